@@ -1,0 +1,51 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+
+// Numeric conventions every pedal kind and the Board follow.
+namespace farrow::dsp
+{
+
+constexpr double pi = 3.14159265358979323846;
+
+/** Knob and extra values are limited to 0..1 before use. */
+inline float clamp01 (float x) noexcept
+{
+    return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
+}
+
+/** dB to gain; at or below -96 dB the gain is exactly 0. */
+inline float dbToGain (float db) noexcept
+{
+    return db <= -96.0f ? 0.0f : std::pow (10.0f, db / 20.0f);
+}
+
+/** Per-sample 5 ms smoothing coefficient at a rate. */
+inline float smoothingCoefficient (double rate) noexcept
+{
+    return (float) (1.0 - std::exp (-1.0 / (0.005 * rate)));
+}
+
+/** 5 ms smoothing stepped once per call of n samples. */
+inline float blockSmoothingCoefficient (int numSamples, double rate) noexcept
+{
+    return (float) (1.0 - std::exp (-(double) numSamples / (0.005 * rate)));
+}
+
+/** Round to the nearest integer, ties to even (the current FP rounding mode). */
+inline int roundToEven (double x) noexcept
+{
+    return (int) std::nearbyint (x);
+}
+
+/** A knob that selects from a list of count entries: nearest index, ties to even, limited. */
+inline int listIndex (double position, int count) noexcept
+{
+    if (! (position > 0.0))
+        return 0;
+    const double limited = std::min (position, (double) (count - 1));
+    return std::clamp (roundToEven (limited), 0, count - 1);
+}
+
+} // namespace farrow::dsp

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <vector>
+
+namespace farrow::dsp
+{
+
+/*  The pedal contract.
+
+    Every pedal kind derives from Pedal, and the Board drives all of them through
+    this interface, always in this order:
+
+    1. Construction, by the catalogue factory, while the processor is built. Every
+       instance lives as long as the processor; a slot owns one instance of every
+       catalogue entry.
+    2. At every host preparation: setMemory (the slot's delay pool), then
+       prepare (8 x host rate, 256). prepare is the only call that may allocate,
+       and it never runs while audio is processed.
+    3. At every rate change (preparation, oversampling switch): setSampleRate with
+       the running rate, then reset.
+    4. When the Board switches a slot to an instance, and in Board::reset: reset.
+    5. Per chunk, while the instance is the slot's current pedal: setThirdKnob for
+       kinds that take over the slot Level; then, while it fades in, sounds or
+       fades out: setExtras, setTempo, process, reductionDb.
+
+    process works in place on two distinct buffers of 1..256 samples; drive and
+    character are the slot's two main knobs, normalised. Nothing but prepare may
+    allocate, lock or wait. A kind that needs delay memory asks for it through
+    memoryNeeded and is handed a block of the slot's pool through setMemory (see
+    LinePedal); every other kind owns all of its state as plain members.
+*/
+class Pedal
+{
+public:
+    virtual ~Pedal() = default;
+
+    virtual void prepare (double sampleRate, int maxBlock) = 0;
+    virtual void setSampleRate (double sampleRate) = 0;
+    virtual void reset() = 0;
+    virtual void process (float* left, float* right, int numSamples, float drive, float character) = 0;
+
+    /** The slot Level in dB (-24..12), for kinds whose catalogue entry names a third knob. */
+    virtual void setThirdKnob (float) {}
+    /** Four values X1..X4 in 0..1 (a negative parameter already replaced by the default). */
+    virtual void setExtras (const float*) {}
+    virtual void setTempo (double) {}
+    /** Current gain reduction in dB, a positive number. */
+    virtual float reductionDb() const { return 0.0f; }
+    /** Floats of delay memory the kind needs at this sample rate. */
+    virtual int memoryNeeded (double) const { return 0; }
+    /** Hands over a block of the slot's pool; the block belongs to the Board. */
+    virtual void setMemory (float*, int) {}
+};
+
+/** A line carved out of the delay memory: its first sample and its length. */
+struct Line
+{
+    float* data = nullptr;
+    int length = 0;
+};
+
+/*  Base of the kinds that run delay lines.
+
+    All instances of one slot share that slot's pool and lay their lines out from
+    its start, so their lines overlap. That is sound because a slot runs one pedal
+    at a time and every switch to an instance resets it: the reset raises
+    needsClear, and the next process zeroes the memory the instance uses before
+    reading any of it.
+*/
+class LinePedal : public Pedal
+{
+public:
+    void prepare (double sampleRate, int maxBlock) override;
+    void setSampleRate (double sampleRate) override;
+    void reset() override;
+    void setMemory (float* pool, int size) override;
+
+    /** Carves the kind's lines out of the memory for the current rate. */
+    virtual void layout() = 0;
+    /** Clears positions, filter states and smoothing; not the memory. */
+    virtual void forget() = 0;
+
+protected:
+    /** First step of every process: zero the used memory after a reset. */
+    void clearIfNeeded() noexcept;
+
+    /** A line of ceil(seconds x rate) + 8 floats (8 when that is below 1), or the
+        8-float spare when it does not fit in the memory. Call only from layout(). */
+    Line takeLine (double seconds) noexcept;
+
+    double rate = 48000.0;
+    float* memory = nullptr;
+    int memorySize = 0;
+    int used = 0;
+    bool external = false;
+    bool needsClear = true;
+    std::vector<float> ownMemory;
+    float spare[8] = {};
+};
+
+/** 4-point cubic Hermite (Catmull-Rom) read of a ring line.
+
+    writePos is the index the next sample will be written to, so the newest sample
+    is 1 back. The delay (in samples) is limited to 2 .. length - 3 before use; the
+    result interpolates from the sample D back towards D + 1 back by the fraction. */
+float hermiteRead (const Line& line, int writePos, double delaySamples) noexcept;
+
+} // namespace farrow::dsp

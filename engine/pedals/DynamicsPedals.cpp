@@ -1,0 +1,11 @@
+// Not built yet: these entries pass their input through.
+#include "../PedalKinds.h"
+#include "PassThroughPedal.h"
+
+namespace farrow::dsp::kinds
+{
+
+std::unique_ptr<Pedal> makeCompressor (int) { return std::make_unique<PassThroughPedal>(); }
+std::unique_ptr<Pedal> makeLimiter (int) { return std::make_unique<PassThroughPedal>(); }
+
+} // namespace farrow::dsp::kinds

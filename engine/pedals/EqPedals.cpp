@@ -1,0 +1,12 @@
+// Not built yet: these entries pass their input through.
+#include "../PedalKinds.h"
+#include "PassThroughPedal.h"
+
+namespace farrow::dsp::kinds
+{
+
+std::unique_ptr<Pedal> makeEq (int) { return std::make_unique<PassThroughPedal>(); }
+std::unique_ptr<Pedal> makePush() { return std::make_unique<PassThroughPedal>(); }
+std::unique_ptr<Pedal> makeFilter() { return std::make_unique<PassThroughPedal>(); }
+
+} // namespace farrow::dsp::kinds

@@ -1,0 +1,12 @@
+// Not built yet: these entries pass their input through.
+#include "../PedalKinds.h"
+#include "PassThroughPedal.h"
+
+namespace farrow::dsp::kinds
+{
+
+std::unique_ptr<Pedal> makeChainsaw() { return std::make_unique<PassThroughPedal>(); }
+std::unique_ptr<Pedal> makeFold() { return std::make_unique<PassThroughPedal>(); }
+std::unique_ptr<Pedal> makeGlitch() { return std::make_unique<PassThroughPedal>(); }
+
+} // namespace farrow::dsp::kinds

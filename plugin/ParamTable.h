@@ -1,0 +1,76 @@
+#pragma once
+
+namespace farrow
+{
+
+/** One row of the parameter table. The row's position is the parameter index used
+    everywhere: parameter objects, raw values, ranges, modulation targets, undo
+    snapshots and controls. IDs are stored in hosts' projects and presets, so they
+    never change. */
+struct ParamSpec
+{
+    enum Kind
+    {
+        floatKind = 0,
+        boolKind = 1,
+        choiceKind = 2,
+        intKind = 3
+    };
+
+    const char* id;
+    const char* name;
+    int kind;
+    float min;
+    float max;
+    float defaultValue;
+    float centre;   // real value at normalised 0.5; 0 = linear
+    int format;     // display format of the value text
+    const char* choices;
+};
+
+constexpr int numParams = 90;
+constexpr int numSlots = 6;
+constexpr int paramsPerSlot = 12;
+
+/** Offsets of a slot's parameters: index = 12 x slot + offset. */
+enum SlotOffset
+{
+    offType = 0,
+    offOn,
+    offDrive,
+    offChar,
+    offLevel,
+    offHp,
+    offMix,
+    offLp,
+    offX1,
+    offX2,
+    offX3,
+    offX4
+};
+
+/** Indices of the board parameters. */
+enum BoardParam
+{
+    pInput = 72,
+    pOutput,
+    pMix,
+    pLowKeep,
+    pGate,
+    pLimiter,
+    pOversampling,
+    pDcBlock,
+    pBypass,
+    pMorph,
+    pMacro1
+};
+
+constexpr int slotParam (int slot, int offset) noexcept { return paramsPerSlot * slot + offset; }
+
+/** The row of a parameter index, the index clamped to 0..89. */
+const ParamSpec& spec (int index) noexcept;
+
+/** Skew that puts a row's centre at normalised 0.5, or 1 for a linear row. */
+float skewFor (const ParamSpec& row) noexcept;
+
+} // namespace farrow

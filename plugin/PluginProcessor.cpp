@@ -1,0 +1,344 @@
+#include "PluginProcessor.h"
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+using farrow::ParamSpec;
+using farrow::numParams;
+using farrow::numSlots;
+using farrow::slotParam;
+
+namespace
+{
+    juce::NormalisableRange<float> rangeFor (const ParamSpec& row)
+    {
+        if (row.kind == ParamSpec::floatKind)
+            return { row.min, row.max, 0.0f, farrow::skewFor (row) };
+        return { row.min, row.max, 1.0f, 1.0f };
+    }
+} // namespace
+
+//==============================================================================
+juce::AudioProcessorValueTreeState::ParameterLayout FarrowdeckAudioProcessor::createParameterLayout()
+{
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+
+    for (int i = 0; i < numParams; ++i)
+    {
+        const auto& row = farrow::spec (i);
+        const juce::ParameterID id { row.id, 1 };
+
+        switch (row.kind)
+        {
+            case ParamSpec::floatKind:
+            {
+                auto attributes = juce::AudioParameterFloatAttributes()
+                                      .withAutomatable (i != farrow::pOversampling);
+                layout.add (std::make_unique<juce::AudioParameterFloat> (id, row.name, rangeFor (row), row.defaultValue, attributes));
+                break;
+            }
+            case ParamSpec::boolKind:
+                layout.add (std::make_unique<juce::AudioParameterBool> (id, row.name, row.defaultValue > 0.5f,
+                                                                        juce::AudioParameterBoolAttributes()));
+                break;
+            case ParamSpec::choiceKind:
+                layout.add (std::make_unique<juce::AudioParameterChoice> (
+                    id, row.name, juce::StringArray::fromTokens (row.choices, "|", ""), (int) row.defaultValue,
+                    juce::AudioParameterChoiceAttributes().withAutomatable (i != farrow::pOversampling)));
+                break;
+            default:
+                layout.add (std::make_unique<juce::AudioParameterInt> (id, row.name, (int) row.min, (int) row.max,
+                                                                       (int) row.defaultValue,
+                                                                       juce::AudioParameterIntAttributes()));
+                break;
+        }
+    }
+
+    return layout;
+}
+
+//==============================================================================
+FarrowdeckAudioProcessor::FarrowdeckAudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters (*this, nullptr, "Parameters", createParameterLayout())
+{
+    for (auto& m : meters)
+        m.store (0.0f);
+
+    for (int i = 0; i < numParams; ++i)
+    {
+        const auto& row = farrow::spec (i);
+        params[(size_t) i] = parameters.getParameter (row.id);
+        raw[(size_t) i] = parameters.getRawParameterValue (row.id);
+        ranges[(size_t) i] = rangeFor (row);
+        jassert (params[(size_t) i] != nullptr && raw[(size_t) i] != nullptr);
+    }
+
+    rangesReady = true;
+    chunkLeft.assign (32, 0.0f);
+    chunkRight.assign (32, 0.0f);
+
+    startTimer (50);
+}
+
+FarrowdeckAudioProcessor::~FarrowdeckAudioProcessor()
+{
+    shuttingDown.exchange (true);
+    stopTimer();
+    {
+        // Waits for a timer body that may be running on the message thread while
+        // the host destroys us from another one.
+        const std::lock_guard<std::mutex> lock (timerLock);
+    }
+
+    const auto start = std::chrono::steady_clock::now();
+    while (activeBlocks.load() > 0 && std::chrono::steady_clock::now() - start < std::chrono::milliseconds (500))
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+}
+
+//==============================================================================
+bool FarrowdeckAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto out = layouts.getMainOutputChannelSet();
+    if (out != juce::AudioChannelSet::mono() && out != juce::AudioChannelSet::stereo())
+        return false;
+    return layouts.getMainInputChannelSet() == out;
+}
+
+juce::AudioProcessorParameter* FarrowdeckAudioProcessor::getBypassParameter() const
+{
+    // The LV2 wrapper would drive a bypass parameter from the host's "enabled"
+    // port in every block, overriding the user's own Bypass. There the host's
+    // switch arrives through processBlockBypassed instead, and Bypass stays an
+    // ordinary parameter; either one bypasses the board.
+    if (wrapperType == wrapperType_LV2)
+        return nullptr;
+    return params[farrow::pBypass];
+}
+
+juce::AudioProcessorEditor* FarrowdeckAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+//==============================================================================
+void FarrowdeckAudioProcessor::prepareToPlay (double newRate, int)
+{
+    // A rate that is not finite or absurd is refused: the board runs at 48 kHz.
+    const double rate = std::isfinite (newRate) && newRate >= 1000.0 && newRate <= 1536000.0 ? newRate : 48000.0;
+    sampleRate.store (rate);
+    board.prepare (rate, (int) std::lround (rawValue (farrow::pOversampling)));
+    reportedLatency.store (board.latencyFor (board.getOversamplingIndex()));
+    setLatencySamples (reportedLatency.load());
+}
+
+void FarrowdeckAudioProcessor::releaseResources()
+{
+    board.reset();
+}
+
+void FarrowdeckAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    activeBlocks.fetch_add (1);
+
+    if (shuttingDown.load())
+    {
+        buffer.clear();
+    }
+    else
+    {
+        if (auto* head = getPlayHead())
+            if (const auto position = head->getPosition())
+                if (const auto tempo = position->getBpm())
+                    if (std::isfinite (*tempo) && *tempo > 1.0)
+                        bpm.store (*tempo);
+
+        render (buffer, rawValue (farrow::pBypass) > 0.5f);
+    }
+
+    activeBlocks.fetch_sub (1);
+}
+
+void FarrowdeckAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    activeBlocks.fetch_add (1);
+
+    if (shuttingDown.load())
+        buffer.clear();
+    else
+        render (buffer, true);
+
+    activeBlocks.fetch_sub (1);
+}
+
+float FarrowdeckAudioProcessor::rawValue (int index) const noexcept
+{
+    const float v = raw[(size_t) index]->load (std::memory_order_relaxed);
+    return std::isfinite (v) ? v : farrow::spec (index).defaultValue;
+}
+
+float FarrowdeckAudioProcessor::modulated (int, float value, const float*) const noexcept
+{
+    return value;
+}
+
+void FarrowdeckAudioProcessor::fillSettings (farrow::dsp::Board::Settings& s, bool bypassed) const noexcept
+{
+    s.oversampling = (int) std::lround (rawValue (farrow::pOversampling));
+    s.bpm = bpm.load();
+
+    if (bypassed)
+    {
+        for (auto& slot : s.slots)
+            slot.on = false;
+        return;
+    }
+
+    float sources[9];
+    for (int k = 0; k < 9; ++k)
+        sources[k] = rawValue (farrow::pMorph + k);
+
+    auto value = [&] (int index) { return modulated (index, rawValue (index), sources); };
+
+    for (int slot = 0; slot < numSlots; ++slot)
+    {
+        auto& out = s.slots[slot];
+        out.pedal = (int) std::lround (value (slotParam (slot, farrow::offType)));
+        out.on = value (slotParam (slot, farrow::offOn)) > 0.5f;
+        out.drive = value (slotParam (slot, farrow::offDrive));
+        out.character = value (slotParam (slot, farrow::offChar));
+        out.level = value (slotParam (slot, farrow::offLevel));
+        out.hp = value (slotParam (slot, farrow::offHp));
+        out.mix = value (slotParam (slot, farrow::offMix));
+        out.lp = value (slotParam (slot, farrow::offLp));
+        for (int x = 0; x < 4; ++x)
+            out.extras[x] = value (slotParam (slot, farrow::offX1 + x));
+    }
+
+    s.input = value (farrow::pInput);
+    s.output = value (farrow::pOutput);
+    s.mix = value (farrow::pMix);
+    s.lowKeep = value (farrow::pLowKeep);
+    s.gate = value (farrow::pGate);
+    s.limiter = rawValue (farrow::pLimiter) > 0.5f;
+    s.dcBlock = rawValue (farrow::pDcBlock) > 0.5f;
+}
+
+void FarrowdeckAudioProcessor::render (juce::AudioBuffer<float>& buffer, bool bypassed) noexcept
+{
+    const int channels = juce::jmin (buffer.getNumChannels(), 2);
+    const int numSamples = buffer.getNumSamples();
+
+    if (channels == 0 || ! (sampleRate.load() > 0.0))
+    {
+        buffer.clear();
+        return;
+    }
+
+    farrow::dsp::Board::Settings settings;
+    fillSettings (settings, bypassed);
+
+    float inPeak = 0.0f, outPeak = 0.0f, limiterMax = 0.0f;
+    float slotPeak[numSlots] = {}, slotReduction[numSlots] = {};
+
+    for (int start = 0; start < numSamples; start += 32)
+    {
+        const int count = juce::jmin (32, numSamples - start);
+        std::copy_n (buffer.getReadPointer (0, start), count, chunkLeft.data());
+        std::copy_n (buffer.getReadPointer (channels > 1 ? 1 : 0, start), count, chunkRight.data());
+
+        board.process (chunkLeft.data(), chunkRight.data(), count, settings);
+
+        std::copy_n (chunkLeft.data(), count, buffer.getWritePointer (0, start));
+        if (channels > 1)
+            std::copy_n (chunkRight.data(), count, buffer.getWritePointer (1, start));
+
+        inPeak = juce::jmax (inPeak, board.inputPeak);
+        outPeak = juce::jmax (outPeak, board.outputPeak);
+        limiterMax = juce::jmax (limiterMax, board.limiterDb);
+        for (int s = 0; s < numSlots; ++s)
+        {
+            slotPeak[s] = juce::jmax (slotPeak[s], board.slots[(size_t) s].peak);
+            slotReduction[s] = juce::jmax (slotReduction[s], board.slots[(size_t) s].reductionDb);
+        }
+    }
+
+    for (int ch = channels; ch < buffer.getNumChannels(); ++ch)
+        buffer.clear (ch, 0, numSamples);
+
+    if (numSamples > 0)
+    {
+        auto raise = [] (std::atomic<float>& holder, float value)
+        {
+            if (value > holder.load (std::memory_order_relaxed))
+                holder.store (value, std::memory_order_relaxed);
+        };
+
+        raise (meters[0], inPeak);
+        raise (meters[1], outPeak);
+        for (int s = 0; s < numSlots; ++s)
+        {
+            raise (meters[(size_t) (2 + s)], slotPeak[s]);
+            raise (meters[(size_t) (8 + s)], slotReduction[s]);
+        }
+    }
+
+    limiterReduction.store (limiterMax);
+    gateOpen.store (board.gateOpen);
+}
+
+//==============================================================================
+int FarrowdeckAudioProcessor::currentLatency() const noexcept
+{
+    return board.latencyFor ((int) std::lround (rawValue (farrow::pOversampling)));
+}
+
+void FarrowdeckAudioProcessor::timerCallback()
+{
+    const std::lock_guard<std::mutex> lock (timerLock);
+    if (shuttingDown.load())
+        return;
+
+    if (! (sampleRate.load() > 0.0))
+        return;
+
+    const int latency = currentLatency();
+    if (reportedLatency.exchange (latency) != latency)
+        setLatencySamples (latency);
+}
+
+//==============================================================================
+juce::String FarrowdeckAudioProcessor::textFor (int index, float value) const
+{
+    juce::ignoreUnused (index);
+    return juce::String (value, 2);
+}
+
+float FarrowdeckAudioProcessor::valueForText (int, const juce::String& text) const
+{
+    return text.getFloatValue();
+}
+
+void FarrowdeckAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    if (auto xml = parameters.copyState().createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void FarrowdeckAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (auto xml = getXmlFromBinary (data, sizeInBytes))
+        if (xml->hasTagName (parameters.state.getType()))
+            parameters.replaceState (juce::ValueTree::fromXml (*xml));
+}
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new FarrowdeckAudioProcessor();
+}

@@ -1,0 +1,194 @@
+#include "engine/Filters.h"
+#include "engine/Pedal.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace farrow::dsp;
+
+namespace
+{
+    // A delay-line kind reduced to its memory scheme: it asks for the lines it is
+    // told to, and echoes its input through the first one.
+    class ProbeLinePedal : public LinePedal
+    {
+    public:
+        std::vector<double> requests;
+        std::vector<Line> lines;
+        int writePos = 0;
+
+        int memoryNeeded (double) const override { return 100; }
+        void layout() override
+        {
+            lines.clear();
+            for (double seconds : requests)
+                lines.push_back (takeLine (seconds));
+            writePos = 0;
+        }
+        void forget() override { writePos = 0; }
+
+        void process (float* left, float*, int n, float, float) override
+        {
+            clearIfNeeded();
+            auto& line = lines.front();
+            for (int i = 0; i < n; ++i)
+            {
+                const float out = hermiteRead (line, writePos, 4.0);
+                line.data[writePos] = left[i];
+                writePos = (writePos + 1) % line.length;
+                left[i] = out;
+            }
+        }
+
+        int usedFloats() const { return used; }
+        const float* memoryStart() const { return memory; }
+    };
+
+    class Plain : public Pedal
+    {
+    public:
+        void prepare (double, int) override {}
+        void setSampleRate (double) override {}
+        void reset() override {}
+        void process (float*, float*, int, float, float) override {}
+    };
+} // namespace
+
+TEST (PedalDefaults, KindKeepingDefaultsReportsNothing)
+{
+    Plain p;
+    EXPECT_EQ (p.reductionDb(), 0.0f);
+    EXPECT_EQ (p.memoryNeeded (48000.0), 0);
+    const float extras[4] = { 1, 1, 1, 1 };
+    p.setExtras (extras);
+    p.setTempo (90.0);
+    p.setThirdKnob (3.0f);
+    float pool[4] {};
+    p.setMemory (pool, 4);
+    EXPECT_EQ (p.reductionDb(), 0.0f);
+}
+
+TEST (LinePedal, TakeLineSizes)
+{
+    ProbeLinePedal p;
+    p.requests = { 0.0, 0.001 };
+    std::vector<float> pool (1000);
+    p.setMemory (pool.data(), (int) pool.size());
+    p.setSampleRate (48000.0);
+    ASSERT_EQ (p.lines.size(), 2u);
+    EXPECT_EQ (p.lines[0].length, 8);
+    EXPECT_EQ (p.lines[0].data, pool.data());
+    EXPECT_EQ (p.lines[1].length, 56);
+    EXPECT_EQ (p.lines[1].data, pool.data() + 8);
+    EXPECT_EQ (p.usedFloats(), 64);
+}
+
+TEST (LinePedal, LineThatDoesNotFitGetsTheSpare)
+{
+    ProbeLinePedal p;
+    p.requests = { 0.001, 0.001 };
+    std::vector<float> pool (100);
+    p.setMemory (pool.data(), 100);
+    p.setSampleRate (48000.0);
+    EXPECT_EQ (p.lines[0].data, pool.data());
+    EXPECT_EQ (p.lines[0].length, 56);
+    EXPECT_EQ (p.lines[1].length, 8);
+    EXPECT_NE (p.lines[1].data, pool.data() + 56);
+    EXPECT_EQ (p.usedFloats(), 56);
+}
+
+TEST (LinePedal, NoPoolMeansOwnMemoryOfAtLeastSixteen)
+{
+    ProbeLinePedal p;
+    p.setMemory (nullptr, 500);
+    p.prepare (48000.0, 256);
+    EXPECT_NE (p.memoryStart(), nullptr);
+
+    ProbeLinePedal q;
+    std::vector<float> pool (10);
+    q.setMemory (pool.data(), 0);
+    q.prepare (48000.0, 256);
+    EXPECT_NE (q.memoryStart(), pool.data());
+}
+
+TEST (LinePedal, ResetStartsFromSilenceAfterAnotherInstanceWroteThePool)
+{
+    std::vector<float> pool (200);
+    ProbeLinePedal a, b;
+    a.requests = b.requests = { 0.001 };
+    for (auto* p : { &a, &b })
+    {
+        p->setMemory (pool.data(), (int) pool.size());
+        p->prepare (48000.0, 256);
+        p->setSampleRate (48000.0);
+        p->reset();
+    }
+
+    std::vector<float> noise (64, 0.7f), other (64, 0.0f);
+    a.process (noise.data(), other.data(), 64, 0.5f, 0.5f);
+
+    b.reset();
+    std::vector<float> silence (64, 0.0f);
+    b.process (silence.data(), other.data(), 64, 0.5f, 0.5f);
+    for (float s : silence)
+        EXPECT_EQ (s, 0.0f);
+}
+
+TEST (HermiteRead, WholeDelaysReadStoredSamplesAndLimitsHold)
+{
+    std::vector<float> data (16);
+    for (int i = 0; i < 16; ++i)
+        data[(size_t) i] = (float) i;
+    const Line line { data.data(), 16 };
+    const int writePos = 10; // newest sample is index 9
+
+    EXPECT_FLOAT_EQ (hermiteRead (line, writePos, 3.0), 7.0f);
+    EXPECT_FLOAT_EQ (hermiteRead (line, writePos, 3.5), 6.5f); // a ramp is read exactly
+    EXPECT_FLOAT_EQ (hermiteRead (line, writePos, 0.0), 8.0f); // limited to 2 back
+    EXPECT_FLOAT_EQ (hermiteRead (line, writePos, 100.0), 13.0f); // limited to length - 3 back
+}
+
+TEST (BiquadDesign, LimitsAndFlatPeak)
+{
+    Biquad low, ref;
+    low.design (Biquad::peak, 2.0, 1.0, 6.0, 48000.0);
+    ref.design (Biquad::peak, 5.0, 1.0, 6.0, 48000.0);
+    EXPECT_EQ (low.b0, ref.b0);
+    EXPECT_EQ (low.a1, ref.a1);
+
+    Biquad high, highRef;
+    high.design (Biquad::highShelf, 30000.0, 0.7, 3.0, 48000.0);
+    highRef.design (Biquad::highShelf, 23520.0, 0.7, 3.0, 48000.0);
+    EXPECT_EQ (high.b1, highRef.b1);
+
+    Biquad q0, qMin;
+    q0.design (Biquad::lowShelf, 1000.0, 0.0, 3.0, 48000.0);
+    qMin.design (Biquad::lowShelf, 1000.0, 0.05, 3.0, 48000.0);
+    EXPECT_EQ (q0.b2, qMin.b2);
+
+    Biquad flat;
+    flat.design (Biquad::peak, 1000.0, 1.0, 0.0, 48000.0);
+    EXPECT_FLOAT_EQ (flat.b0, 1.0f);
+    EXPECT_EQ (flat.b1, flat.a1);
+    EXPECT_EQ (flat.b2, flat.a2);
+
+    Biquad untouched;
+    untouched.design ((Biquad::Type) 7, 1000.0, 1.0, 6.0, 48000.0);
+    EXPECT_EQ (untouched.b0, 1.0f);
+    EXPECT_EQ (untouched.a1, 0.0f);
+}
+
+TEST (Svf, NewFilterAndLowPassGainAtDc)
+{
+    Svf f;
+    EXPECT_FLOAT_EQ (f.g, 0.1f);
+    EXPECT_FLOAT_EQ (f.k, 1.414f);
+    f.setCoefficients ((float) std::tan (farrow::dsp::pi * 1000.0 / 48000.0), 1.4142135f);
+    float y = 0.0f;
+    for (int i = 0; i < 5000; ++i)
+        y = f.lowPass (1.0f, 0);
+    EXPECT_NEAR (y, 1.0f, 1e-5f);
+    EXPECT_EQ (f.ic1[1], 0.0f); // the other channel is untouched
+}
