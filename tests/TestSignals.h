@@ -92,11 +92,11 @@ inline double toDb (double gain) { return 20.0 * std::log10 (gain + 1e-30); }
     then chunks of a fixed size with the same knobs and extras. */
 struct PedalRig
 {
-    Pedal& pedal;
+    dsp::Pedal& pedal;
     double rate;
     std::vector<float> pool;
 
-    PedalRig (Pedal& p, double runningRate, double poolRate = 0.0) : pedal (p), rate (runningRate)
+    PedalRig (dsp::Pedal& p, double runningRate, double poolRate = 0.0) : pedal (p), rate (runningRate)
     {
         const int size = p.memoryNeeded (poolRate > 0.0 ? poolRate : runningRate);
         pool.assign ((size_t) std::max (size, 0), 0.0f);

@@ -1,5 +1,6 @@
 #include "engine/Filters.h"
 #include "engine/Pedal.h"
+#include "TestSignals.h"
 
 #include <gtest/gtest.h>
 
