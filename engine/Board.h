@@ -7,7 +7,10 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -18,16 +21,26 @@ namespace farrow::dsp
     catalogue entry (at most one of them runs), with the board stages around them.
 
     Every path through the board (processed, dry, low band, empty board) is delayed
-    by the same whole number of host samples, latency[osIndex], so the host sees one
-    latency per oversampling choice and every crossfade is between aligned signals.
+    by the same whole number of host samples, latencyFor (osIndex), so the host sees
+    one latency per oversampling choice and every crossfade is between aligned
+    signals.
 
     prepare allocates everything; process only moves samples and never allocates,
     locks or waits. A pedal change or an oversampling switch arrives only as a value
     in the Settings record and is answered with fades.
+
+    The code is split by what it holds: Board.cpp the lifecycle and the order of the
+    stages, BoardSlots.cpp the slot chain and the empty-board crossfade,
+    BoardStages.cpp the board stages (gains, low keep, DC blocker, gate, mix,
+    limiter).
 */
 class Board
 {
 public:
+    static constexpr int numSlots = 6;
+    static constexpr int maxChunk = 32;   // host samples per process call
+    static constexpr int maxFactor = 8;   // largest oversampling factor
+
     struct SlotSettings
     {
         int pedal = 0;             // pedal id; unknown ids leave the slot empty
@@ -43,7 +56,7 @@ public:
 
     struct Settings
     {
-        SlotSettings slots[6];
+        SlotSettings slots[numSlots];
         float input = 0.0f;        // dB
         float output = 0.0f;       // dB
         float mix = 1.0f;
@@ -63,7 +76,7 @@ public:
         int position = 0;
 
         void setCapacity (int capacity);
-        void setLength (int newLength);      // limited to 0..capacity; clears the contents
+        void setLength (int newLength) noexcept;   // limited to 0..capacity; clears the contents
         void clear() noexcept;
         void process (float* l, float* r, int numSamples) noexcept;
     };
@@ -71,55 +84,120 @@ public:
     struct Slot
     {
         std::vector<std::unique_ptr<Pedal>> pedals;
-        int current = -1;
-        float fade = 0.0f, fadeTarget = 0.0f;
+        int current = -1;                          // index into pedals, -1 for none
+        float fade = 0.0f, fadeTarget = 0.0f;      // 15 ms fade of the current instance
+        bool active = false;                       // runs in this chunk
         juce::SmoothedValue<float> level { 1.0f };
         juce::SmoothedValue<float> mix { 1.0f };
         Svf highPass, lowPass;
-        float hpHz = 20.0f, lpHz = 20000.0f;
-        float hpOn = 0.0f, lpOn = 0.0f;
-        bool fresh = true;
-        std::vector<float> pool;
+        float hpHz = 20.0f, lpHz = 20000.0f;       // glided filter frequencies
+        float hpOn = 0.0f, lpOn = 0.0f;            // on/off fades of the filters
+        bool fresh = true;                         // the instance was just switched in
+        std::vector<float> pool;                   // delay memory shared by the slot's instances
+
+        // Readings of the last chunk
         float peak = 0.0f;
         float reductionDb = 0.0f;
     };
 
+    /** The catalogue of pedalList(). */
     Board();
+    /** Any catalogue, in menu order (tests use small ones of their own). */
+    explicit Board (std::vector<const PedalInfo*> catalogue);
     ~Board();
 
     /** Allocates everything the audio path needs for this host rate; never runs
         at the same time as process. */
     void prepare (double hostRate, int oversampling);
+    /** Applies the running rate to the rings, ramps and every pedal instance. */
     void setRates();
+    /** Returns every state to silence, keeping sizes and coefficients. */
     void reset();
 
     /** One chunk in place; only the first min(numSamples, 32) samples are processed. */
     void process (float* left, float* right, int numSamples, const Settings& settings) noexcept;
 
-    // Readings of the last chunk
+    // Readings of the last chunk, read by the processor on the audio thread
     float inputPeak = 0.0f;
     float outputPeak = 0.0f;
     float limiterDb = 0.0f;
     bool gateOpen = true;
 
+    std::array<Slot, numSlots> slots;
+
     /** Whole-sample latency of an oversampling choice (clamped to 0..3), in host
-        samples. Safe to call from another thread while prepare runs. */
+        samples. Safe to call from another thread, also while prepare runs. */
     int latencyFor (int choice) const noexcept;
-
-    /** Whole-sample latency per oversampling choice, in host samples. */
-    int latency[4] = {};
-    /** Extra delay per choice, in oversampled samples, that makes the latency whole. */
-    int compensation[4] = {};
-
-    std::array<Slot, 6> slots;
+    /** Oversampled samples of extra delay that make a choice's latency whole. */
+    int compensationFor (int choice) const noexcept;
 
     int getOversamplingIndex() const noexcept { return osIndex; }
     double getSampleRate() const noexcept { return sampleRate; }
 
+    /** The host rate the board runs at: a rate that is not finite or lies outside
+        1 kHz .. 1.536 MHz is refused and 48 kHz used instead. */
+    static double usableRate (double hostRate) noexcept;
+
 private:
+    // Board.cpp
+    void switchOversampling (int choice) noexcept;
+    static Settings sanitised (const Settings& settings) noexcept;
+
+    // BoardSlots.cpp
+    bool updateSlots (const Settings& settings) noexcept;
+    bool decideBoard (bool anyActive, bool dcBlock) noexcept;
+    void rest (float* left, float* right, int n) noexcept;
+    void runOversampled (float* left, float* right, int n, const Settings& settings) noexcept;
+    void runSlots (float* left, float* right, int m, int factor, const Settings& settings) noexcept;
+    void crossfadeBoard (float* left, float* right, int n) noexcept;
+
+    // BoardStages.cpp
+    void applyInputGain (float* left, float* right, int n, float inputDb) noexcept;
+    void splitLows (float* left, float* right, int n, float lowKeep) noexcept;
+    void addLows (float* left, float* right, int n) noexcept;
+    void blockDc (float* left, float* right, int n, bool on) noexcept;
+    void runGate (float* left, float* right, int n, float gateDb) noexcept;
+    void finishOutput (float* left, float* right, int n, const Settings& settings) noexcept;
+
+    /** One step of a linear fade towards its target, never passing it. */
+    static float towards (float value, float target, float step) noexcept
+    {
+        if (value < target)
+            return std::min (value + step, target);
+        if (value > target)
+            return std::max (value - step, target);
+        return value;
+    }
+
+    static float peakOf (const float* left, const float* right, int n) noexcept
+    {
+        float p = 0.0f;
+        for (int i = 0; i < n; ++i)
+            p = std::max ({ p, std::abs (left[i]), std::abs (right[i]) });
+        return p;
+    }
+
+    /** Per-sample constants of the host rate, computed at preparation. */
+    struct HostRateConstants
+    {
+        float boardFadeStep = 0.0f;    // 15 ms board crossfade
+        float osFadeStep = 0.0f;       // 5 ms oversampling switch fade
+        float dcFadeStep = 0.0f;       // 20 ms DC blocker fade
+        float gateDecay = 0.0f;        // 10 ms detector decay
+        float gateAttack = 0.0f;       // 1 ms
+        float gateRelease = 0.0f;      // 60 ms
+        int gateHoldSamples = 0;       // 30 ms
+        float limiterRelease = 0.0f;   // 80 ms
+    };
+
     double sampleRate = 48000.0;
-    int maxBlock = 32;
+    int maxBlock = maxChunk;
+    bool prepared = false;
+    HostRateConstants k;
+
     std::unique_ptr<juce::dsp::Oversampling<float>> oversamplers[4];
+    std::atomic<int> latency[4] {};
+    int compensation[4] = {};
     int osIndex = 0;
     float osFade = 1.0f;
     bool osPending = false;
@@ -134,12 +212,12 @@ private:
     Ring rawDelay, dryDelay, compDelay, lowsDelay;
     std::vector<float> rawCopy[2], dryCopy[2], lows[2];
     std::vector<float> slotDry[2];
-    Biquad crossover[4];
+    Biquad crossover[4];                   // two low-pass, then two high-pass sections
     float lowKeepHz = 0.0f;
     bool crossoverActive = false;
     float gateEnv = 0.0f, gateGain = 1.0f;
     int gateHold = 0;
-    float dcState[2] = {}, dcCoef[2] = {};
+    OnePole dcFilter;                      // 5 Hz; the blocker subtracts its low-pass
     float dcFade = 0.0f;
     float limiterGain = 1.0f;
 
