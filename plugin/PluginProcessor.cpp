@@ -81,6 +81,7 @@ FarrowdeckAudioProcessor::FarrowdeckAudioProcessor()
     chunkLeft.assign (32, 0.0f);
     chunkRight.assign (32, 0.0f);
 
+    initModulation();
     startTimer (50);
 }
 
@@ -97,6 +98,9 @@ FarrowdeckAudioProcessor::~FarrowdeckAudioProcessor()
     const auto start = std::chrono::steady_clock::now();
     while (activeBlocks.load() > 0 && std::chrono::steady_clock::now() - start < std::chrono::milliseconds (500))
         std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+    // The history listens to the parameters, which the tree owns: it goes first.
+    history.reset();
 }
 
 //==============================================================================
@@ -180,11 +184,6 @@ float FarrowdeckAudioProcessor::rawValue (int index) const noexcept
 {
     const float v = raw[(size_t) index]->load (std::memory_order_relaxed);
     return std::isfinite (v) ? v : farrow::spec (index).defaultValue;
-}
-
-float FarrowdeckAudioProcessor::modulated (int, float value, const float*) const noexcept
-{
-    return value;
 }
 
 void FarrowdeckAudioProcessor::fillSettings (farrow::dsp::Board::Settings& s, bool bypassed) const noexcept
@@ -303,6 +302,8 @@ void FarrowdeckAudioProcessor::timerCallback()
     const std::lock_guard<std::mutex> lock (timerLock);
     if (shuttingDown.load())
         return;
+
+    morphMoved();
 
     if (! (sampleRate.load() > 0.0))
         return;

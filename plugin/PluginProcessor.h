@@ -1,12 +1,15 @@
 #pragma once
 
 #include "../engine/Board.h"
+#include "Modulation.h"
+#include "ParamHistory.h"
 #include "ParamTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -61,8 +64,42 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     //==============================================================================
-    /** A raw value with modulation applied, in the parameter's real units. Audio thread. */
+    // Morph and macro modulation (Modulation.cpp). Message thread, except modulated.
+    // Every operation that changes state is one undo step.
+
+    /** A raw value with the nine sources' modulation applied, in the parameter's
+        real units. Audio thread; a parameter without depth returns at once. */
     float modulated (int index, float value, const float* sources) const noexcept;
+    /** The value the audio path uses now, normalised. */
+    float getModulatedNorm (int index) const;
+    /** The normalised value with the macros' offsets but without the morph; 0 without a target. */
+    float getMorphStartNorm (int index) const;
+
+    void setDepth (int source, int index, float depth);
+    void clearSource (int source);
+    /** Exchanges two slots' depths and morph ends; the caller holds the group. */
+    void swapSlotDepths (int slotA, int slotB);
+
+    void setMorph (float value);
+    /** Carries the targets along in absolute mode when Morph has moved; no gesture. */
+    void morphMoved();
+    void setMorphEnd (bool toB);
+    void setMorphAbsolute (bool on);
+
+    /** Not an undo step. The default name "Macro n" is stored as empty. */
+    void setMacroName (int macro, const juce::String& name);
+    juce::String getMacroName (int macro) const;
+
+    //==============================================================================
+    // Slot editing (SlotEditing.cpp). Message thread; each is one undo step.
+
+    /** Puts a pedal kind into a slot (0..5, checked by the caller) with its extras' defaults. */
+    void setPedal (int slot, int id);
+    /** setPedal with the pedal's starting mix. */
+    void choosePedal (int slot, int id);
+    /** The previous (-1) or next (+1) pedal of the catalogue, wrapping around. */
+    void stepPedal (int slot, int step);
+    void swapSlots (int slotA, int slotB);
 
     /** The text of a real value of a float parameter. */
     juce::String textFor (int index, float value) const;
@@ -81,6 +118,7 @@ public:
     juce::AudioProcessorValueTreeState parameters;
     std::array<juce::RangedAudioParameter*, farrow::numParams> params {};
     std::array<std::atomic<float>*, farrow::numParams> raw {};
+    std::unique_ptr<farrow::ParamHistory> history;
 
     std::atomic<bool> shuttingDown { false };
     std::atomic<int> activeBlocks { 0 };
@@ -97,7 +135,41 @@ public:
     std::atomic<float> limiterReduction { 0.0f };
     std::atomic<bool> gateOpen { true };
 
+    // Modulation state. The audio thread reads depths, hasDepth and morphAbsolute
+    // while the message thread edits them; every value here is written and read
+    // whole, so a block sees each one before or after an edit, never torn.
+    /** [source][target], source-major. In relative mode row 0 is each target's distance from end A to end B. */
+    std::array<std::array<std::atomic<float>, farrow::numTargets>, farrow::numSources> depths {};
+    /** Per target: some source has a non-zero depth on it. */
+    std::array<std::atomic<bool>, farrow::numTargets> hasDepth {};
+    /** The morph ends, normalised; negative = unset. */
+    std::array<std::atomic<float>, farrow::numTargets> morphA {}, morphB {};
+    std::array<std::atomic<bool>, 2> morphEndSet {};
+    std::atomic<bool> morphAbsolute { false };
+    /** Where the last relative storing of A left the knobs; message thread. */
+    std::array<float, farrow::numTargets> relativeA {};
+    std::atomic<bool> relativeAValid { false };
+    /** The Morph value the absolute mode last acted on. */
+    std::atomic<float> lastMorph { 0.0f };
+
 private:
+    /** Clears the modulation state, creates the history and hands it its snapshot hooks. */
+    void initModulation();
+    void recomputeHasDepth() noexcept;
+    /** Clears a slot's depths, morph ends and preset name, as a new pedal does. */
+    void clearSlotModulation (int slot);
+    void captureModulation (std::vector<float>& snapshot) const;
+    void restoreModulation (const float* values, size_t count);
+    /** Writes a real value in one gesture. */
+    void writeParam (int index, float realValue);
+    /** Moves a parameter by d in normalised units, clamped, in one gesture. */
+    void moveParam (int index, float delta);
+
+    // Held for every access to macroNames and slotPresets, which the host's state
+    // calls may read or write on a thread of their own. Never held across a parameter write.
+    mutable std::mutex namesLock;
+    std::array<juce::String, farrow::numMacros> macroNames;
+
     void timerCallback() override;
     void render (juce::AudioBuffer<float>& buffer, bool bypassed) noexcept;
     void fillSettings (farrow::dsp::Board::Settings& settings, bool bypassed) const noexcept;
