@@ -338,14 +338,15 @@ TEST_F (Modulation, UndoInAbsoluteModeSetsOffNoWalk)
     p.setMorphEnd (false);
     setNorm (drive1, 0.8f);
     p.setMorphEnd (true);
+    p.setMorph (0.5f);
     p.setMorph (0.0f);
     ASSERT_NEAR (norm (drive1), 0.2f, 1.0e-6f);
 
     ASSERT_TRUE (p.history->undo());
-    EXPECT_FLOAT_EQ (real (farrow::pMorph), 1.0f);
-    EXPECT_FLOAT_EQ (norm (drive1), 0.8f);
+    EXPECT_FLOAT_EQ (real (farrow::pMorph), 0.5f);
+    EXPECT_NEAR (norm (drive1), 0.5f, 1.0e-6f);
     p.morphMoved(); // the timer's next tick
-    EXPECT_FLOAT_EQ (norm (drive1), 0.8f);
+    EXPECT_NEAR (norm (drive1), 0.5f, 1.0e-6f) << "the restored Morph is where the walk stands";
 }
 
 TEST_F (Modulation, SetMorphEndIsOneUndoStep)
