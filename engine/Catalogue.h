@@ -7,6 +7,11 @@
 #include <memory>
 #include <vector>
 
+namespace juce
+{
+class String;
+}
+
 namespace farrow::dsp
 {
 
@@ -34,6 +39,15 @@ struct KnobScale
     int decimals = 1;
     const char* const* names = nullptr;
     int count = 0;
+
+    /** Reads typed text (a number with or without its unit, a note name, a note
+        length such as "1/8D", a choice name or the start of one) into a normalised
+        value. False, with out untouched, when this scale cannot read the text.
+        bpm turns note lengths into times. Implemented with the value texts. */
+    bool parse (const juce::String& text, double bpm, float& out) const;
+
+    /** A number with that many decimals (a whole number below 1), never "-0.0". */
+    static juce::String number (float value, int decimals);
 };
 
 /** One extra control X1..X4; a null name means the pedal has no such extra. */

@@ -1,5 +1,7 @@
 #include "PluginProcessor.h"
 
+#include "ValueText.h"
+
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -34,7 +36,9 @@ juce::AudioProcessorValueTreeState::ParameterLayout FarrowdeckAudioProcessor::cr
             case ParamSpec::floatKind:
             {
                 auto attributes = juce::AudioParameterFloatAttributes()
-                                      .withAutomatable (i != farrow::pOversampling);
+                                      .withAutomatable (i != farrow::pOversampling)
+                                      .withStringFromValueFunction ([this, i] (float v, int) { return textFor (i, v); })
+                                      .withValueFromStringFunction ([this, i] (const juce::String& t) { return valueForText (i, t); });
                 layout.add (std::make_unique<juce::AudioParameterFloat> (id, row.name, rangeFor (row), row.defaultValue, attributes));
                 break;
             }
@@ -48,10 +52,20 @@ juce::AudioProcessorValueTreeState::ParameterLayout FarrowdeckAudioProcessor::cr
                     juce::AudioParameterChoiceAttributes().withAutomatable (i != farrow::pOversampling)));
                 break;
             default:
+            {
+                // A typed pedal name or number, limited to the range before it is
+                // rounded, so that no typed number is too large for an int.
+                auto attributes = juce::AudioParameterIntAttributes()
+                                      .withStringFromValueFunction ([i] (int v, int) { return farrow::valueTextFor (i, (float) v); })
+                                      .withValueFromStringFunction ([this, i] (const juce::String& t)
+                                                                    {
+                                                                        const auto& r = farrow::spec (i);
+                                                                        return farrow::wholeNumber (juce::jlimit (r.min, r.max, valueForText (i, t)));
+                                                                    });
                 layout.add (std::make_unique<juce::AudioParameterInt> (id, row.name, (int) row.min, (int) row.max,
-                                                                       (int) row.defaultValue,
-                                                                       juce::AudioParameterIntAttributes()));
+                                                                       (int) row.defaultValue, attributes));
                 break;
+            }
         }
     }
 
@@ -314,17 +328,6 @@ void FarrowdeckAudioProcessor::timerCallback()
 }
 
 //==============================================================================
-juce::String FarrowdeckAudioProcessor::textFor (int index, float value) const
-{
-    juce::ignoreUnused (index);
-    return juce::String (value, 2);
-}
-
-float FarrowdeckAudioProcessor::valueForText (int, const juce::String& text) const
-{
-    return text.getFloatValue();
-}
-
 void FarrowdeckAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     if (auto xml = parameters.copyState().createXml())

@@ -101,10 +101,15 @@ public:
     void stepPedal (int slot, int step);
     void swapSlots (int slotA, int slotB);
 
-    /** The text of a real value of a float parameter. */
+    /** The text of a real value: the slot pedal's own scale for Drive, Character and
+        the extras, else the row's display format. Not for the audio thread. */
     juce::String textFor (int index, float value) const;
-    /** Reads typed text into a real value (not limited to the range). */
+    /** Reads typed text into a real value (not limited to the range). Text the
+        control cannot read gives its current value, so it changes nothing. */
     float valueForText (int index, const juce::String& text) const;
+    /** Reads typed text, limits it to the range and sets the parameter in one
+        change gesture. Blank text does nothing. Message thread. */
+    void setFromText (int index, const juce::String& text);
 
     /** Whole-sample latency of the oversampling choice now selected. */
     int currentLatency() const noexcept;
