@@ -312,6 +312,24 @@ TEST_F (ValueTextTest, SetFromTextLimitsAndSetsInOneGesture)
     hp.removeListener (&counter);
 }
 
+TEST_F (ValueTextTest, TypedValueIsOneUndoStepAndRefusedTextNone)
+{
+    auto steps = [this] { return processor.history->undoManager.getUndoDescriptions().size(); };
+    setPedal ("Delay");
+    const int start = steps();
+
+    processor.setFromText (index ("Slot1Drive"), "250 ms");
+    EXPECT_EQ (steps(), start + 1);
+
+    processor.setFromText (index ("Slot1Drive"), "later");
+    processor.setFromText (index ("Slot1Drive"), "250 ms");
+    processor.setFromText (index ("Slot1Level"), "nan");
+    EXPECT_EQ (steps(), start + 1) << "text that changes nothing records nothing";
+
+    ASSERT_TRUE (processor.history->undo());
+    EXPECT_NEAR (real ("Slot1Drive"), 0.5f, 1e-6f);
+}
+
 //==============================================================================
 // Every scaled control of every pedal: the text shown at a position reads back
 // within one step of what the text can show.
