@@ -19,11 +19,6 @@ namespace
         return juce::CharacterFunctions::readDoubleValue (p);
     }
 
-    juce::String keepOnly (const juce::String& text, const char* characters)
-    {
-        return text.retainCharacters (characters);
-    }
-
     juce::String withoutSpaces (const juce::String& text)
     {
         return text.removeCharacters (" \t");
@@ -60,7 +55,7 @@ namespace
         return s.low * std::pow ((double) s.high / s.low, p);
     }
 
-    /** Where a value sits on a logarithmic scale, in 0..1; NaN when not finite. */
+    /** Where a value sits on a logarithmic scale: 0 at low, 1 at high, not limited. */
     double logPosition (const KnobScale& s, double value)
     {
         return std::log (juce::jmax (value, 1e-9) / s.low) / std::log ((double) s.high / s.low);
@@ -120,7 +115,7 @@ namespace
             return 0.0;
 
         const double a = readNumber (u.upToFirstOccurrenceOf ("/", false, false));
-        const double b = readNumber (keepOnly (u.fromFirstOccurrenceOf ("/", false, false), "0123456789"));
+        const double b = readNumber (u.fromFirstOccurrenceOf ("/", false, false).retainCharacters ("0123456789"));
         if (! (a > 0.0 && b > 0.0))
             return 0.0;
 
@@ -331,7 +326,7 @@ bool KnobScale::parse (const juce::String& text, double bpm, float& out) const
     if (kind == linear && compactUnit.containsAnyOf ("0123456789") && withoutSpaces (lower).endsWith (compactUnit))
         numberPart = withoutSpaces (lower).dropLastCharacters (compactUnit.length());
 
-    const double v = readNumber (keepOnly (numberPart, "-+.0123456789"));
+    const double v = readNumber (numberPart.retainCharacters ("-+.0123456789"));
     const double beats = beatsOf (t);
     const int typedNote = noteFromText (t);
     const double k = lower.containsChar ('k') ? 1000.0 : 1.0;
