@@ -58,6 +58,23 @@ inline double levelDb (const std::vector<float>& x, double f, double rate, int f
     return 20.0 * std::log10 (std::abs (phasor (x, f, rate, from, to)) + 1e-30);
 }
 
+/** |H(f)| in dB of a system from its impulse response h (which must have died away within h). */
+inline double responseDb (const std::vector<float>& h, double f, double rate)
+{
+    // A rotating phasor, multiplied out by hand (std::complex's product checks for NaN).
+    const double c = std::cos (twoPi * f / rate), s = -std::sin (twoPi * f / rate);
+    double wr = 1.0, wi = 0.0, re = 0.0, im = 0.0;
+    for (float x : h)
+    {
+        re += x * wr;
+        im += x * wi;
+        const double next = wr * c - wi * s;
+        wi = wr * s + wi * c;
+        wr = next;
+    }
+    return 20.0 * std::log10 (std::hypot (re, im) + 1e-30);
+}
+
 inline double rms (const std::vector<float>& x, int from = 0, int to = -1)
 {
     if (to < 0)
