@@ -2,6 +2,7 @@
 
 #include "CatalogueHelp.h"
 #include "PedalKinds.h"
+#include "pedals/ResonatorPedal.h"
 
 #include <utility>
 
@@ -27,13 +28,6 @@ const char* const noteName[12] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G
 
 namespace
 {
-    // The Chord pedal's choice lists, in the order its engine indexes them.
-    const char* const chordNames[11] = { "Octave", "Fifth", "Sus2", "Sus4", "Major", "Minor",
-                                         "Maj7", "Min7", "Dom7", "Dim", "Aug" };
-
-    const char* const scaleNames[11] = { "Off", "Major", "Minor", "Dorian", "Phrygian", "Lydian", "Mixolydian",
-                                         "Locrian", "Harmonic Minor", "Phrygian Dominant", "Melodic Minor" };
-
     using Factory = std::function<std::unique_ptr<Pedal>()>;
     using List = std::vector<PedalInfo>;
 
@@ -329,10 +323,10 @@ namespace
         list.push_back (std::move (e));
 
         e = resonator (41, "Chord", 2, { "Note", help::chordNote, note.scale },
-                       { "Chord", help::chordChord, choiceScale (chordNames, 11) });
+                       { "Chord", help::chordChord, choiceScale (ResonatorPedal::chordNames, ResonatorPedal::numChords) });
         e.extras[0] = { "Decay", help::resonatorDecay, decay.scale, 0.5f }; // 632.5 ms
         e.extras[1] = damp;
-        e.extras[2] = { "Scale", help::chordScale, choiceScale (scaleNames, 11), 0.0f }; // Off
+        e.extras[2] = { "Scale", help::chordScale, choiceScale (ResonatorPedal::scaleNames, ResonatorPedal::numScales), 0.0f }; // Off
         e.extras[3] = { "Root", help::chordRoot, choiceScale (noteName, 12), 0.0f }; // C
         e.note = "The sound is made to ring as a chord. Choose its kind, and a scale and root to keep every chord in key.";
         list.push_back (std::move (e));
