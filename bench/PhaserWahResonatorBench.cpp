@@ -2,28 +2,17 @@
 // 48 kHz and at 192 kHz (the running rate of 4x oversampling at 48 kHz).
 
 #include "engine/Catalogue.h"
+#include "tests/TestSignals.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace
 {
     constexpr int block = 32;
-
-    std::vector<float> makeNoise (int n, std::uint32_t seed)
-    {
-        std::vector<float> out ((size_t) n);
-        for (auto& s : out)
-        {
-            seed = seed * 1664525u + 1013904223u;
-            s = 0.5f * ((float) (seed >> 8) / 8388608.0f - 1.0f);
-        }
-        return out;
-    }
 
     void pedalCost (benchmark::State& state, int id, double rate)
     {
@@ -42,7 +31,7 @@ namespace
         // The input is made once; each block copies its next stretch, so the pedal
         // never runs on its own output.
         const int length = 1 << 14;
-        const auto inLeft = makeNoise (length, 1), inRight = makeNoise (length, 2);
+        const auto inLeft = farrow::test::noise (length, 0.5f, 1), inRight = farrow::test::noise (length, 0.5f, 2);
         float left[block], right[block];
         int position = 0;
 
