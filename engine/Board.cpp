@@ -176,10 +176,10 @@ void Board::prepare (double hostRate, int oversampling)
     k.osFadeStep = (float) (1.0 / (0.005 * sr));
     k.dcFadeStep = (float) (1.0 / (0.02 * sr));
     k.gateDecay = (float) std::exp (-1.0 / (0.01 * sr));
-    k.gateAttack = (float) std::exp (-1.0 / (0.001 * sr));
-    k.gateRelease = (float) std::exp (-1.0 / (0.06 * sr));
+    k.gateAttack = std::exp (-1.0 / (0.001 * sr));
+    k.gateRelease = std::exp (-1.0 / (0.06 * sr));
     k.gateHoldSamples = (int) (0.03 * sr);
-    k.limiterRelease = (float) std::exp (-1.0 / (0.08 * sr));
+    k.limiterRelease = std::exp (-1.0 / (0.08 * sr));
 
     const float t = std::tan (std::min (0.49f * (float) sr, 5.0f) * (float) pi / (float) sr);
     dcFilter.G = t / (1.0f + t);
@@ -251,12 +251,12 @@ void Board::reset()
     crossoverActive = false;
 
     gateEnv = 0.0f;
-    gateGain = 1.0f;
+    gateGain = 1.0;
     gateHold = 0;
     gateOpen = true;
     dcFilter.clear();
     dcFade = 0.0f;
-    limiterGain = 1.0f;
+    limiterGain = 1.0;
     limiterDb = 0.0f;
 
     inputGain.setCurrentAndTargetValue (inputGain.getTargetValue());

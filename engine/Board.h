@@ -184,10 +184,10 @@ private:
         float osFadeStep = 0.0f;       // 5 ms oversampling switch fade
         float dcFadeStep = 0.0f;       // 20 ms DC blocker fade
         float gateDecay = 0.0f;        // 10 ms detector decay
-        float gateAttack = 0.0f;       // 1 ms
-        float gateRelease = 0.0f;      // 60 ms
+        double gateAttack = 0.0;       // 1 ms
+        double gateRelease = 0.0;      // 60 ms
         int gateHoldSamples = 0;       // 30 ms
-        float limiterRelease = 0.0f;   // 80 ms
+        double limiterRelease = 0.0;   // 80 ms
     };
 
     double sampleRate = 48000.0;
@@ -215,11 +215,15 @@ private:
     Biquad crossover[4];                   // two low-pass, then two high-pass sections
     float lowKeepHz = 0.0f;
     bool crossoverActive = false;
-    float gateEnv = 0.0f, gateGain = 1.0f;
+    // The two gains glide in double precision: in single precision a slow glide
+    // stalls short of 1 (the limiter's 80 ms release stops about 0.001 dB low and
+    // would report that reduction for ever).
+    float gateEnv = 0.0f;
+    double gateGain = 1.0;
     int gateHold = 0;
     OnePole dcFilter;                      // 5 Hz; the blocker subtracts its low-pass
     float dcFade = 0.0f;
-    float limiterGain = 1.0f;
+    double limiterGain = 1.0;
 
     JUCE_DECLARE_NON_COPYABLE (Board)
 };

@@ -133,51 +133,53 @@ void Board::runGate (float* left, float* right, int n, float gateDb) noexcept
             if (in > gateEnv)
                 gateEnv = in;
 
-            float target;
+            double target;
             if (gateEnv >= openLevel)
             {
                 gateOpen = true;
                 gateHold = k.gateHoldSamples;
-                target = 1.0f;
+                target = 1.0;
             }
             else if (gateEnv < closeLevel && gateOpen)
             {
                 if (gateHold-- > 1)
                 {
-                    target = 1.0f;
+                    target = 1.0;
                 }
                 else
                 {
                     gateOpen = false;
-                    target = 0.0f;
+                    target = 0.0;
                 }
             }
             else
             {
-                target = gateOpen ? 1.0f : 0.0f;
+                target = gateOpen ? 1.0 : 0.0;
             }
 
-            const float c = gateGain < target ? k.gateAttack : k.gateRelease;
-            gateGain += (1.0f - c) * (target - gateGain);
-            if (std::abs (target - gateGain) < 0.00001f)
+            const double c = gateGain < target ? k.gateAttack : k.gateRelease;
+            gateGain += (1.0 - c) * (target - gateGain);
+            if (std::abs (target - gateGain) < 0.00001)
                 gateGain = target;
 
-            left[i] *= gateGain;
-            right[i] *= gateGain;
+            const float g = (float) gateGain;
+            left[i] *= g;
+            right[i] *= g;
         }
     }
-    else if (gateGain < 1.0f || ! gateOpen)
+    else if (gateGain < 1.0 || ! gateOpen)
     {
         // Switched off while closed or closing: open again within a few ms.
         gateOpen = true;
         for (int i = 0; i < n; ++i)
         {
-            gateGain += (1.0f - gateGain) * (1.0f - k.gateAttack);
-            if (1.0f - gateGain < 0.00001f)
-                gateGain = 1.0f;
+            gateGain += (1.0 - gateGain) * (1.0 - k.gateAttack);
+            if (1.0 - gateGain < 0.00001)
+                gateGain = 1.0;
 
-            left[i] *= gateGain;
-            right[i] *= gateGain;
+            const float g = (float) gateGain;
+            left[i] *= g;
+            right[i] *= g;
         }
     }
 }
@@ -190,7 +192,7 @@ void Board::finishOutput (float* left, float* right, int n, const Settings& sett
     const float* rawLeft = rawCopy[0].data();
     const float* rawRight = rawCopy[1].data();
     const float ceiling = limiterCeiling;
-    float smallestGain = 1.0f;
+    double smallestGain = 1.0;
     float p = 0.0f;
     bool nonFinite = false;
 
@@ -230,10 +232,10 @@ void Board::finishOutput (float* left, float* right, int n, const Settings& sett
             }
         }
 
-        if (settings.limiter || limiterGain < 1.0f)
+        if (settings.limiter || limiterGain < 1.0)
         {
             const float peakHere = std::max (std::abs (l), std::abs (r));
-            const float wanted = settings.limiter && peakHere > ceiling ? ceiling / peakHere : 1.0f;
+            const double wanted = settings.limiter && peakHere > ceiling ? (double) (ceiling / peakHere) : 1.0;
 
             if (limiterGain > wanted)
             {
@@ -241,15 +243,16 @@ void Board::finishOutput (float* left, float* right, int n, const Settings& sett
             }
             else
             {
-                limiterGain += (wanted - limiterGain) * (1.0f - k.limiterRelease);
-                if (std::abs (wanted - limiterGain) < 0.00001f)
+                limiterGain += (wanted - limiterGain) * (1.0 - k.limiterRelease);
+                if (std::abs (wanted - limiterGain) < 0.00001)
                     limiterGain = wanted;
             }
 
-            if (limiterGain < 1.0f)
+            if (limiterGain < 1.0)
             {
-                l *= limiterGain;
-                r *= limiterGain;
+                const float g = (float) limiterGain;
+                l *= g;
+                r *= g;
                 if (settings.limiter)
                 {
                     l = std::clamp (l, -ceiling, ceiling);
@@ -267,7 +270,8 @@ void Board::finishOutput (float* left, float* right, int n, const Settings& sett
     }
 
     outputPeak = p;
-    limiterDb = smallestGain < 1.0f ? (smallestGain <= 0.000001f ? 120.0f : -20.0f * std::log10 (smallestGain)) : 0.0f;
+    limiterDb = smallestGain < 1.0 ? (smallestGain <= 0.000001 ? 120.0f : (float) (-20.0 * std::log10 (smallestGain)))
+                                   : 0.0f;
 
     if (nonFinite)
     {

@@ -172,17 +172,21 @@ TEST (BoardLatency, LatencyTableIsNeverSeenHalfBuilt)
     Board board (testCatalogue());
     board.prepare (48000.0, 2);
 
-    std::atomic<bool> done { false };
+    std::atomic<bool> started { false }, done { false };
     std::atomic<int> wrong { 0 };
     std::thread reader ([&]
     {
+        started.store (true);
         while (! done.load())
             for (int c = 0; c < 4; ++c)
                 if (board.latencyFor (c) != expectedLatency[c])
                     wrong.fetch_add (1);
     });
 
-    for (int i = 0; i < 40; ++i)
+    while (! started.load())
+        std::this_thread::yield();
+
+    for (int i = 0; i < 200; ++i)
         board.prepare (i % 2 == 0 ? 44100.0 : 96000.0, i % 4);
 
     done.store (true);

@@ -1,0 +1,27 @@
+#pragma once
+
+// Counts heap allocations made on the calling thread while a counter is alive.
+// The counting global operator new lives in CountingNew.h, which exactly one
+// .cpp of each test executable includes (tests/engine/CountingNew.cpp).
+
+namespace farrow::test
+{
+
+/** Counts the allocations of this thread from construction on. */
+class AllocationCounter
+{
+public:
+    AllocationCounter();
+    ~AllocationCounter();
+
+    long count() const;
+
+    AllocationCounter (const AllocationCounter&) = delete;
+    AllocationCounter& operator= (const AllocationCounter&) = delete;
+
+private:
+    long start;
+    bool wasCounting;
+};
+
+} // namespace farrow::test

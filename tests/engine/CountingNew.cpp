@@ -1,0 +1,2 @@
+// The engine tests count heap allocations through this executable's operator new.
+#include "CountingNew.h"
