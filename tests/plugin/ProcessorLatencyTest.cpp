@@ -1,0 +1,98 @@
+#include "ProcessorFixture.h"
+#include "TestSignals.h"
+
+#include <gtest/gtest.h>
+
+using namespace farrow::test;
+
+namespace
+{
+    constexpr int expectedLatency[4] = { 0, 49, 60, 65 };
+
+    struct ProcessorLatency : ProcessorFixture
+    {
+        void chooseOversampling (int choice) { setNorm (farrow::pOversampling, (float) choice / 3.0f); }
+
+        /** Runs a stereo signal through processBlock in host blocks of 512. */
+        void run (std::vector<float>& left, std::vector<float>& right)
+        {
+            juce::AudioBuffer<float> buffer (2, 512);
+            juce::MidiBuffer midi;
+            for (size_t start = 0; start < left.size(); start += 512)
+            {
+                const int count = (int) std::min<size_t> (512, left.size() - start);
+                buffer.setSize (2, count, false, false, true);
+                buffer.copyFrom (0, 0, left.data() + start, count);
+                buffer.copyFrom (1, 0, right.data() + start, count);
+                p.processBlock (buffer, midi);
+                std::copy_n (buffer.getReadPointer (0), count, left.data() + start);
+                std::copy_n (buffer.getReadPointer (1), count, right.data() + start);
+            }
+        }
+    };
+} // namespace
+
+TEST_F (ProcessorLatency, ReportedAtPreparationForEveryChoiceAndRate)
+{
+    for (double rate : { 44100.0, 48000.0, 96000.0 })
+        for (int choice = 0; choice < 4; ++choice)
+        {
+            chooseOversampling (choice);
+            p.prepareToPlay (rate, 512);
+            EXPECT_EQ (p.getLatencySamples(), expectedLatency[choice]) << rate << " choice " << choice;
+        }
+}
+
+TEST_F (ProcessorLatency, AChangeOfChoiceReachesTheHostWithinOneTimerTick)
+{
+    p.prepareToPlay (48000.0, 512);
+    EXPECT_EQ (p.getLatencySamples(), 60);
+
+    for (int choice : { 3, 0, 1, 2 })
+    {
+        chooseOversampling (choice);
+        pumpMessages (60);
+        EXPECT_EQ (p.getLatencySamples(), expectedLatency[choice]) << "choice " << choice;
+    }
+}
+
+TEST_F (ProcessorLatency, DefaultsAndBypassPassTheInputDelayedByTheReportedLatency)
+{
+    p.prepareToPlay (48000.0, 512);
+    const int delay = p.getLatencySamples();
+    ASSERT_EQ (delay, 60);
+
+    auto compare = [delay] (const std::vector<float>& in, const std::vector<float>& out, size_t from)
+    {
+        int mismatches = 0;
+        for (size_t i = std::max (from, (size_t) delay); i < in.size(); ++i)
+            if (out[i] != in[i - (size_t) delay])
+                ++mismatches;
+        return mismatches;
+    };
+
+    // An empty board with the default limiter and DC blocker, below the ceiling.
+    const auto inLeft = noise (24000, 0.95f), inRight = noise (24000, 0.95f, 4242);
+    auto left = inLeft, right = inRight;
+    run (left, right);
+    EXPECT_EQ (compare (inLeft, left, 0), 0);
+    EXPECT_EQ (compare (inRight, right, 0), 0);
+
+    // A pedal, then Bypass: the board crosses back to the aligned input and the
+    // latency stays.
+    setNorm (farrow::slotParam (0, farrow::offType), p.params[0]->convertTo0to1 ((float) farrow::dsp::pedalList()[0]->id));
+    setNorm (farrow::slotParam (0, farrow::offLevel), 0.0f);
+    left = inLeft;
+    right = inRight;
+    run (left, right);
+    EXPECT_GT (compare (inLeft, left, 0), 1000) << "the pedal's level did not act";
+
+    setNorm (farrow::pBypass, 1.0f);
+    left = inLeft;
+    right = inRight;
+    run (left, right);
+    EXPECT_EQ (compare (inLeft, left, 4800), 0);
+    EXPECT_EQ (compare (inRight, right, 4800), 0);
+    pumpMessages (60);
+    EXPECT_EQ (p.getLatencySamples(), 60);
+}
