@@ -90,40 +90,70 @@ TEST (Phaser, ShiftAtItsTopMovesTheNotchesUpAnOctave)
     EXPECT_NEAR (gainDb (PhaserPedal::phaser, centre, 0.5f, 0.0f, Extras (0.0f, 1.0f)), 0.0, 0.05);
 }
 
-TEST (Phaser, FullDepthSweepsFromLoToHiStartingAtPhaseZero)
+TEST (Phaser, FullDepthSweepsFromLoToHiWithTheRightSideAhead)
 {
-    // A Rate of 1 Hz: the sweep is at its top (hi) after 0.25 s and its bottom (lo) after 0.75 s.
-    const float rateKnob = (float) (std::log (1.0 / 0.05) / std::log (6.0 / 0.05));
+    // A Rate of 1 Hz: the sweep is at its top (hi) after 0.25 s and at its bottom
+    // (lo) after 0.75 s; the right side runs ahead by spread x Stereo turns.
     struct Case
     {
-        double centre;
-        double dipAt; // seconds
+        int flavour;
+        double stagesAt; // the swept frequency whose first notch the tone sits on
+        float stereo;
+        double leftDip, rightDip; // seconds
     };
-    const Case cases[] = { { 2000.0, 0.25 }, { 200.0, 0.75 } };
+    const Case cases[] = {
+        { PhaserPedal::phaser, 2000.0, 0.5f, 0.25, 0.15 }, // Stereo 100 %: 0.1 turn ahead
+        { PhaserPedal::phaser, 200.0, 1.0f, 0.75, 0.55 }, // Stereo 200 %: 0.2 turn
+        { PhaserPedal::vibe, 900.0, 1.0f, 0.25, 0.75 }, // half a turn apart
+        { PhaserPedal::vibe, 900.0, 0.0f, 0.25, 0.25 }, // together
+    };
 
     for (const auto& c : cases)
     {
-        const double f = notchFrequency (c.centre, 4, 0);
-        PhaserPedal pedal (PhaserPedal::phaser);
-        PedalRig rig (pedal, rate48);
-        const Extras extras;
-        auto out = rig.runMono (sine (f, rate48, 48000), rateKnob, 1.0f, extras.values);
+        const auto& voice = PhaserPedal::voiceFor (c.flavour);
+        const float rateKnob = (float) (std::log (1.0 / voice.rateMin) / std::log ((double) voice.rateMax / voice.rateMin));
 
-        // The quietest 2 ms of the second: the notch passes over the sine there.
-        const int window = 96;
-        double quietest = 1.0;
-        int quietestAt = 0;
-        for (int start = 2400; start + window <= 48000; start += window / 2)
+        // The first notch of the stages at that sweep position, where their phases add to -180 degrees.
+        auto phaseAt = [&] (double x)
         {
-            const double level = rms (out, start, start + window);
-            if (level < quietest)
+            double sum = 0.0;
+            for (int k = 0; k < voice.stages; ++k)
             {
-                quietest = level;
-                quietestAt = start + window / 2;
+                const double fk = c.stagesAt * (voice.vibe ? PhaserPedal::vibeSpread[k] : 1.0);
+                sum += 2.0 * std::atan (std::tan (pi * x / rate48) / std::tan (pi * fk / rate48));
             }
+            return sum;
+        };
+        double lo = 10.0, hi = 20000.0;
+        for (int i = 0; i < 60; ++i)
+            (phaseAt (0.5 * (lo + hi)) < pi ? lo : hi) = 0.5 * (lo + hi);
+        const double f = lo;
+
+        PhaserPedal pedal (c.flavour);
+        PedalRig rig (pedal, rate48);
+        const Extras extras (0.0f, 0.5f, c.stereo);
+        auto left = sine (f, rate48, 48000), right = left;
+        rig.run (left, right, rateKnob, 1.0f, extras.values);
+
+        const double dips[2] = { c.leftDip, c.rightDip };
+        const std::vector<float>* outs[2] = { &left, &right };
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            // The quietest 2 ms of the second: the notch passes over the tone there.
+            const int window = 96;
+            double quietest = 1.0;
+            int quietestAt = 0;
+            for (int start = 2400; start + window <= 48000; start += window / 2)
+                if (const double level = rms (*outs[ch], start, start + window); level < quietest)
+                {
+                    quietest = level;
+                    quietestAt = start + window / 2;
+                }
+            EXPECT_LT (toDb (quietest / std::sqrt (0.5)), -25.0)
+                << "flavour " << c.flavour << " channel " << ch << ": the notch reaches " << f << " Hz";
+            EXPECT_NEAR (quietestAt / rate48, dips[ch], 0.03)
+                << "flavour " << c.flavour << " channel " << ch << ": when the sweep passes " << f << " Hz";
         }
-        EXPECT_LT (toDb (quietest / std::sqrt (0.5)), -25.0) << "the notch reaches " << f << " Hz";
-        EXPECT_NEAR (quietestAt / rate48, c.dipAt, 0.03) << "the sweep passes " << f << " Hz";
     }
 }
 
