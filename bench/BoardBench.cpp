@@ -1,4 +1,5 @@
 #include "engine/Board.h"
+#include "tests/TestSignals.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,17 +22,7 @@ namespace
     /** Noise made once, outside the timed loops. */
     const std::vector<float>& source()
     {
-        static const std::vector<float> noise = []
-        {
-            std::vector<float> x (48000);
-            std::uint32_t seed = 12345;
-            for (auto& s : x)
-            {
-                seed = seed * 1664525u + 1013904223u;
-                s = 0.5f * ((float) (seed >> 8) / 8388608.0f - 1.0f);
-            }
-            return x;
-        }();
+        static const std::vector<float> noise = farrow::test::noise (48000, 0.5f);
         return noise;
     }
 
