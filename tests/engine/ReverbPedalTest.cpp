@@ -307,3 +307,22 @@ TEST (Reverb, CatalogueEntriesMakeTheirVoicesWithTheVoicesDefaults)
         EXPECT_NEAR (20.0f * std::pow (50.0f, info->extras[1].defaultValue), voice.lowCutHz, 0.05f) << info->name;
     }
 }
+
+TEST (Reverb, StartsFromSilenceOnAPoolAnotherPedalFilled)
+{
+    for (int flavour = 0; flavour < 4; ++flavour)
+    {
+        ReverbPedal reverb (flavour);
+        auto pool = noise (reverb.memoryNeeded (rate), 1.0f);
+        prepareOn (reverb, pool.data(), (int) pool.size(), rate);
+
+        const float extras[4] = { 0.3f, 0.5f, 1.0f, 1.0f };
+        std::vector<float> l (4096), r (4096);
+        for (int start = 0; start < 4096; start += 256)
+        {
+            reverb.setExtras (extras);
+            reverb.process (l.data() + start, r.data() + start, 256, 1.0f, 1.0f);
+        }
+        EXPECT_EQ (std::max (peak (l), peak (r)), 0.0f) << "flavour " << flavour;
+    }
+}
