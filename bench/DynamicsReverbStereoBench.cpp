@@ -1,3 +1,4 @@
+#include "engine/Board.h"
 #include "engine/Catalogue.h"
 
 #include <benchmark/benchmark.h>
@@ -67,6 +68,47 @@ namespace
         }
         state.SetItemsProcessed (state.iterations() * block);
     }
+
+    // Cost per host sample of six Halls (the costliest voice), one in each slot,
+    // at 8x on a 48 kHz host: the heaviest reverb board a user can build.
+    void sixHallsAt8x (benchmark::State& state)
+    {
+        juce::ScopedNoDenormals noDenormals;
+
+        farrow::dsp::Board board;
+        board.prepare (48000.0, 3);
+        farrow::dsp::Board::Settings settings;
+        settings.oversampling = 3;
+        for (auto& slot : settings.slots)
+        {
+            slot.pedal = 55;
+            slot.mix = 0.3f;
+        }
+
+        const int length = 32 * 64;
+        const auto sourceL = noise (length, 1), sourceR = noise (length, 2);
+        std::vector<float> left (32), right (32);
+        int at = 0;
+        auto chunk = [&]
+        {
+            std::copy_n (sourceL.begin() + at, 32, left.begin());
+            std::copy_n (sourceR.begin() + at, 32, right.begin());
+            board.process (left.data(), right.data(), 32, settings);
+            at = (at + 32) % length;
+        };
+
+        for (int i = 0; i < 48000 / 32; ++i) // past every fade, with the reverbs filled
+            chunk();
+
+        for (auto _ : state)
+        {
+            chunk();
+            benchmark::DoNotOptimize (left.data());
+            benchmark::ClobberMemory();
+        }
+        state.SetItemsProcessed (state.iterations() * 32);
+    }
+    BENCHMARK (sixHallsAt8x);
 
     const bool registered = []
     {

@@ -250,7 +250,7 @@ void ReverbPedal::process (float* left, float* right, int n, float decayKnob, fl
         for (int i = 0; i < count; ++i)
         {
             const float u = voice.spring ? both : in[i & 1];
-            lines[(i + 1) % count].write (o[i] - spread * sum + u);
+            lines[i + 1 < count ? i + 1 : 0].write (o[i] - spread * sum + u);
         }
 
         float tl, tr;
