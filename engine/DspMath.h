@@ -33,6 +33,37 @@ inline float blockSmoothingCoefficient (int numSamples, double rate) noexcept
     return (float) (1.0 - std::exp (-(double) numSamples / (0.005 * rate)));
 }
 
+/** A control that glides towards its target by the 5 ms fraction per sample. The snap
+    flag (set at construction and by a pedal's reset) makes the next setTarget take the
+    target at once, so the first call after a reset starts at the knob values. Until
+    setRate the coefficient is 1: no glide. */
+struct Smoothed
+{
+    float current = 0.0f;
+    float target = 0.0f;
+    float coefficient = 1.0f;
+    bool snap = true;
+
+    void setRate (double rate) noexcept { coefficient = smoothingCoefficient (rate); }
+
+    void setTarget (float newTarget) noexcept
+    {
+        target = newTarget;
+        if (snap)
+        {
+            current = newTarget;
+            snap = false;
+        }
+    }
+
+    /** Advances one sample and returns the new value. */
+    float next() noexcept
+    {
+        current += (target - current) * coefficient;
+        return current;
+    }
+};
+
 /** Round to the nearest integer, ties to even (the current FP rounding mode). */
 inline int roundToEven (double x) noexcept
 {

@@ -104,6 +104,15 @@ struct OnePole
         return (float) (t / (1.0 + t));
     }
 
+    /** The same in single precision, for cutoffs worked out while processing:
+        the frequency is limited to 1 Hz .. 0.49 x rate. */
+    static float coefficientFloat (float frequency, float rate) noexcept
+    {
+        const float f = std::min (std::max (frequency, 1.0f), 0.49f * rate);
+        const float t = std::tan ((float) pi * f / rate);
+        return t / (1.0f + t);
+    }
+
     void setFrequency (double frequency, double rate) noexcept { G = coefficient (frequency, rate); }
 
     float lowPass (float x, int channel) noexcept

@@ -193,3 +193,28 @@ TEST (Svf, NewFilterAndLowPassGainAtDc)
     EXPECT_NEAR (y, 1.0f, 1e-5f);
     EXPECT_EQ (f.ic1[1], 0.0f); // the other channel is untouched
 }
+
+TEST (Smoothed, SnapsOnceThenGlidesOverFiveMs)
+{
+    Smoothed s;
+    s.setTarget (0.25f);
+    EXPECT_EQ (s.next(), 0.25f) << "a new value without a rate does not glide";
+
+    s.setRate (48000.0);
+    s.snap = true;
+    s.setTarget (1.0f);
+    EXPECT_EQ (s.current, 1.0f) << "the snap takes the target at once";
+    EXPECT_FALSE (s.snap);
+
+    s.setTarget (0.0f);
+    for (int i = 0; i < 240; ++i)
+        s.next();
+    EXPECT_NEAR (s.current, std::exp (-1.0), 1.0e-4) << "one time constant is 5 ms";
+}
+
+TEST (OnePole, FloatCoefficientAndItsLimits)
+{
+    EXPECT_NEAR (OnePole::coefficientFloat (1000.0f, 48000.0f), OnePole::coefficient (1000.0, 48000.0), 1.0e-6);
+    EXPECT_EQ (OnePole::coefficientFloat (0.2f, 48000.0f), OnePole::coefficientFloat (1.0f, 48000.0f)) << "at least 1 Hz";
+    EXPECT_EQ (OnePole::coefficientFloat (30000.0f, 48000.0f), OnePole::coefficientFloat (23520.0f, 48000.0f)) << "at most 0.49 x rate";
+}
