@@ -1,13 +1,236 @@
-// Not built yet: these entries pass their input through.
-#include "../PedalKinds.h"
-#include "PassThroughPedal.h"
+#include "DistortionPedals.h"
 
-namespace farrow::dsp::kinds
+#include "../PedalKinds.h"
+
+namespace farrow::dsp
 {
 
-std::unique_ptr<Pedal> makeRodent() { return std::make_unique<PassThroughPedal>(); }
-std::unique_ptr<Pedal> makeWarm() { return std::make_unique<PassThroughPedal>(); }
-std::unique_ptr<Pedal> makeTape() { return std::make_unique<PassThroughPedal>(); }
-std::unique_ptr<Pedal> makeIron() { return std::make_unique<PassThroughPedal>(); }
+namespace
+{
+    /** Antiderivative of the hard clip at +-1. */
+    double clipIntegral (double u) noexcept
+    {
+        const double a = std::abs (u);
+        return a <= 1.0 ? 0.5 * u * u : a - 0.5;
+    }
 
-} // namespace farrow::dsp::kinds
+    /** The hard clip averaged over the step from the previous input w to y. The
+        difference quotient is taken in double: in float, two nearby values beyond
+        the clip would lose enough digits to step past +-1. */
+    float antialiasedClip (float y, float w) noexcept
+    {
+        if (std::abs (y - w) > 1.0e-4f)
+            return (float) ((clipIntegral (y) - clipIntegral (w)) / ((double) y - (double) w));
+
+        return std::clamp ((y + w) * 0.5f, -1.0f, 1.0f);
+    }
+} // namespace
+
+//==============================================================================
+void RodentPedal::setSampleRate (double sampleRate)
+{
+    rate = sampleRate;
+    gain.setRate (rate);
+    slew.setRate (rate);
+    inputHighPass.setFrequency (55.0, rate);
+    outputLowPass.setFrequency (7500.0, rate);
+    bandwidthHz = -1.0f;
+}
+
+void RodentPedal::reset()
+{
+    gain.snap = slew.snap = true;
+    inputHighPass.clear();
+    bandwidth.clear();
+    outputLowPass.clear();
+    for (int ch = 0; ch < 2; ++ch)
+        slewOut[ch] = slewIn[ch] = clipIn[ch] = 0.0f;
+}
+
+float RodentPedal::slewStep (float p, float x, float y, float limit) noexcept
+{
+    const float d0 = p - y;
+    const float d1 = x - y;
+    if ((d0 > limit && d1 < -limit) || (d0 < -limit && d1 > limit))
+        return (2.0f * d0 / (d0 - d1) - 1.0f) * (d0 > 0.0f ? limit : -limit);
+
+    return std::clamp (std::clamp (x, -8.0f, 8.0f) - y, -limit, limit);
+}
+
+void RodentPedal::process (float* left, float* right, int numSamples, float drive, float character)
+{
+    const float gainTarget = dbToGain (6.0f + 54.0f * clamp01 (drive));
+    gain.setTarget (gainTarget);
+    slew.setTarget (90000.0f * std::pow (1.0f / 75.0f, clamp01 (character)));
+
+    // The op-amp's gain-bandwidth product: more gain, less top.
+    const float bandwidthTarget = std::clamp (2.0e6f / gainTarget, 2000.0f, 20000.0f);
+    if (std::abs (bandwidthTarget - bandwidthHz) > 0.5f)
+    {
+        bandwidthHz = bandwidthTarget;
+        bandwidth.setFrequency (bandwidthHz, rate);
+    }
+
+    const auto rateF = (float) rate;
+    float* const channels[2] = { left, right };
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float g = gain.next();
+        const float limit = slew.next() / rateF;
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            float x = inputHighPass.highPass (channels[ch][i], ch) * g;
+            x = bandwidth.lowPass (x, ch);
+
+            float& y = slewOut[ch];
+            y += slewStep (slewIn[ch], x, y, limit);
+            slewIn[ch] = x;
+
+            const float clipped = antialiasedClip (y, clipIn[ch]);
+            clipIn[ch] = y;
+
+            channels[ch][i] = outputLowPass.lowPass (clipped, ch) * 0.42f;
+        }
+    }
+}
+
+//==============================================================================
+void WarmPedal::setSampleRate (double sampleRate)
+{
+    rate = sampleRate;
+    gain.setRate (rate);
+    tone.setRate (rate);
+    clipHighPass.setFrequency (250.0, rate);
+    clipLowPass.setFrequency (5500.0, rate);
+}
+
+void WarmPedal::reset()
+{
+    gain.snap = tone.snap = true;
+    clipHighPass.clear();
+    clipLowPass.clear();
+    toneLowPass.clear();
+}
+
+void WarmPedal::process (float* left, float* right, int numSamples, float drive, float character)
+{
+    gain.setTarget (dbToGain (6.0f + 36.0f * clamp01 (drive)));
+    tone.setTarget (900.0f * std::pow (10.0f, clamp01 (character)));
+
+    const auto rateF = (float) rate;
+    float* const channels[2] = { left, right };
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float g = gain.next();
+        toneLowPass.G = OnePole::coefficientFloat (tone.next(), rateF);
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const float x = channels[ch][i];
+            float k = std::tanh (clipHighPass.highPass (x, ch) * g);
+            k = clipLowPass.lowPass (k, ch);
+            channels[ch][i] = toneLowPass.lowPass (0.5f * x + k, ch) * 0.55f;
+        }
+    }
+}
+
+//==============================================================================
+void TapePedal::setSampleRate (double sampleRate)
+{
+    rate = sampleRate;
+    gain.setRate (rate);
+    wear.setRate (rate);
+    envelope.setFrequency (30.0, rate);
+    bump.design (Biquad::peak, 75.0, 0.9, 2.0, rate);
+}
+
+void TapePedal::reset()
+{
+    gain.snap = wear.snap = true;
+    envelope.clear();
+    bump.clear();
+    tone[0].clear();
+    tone[1].clear();
+}
+
+void TapePedal::process (float* left, float* right, int numSamples, float drive, float character)
+{
+    gain.setTarget (dbToGain (24.0f * clamp01 (drive)));
+    wear.setTarget (clamp01 (character));
+
+    const auto rateF = (float) rate;
+    const float logSpan = std::log (2500.0f / 18000.0f);
+    float* const channels[2] = { left, right };
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float g = gain.next();
+        const float w = wear.next();
+        const float makeUp = 1.0f / std::sqrt (g);
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const float u = g * bump.process (channels[ch][i], ch);
+            const float y = u / std::sqrt (u * u + 1.0f);
+            const float e = envelope.lowPass (std::abs (y), ch);
+            const float t = std::clamp (0.5f * e + 0.65f * w, 0.0f, 1.0f);
+            auto& lowPass = tone[ch];
+            lowPass.G = OnePole::coefficientFloat (18000.0f * std::exp (t * logSpan), rateF);
+            channels[ch][i] = lowPass.lowPass (y, 0) * makeUp;
+        }
+    }
+}
+
+//==============================================================================
+void IronPedal::setSampleRate (double sampleRate)
+{
+    rate = sampleRate;
+    gain.setRate (rate);
+    core.setRate (rate);
+}
+
+void IronPedal::reset()
+{
+    gain.snap = core.snap = true;
+    for (auto& p : split)
+        p.clear();
+}
+
+void IronPedal::process (float* left, float* right, int numSamples, float drive, float character)
+{
+    gain.setTarget (dbToGain (26.0f * clamp01 (drive)));
+    core.setTarget (60.0f * std::pow (500.0f / 60.0f, clamp01 (character)));
+
+    const auto rateF = (float) rate;
+    float* const channels[2] = { left, right };
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float g = gain.next();
+        const float makeUp = 1.0f / std::sqrt (g);
+        const float G = OnePole::coefficientFloat (core.next(), rateF);
+        for (auto& p : split)
+            p.G = G;
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const float x = channels[ch][i];
+            const float low = split[2].lowPass (split[1].lowPass (split[0].lowPass (x, ch), ch), ch);
+            channels[ch][i] = x - low + std::tanh (low * g) * makeUp;
+        }
+    }
+}
+
+//==============================================================================
+namespace kinds
+{
+    std::unique_ptr<Pedal> makeRodent() { return std::make_unique<RodentPedal>(); }
+    std::unique_ptr<Pedal> makeWarm() { return std::make_unique<WarmPedal>(); }
+    std::unique_ptr<Pedal> makeTape() { return std::make_unique<TapePedal>(); }
+    std::unique_ptr<Pedal> makeIron() { return std::make_unique<IronPedal>(); }
+} // namespace kinds
+
+} // namespace farrow::dsp
