@@ -1,10 +1,193 @@
-// Not built yet: these entries pass their input through.
-#include "../PedalKinds.h"
-#include "PassThroughPedal.h"
+#include "AmpPedal.h"
 
-namespace farrow::dsp::kinds
+#include "../PedalKinds.h"
+
+namespace farrow::dsp
 {
 
-std::unique_ptr<Pedal> makeAmp (int) { return std::make_unique<PassThroughPedal>(); }
+// clang-format off
+const AmpPedal::Voice AmpPedal::tweed  { 60.0f,  700.0f, 3.0f, 0.7f, 2,  4.0f, 38.0f, 0.28f,  30.0f, 6000.0f, 500.0f,  0.0f, 100.0f, 0.0f, 1.7f, 0.6f,  90.0f, 2500.0f, 3.0f, 4500.0f, 0.5f };
+const AmpPedal::Voice AmpPedal::chime  { 100.0f, 2200.0f, 5.0f, 0.8f, 2,  4.0f, 36.0f, 0.15f,  60.0f, 9000.0f, 500.0f,  0.0f, 100.0f, 0.0f, 1.3f, 0.3f, 100.0f, 3200.0f, 5.0f, 6000.0f, 0.5f };
+const AmpPedal::Voice AmpPedal::stack  { 110.0f,  900.0f, 6.0f, 0.7f, 3, 14.0f, 54.0f, 0.2f,   70.0f, 7000.0f, 500.0f,  0.0f, 110.0f, 2.0f, 1.5f, 0.25f, 100.0f, 2800.0f, 4.0f, 5000.0f, 0.45f };
+const AmpPedal::Voice AmpPedal::lead   { 150.0f,  750.0f, 9.0f, 0.9f, 4, 24.0f, 68.0f, 0.1f,   90.0f, 6500.0f, 500.0f,  0.0f, 110.0f, 2.0f, 1.2f, 0.15f,  95.0f, 2400.0f, 3.0f, 5200.0f, 0.42f };
+const AmpPedal::Voice AmpPedal::modern { 180.0f, 1400.0f, 4.0f, 0.8f, 4, 30.0f, 74.0f, 0.05f, 100.0f, 7500.0f, 650.0f, -9.0f, 110.0f, 6.0f, 1.1f, 0.1f,  80.0f, 3500.0f, 5.0f, 5500.0f, 0.4f };
+// clang-format on
 
-} // namespace farrow::dsp::kinds
+const AmpPedal::Voice& AmpPedal::voiceFor (int flavour) noexcept
+{
+    static const Voice* const voices[] = { &tweed, &chime, &stack, &lead, &modern };
+    return *voices[std::clamp (flavour, 0, 4)];
+}
+
+namespace
+{
+    /** Cookbook high- or low-pass, in double, limited to 5 Hz .. 0.49 x rate. */
+    void designPass (Biquad& b, bool highPass, double frequency, double q, double rate) noexcept
+    {
+        const double f = frequency < 5.0 ? 5.0 : std::min (frequency, 0.49 * rate);
+        const double w = 2.0 * pi * f / rate;
+        const double c = std::cos (w);
+        const double alpha = std::sin (w) / (2.0 * q);
+        const double a0 = 1.0 + alpha;
+        const double outer = (highPass ? 1.0 + c : 1.0 - c) / 2.0 / a0;
+
+        b.b0 = b.b2 = (float) outer;
+        b.b1 = (float) (highPass ? -(1.0 + c) / a0 : (1.0 - c) / a0);
+        b.a1 = (float) (-2.0 * c / a0);
+        b.a2 = (float) ((1.0 - alpha) / a0);
+    }
+
+    float stageGainDb (const AmpPedal::Voice& v, float drive) noexcept
+    {
+        return (v.gainMinDb + (v.gainMaxDb - v.gainMinDb) * drive) / (float) v.stages;
+    }
+} // namespace
+
+void AmpPedal::setSampleRate (double sampleRate)
+{
+    rate = sampleRate;
+    const auto rateF = (float) rate;
+
+    stageGain.setRate (rate);
+
+    input.G = OnePole::coefficientFloat (voice.inputHpHz, rateF);
+    for (int s = 0; s < 4; ++s)
+    {
+        stageIn[s].G = OnePole::coefficientFloat (voice.couplingHz, rateF);
+        stageOut[s].G = OnePole::coefficientFloat (voice.stageLpHz, rateF);
+    }
+
+    sections[emphasis].design (Biquad::peak, voice.emphasisHz, voice.emphasisQ, voice.emphasisDb, rate);
+    sections[midPeak].design (Biquad::peak, voice.midPeakHz, 0.8, voice.midPeakDb, rate);
+    sections[bassPeak].design (Biquad::peak, voice.bassPeakHz, 1.0, voice.bassPeakDb, rate);
+    designPass (sections[cabHighPass], true, voice.cabLowHz, 0.9, rate);
+    sections[cabPeak].design (Biquad::peak, voice.cabPeakHz, 1.2, voice.cabPeakDb, rate);
+    designPass (sections[cabLowPass], false, voice.cabHighHz, 0.9, rate);
+    designPass (sections[cabLowPass2], false, 1.15 * voice.cabHighHz, 0.6, rate);
+
+    attack = (float) (1.0 - std::exp (-1.0 / (0.01 * rate)));
+    release = (float) (1.0 - std::exp (-1.0 / (0.12 * rate)));
+
+    toneDesignedDb = 100.0f;
+}
+
+void AmpPedal::reset()
+{
+    input.clear();
+    for (int s = 0; s < 4; ++s)
+    {
+        stageIn[s].clear();
+        stageOut[s].clear();
+    }
+    for (auto& b : sections)
+        b.clear();
+    bass.clear();
+    mid.clear();
+    treble.clear();
+    envelope[0] = envelope[1] = 0.0f;
+
+    stageGain.snap = true;
+    toneSnap = true;
+    toneDesignedDb = bassDesignedDb = midDesignedDb = trebleDesignedDb = 100.0f;
+}
+
+void AmpPedal::setExtras (const float* extras)
+{
+    bassDb = (2.0f * clamp01 (extras[0]) - 1.0f) * 12.0f;
+    midDb = (2.0f * clamp01 (extras[1]) - 1.0f) * 12.0f;
+    trebleDb = (2.0f * clamp01 (extras[2]) - 1.0f) * 12.0f;
+}
+
+void AmpPedal::designEqualiser() noexcept
+{
+    if (bassDb != bassDesignedDb)
+    {
+        bass.design (Biquad::lowShelf, std::min (110.0, 0.49 * rate), 0.7071, bassDb, rate);
+        bassDesignedDb = bassDb;
+    }
+    if (midDb != midDesignedDb)
+    {
+        mid.design (Biquad::peak, std::min (650.0, 0.49 * rate), 0.7071, midDb, rate);
+        midDesignedDb = midDb;
+    }
+    if (trebleDb != trebleDesignedDb)
+    {
+        treble.design (Biquad::highShelf, std::min (3800.0, 0.49 * rate), 0.7071, trebleDb, rate);
+        trebleDesignedDb = trebleDb;
+    }
+}
+
+void AmpPedal::process (float* left, float* right, int numSamples, float drive, float character)
+{
+    stageGain.setTarget (dbToGain (stageGainDb (voice, clamp01 (drive))));
+
+    const float toneTarget = (2.0f * clamp01 (character) - 1.0f) * 9.0f;
+    if (toneSnap)
+        toneDb = toneTarget;
+    else
+        toneDb += (toneTarget - toneDb) * blockSmoothingCoefficient (numSamples, rate);
+    toneSnap = false;
+
+    if (std::abs (toneDb - toneDesignedDb) > 0.001f)
+    {
+        sections[toneShelf].design (Biquad::highShelf, std::min (1800.0, 0.49 * rate), 0.7071, toneDb, rate);
+        toneDesignedDb = toneDb;
+    }
+
+    const int stages = std::clamp (voice.stages, 1, 4);
+    float* const channels[2] = { left, right };
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float g = stageGain.next();
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            float x = input.highPass (channels[ch][i], ch);
+            x = sections[emphasis].process (x, ch);
+
+            // Each stage: coupling high-pass, a biased tanh whose resting offset is
+            // taken away again (so silence stays silence), and a low-pass.
+            for (int s = 0; s < stages; ++s)
+            {
+                const float y = std::tanh (stageIn[s].highPass (x, ch) * g + voice.bias) - tanhBias;
+                x = stageOut[s].lowPass (y, ch);
+            }
+
+            x = sections[midPeak].process (x, ch);
+            x = sections[bassPeak].process (x, ch);
+            x = sections[toneShelf].process (x, ch);
+
+            // Power stage: the louder it has been, the less gain it gets (sag).
+            float& e = envelope[ch];
+            const float level = std::abs (x);
+            e += (level - e) * (level > e ? attack : release);
+            x = std::tanh (x * voice.powerDrive / (e * voice.sag + 1.0f));
+
+            for (int s = cabHighPass; s <= cabLowPass2; ++s)
+                x = sections[s].process (x, ch);
+
+            channels[ch][i] = x * voice.outputScale;
+        }
+    }
+
+    designEqualiser();
+
+    if (std::abs (bassDb) > 0.01f || std::abs (midDb) > 0.01f || std::abs (trebleDb) > 0.01f)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            float* samples = channels[ch];
+            for (int i = 0; i < numSamples; ++i)
+                samples[i] = treble.process (mid.process (bass.process (samples[i], ch), ch), ch);
+        }
+    }
+}
+
+//==============================================================================
+namespace kinds
+{
+    std::unique_ptr<Pedal> makeAmp (int flavour) { return std::make_unique<AmpPedal> (AmpPedal::voiceFor (flavour)); }
+} // namespace kinds
+
+} // namespace farrow::dsp
