@@ -184,6 +184,7 @@ TEST (GlitchPedal, HoldsTheQuantisedInputForExactlyItsGap)
         { 48000.0, 384000.0, 0.0f, 1 }, // 0.96, at least 1
         { 384000.0, 384000.0, 1.0f, 1152 },
         { 384000.0, 48000.0, 1.0f, 253 }, // a ring of 256 from a lower preparing rate: mask - 2
+        { 1000000.0, 384000.0, 1.0f, 2045 }, // 3000 asked of a ring of 2048
     };
     for (const auto& c : cases)
         for (float level : { 0.3f, -0.77f, 1.0f })
