@@ -33,6 +33,13 @@ inline float blockSmoothingCoefficient (int numSamples, double rate) noexcept
     return (float) (1.0 - std::exp (-(double) numSamples / (0.005 * rate)));
 }
 
+/** Once-per-call smoothing: the value moves towards its target by the fraction of
+    blockSmoothingCoefficient, or takes the target exactly on a snap. */
+inline float glide (float value, float target, float fraction, bool snap) noexcept
+{
+    return snap ? target : value + (target - value) * fraction;
+}
+
 /** A control that glides towards its target by the 5 ms fraction per sample. The snap
     flag (set at construction and by a pedal's reset) makes the next setTarget take the
     target at once, so the first call after a reset starts at the knob values. Until

@@ -138,6 +138,13 @@ inline void expectGlide (const ContractCase& c, double rate)
     EXPECT_GT (late, 0.98) << "the glide has not arrived after 50 ms";
 }
 
+/** A factory for a kind with a default constructor. */
+template <typename Kind>
+std::function<std::unique_ptr<dsp::Pedal>()> maker()
+{
+    return [] { return std::make_unique<Kind>(); };
+}
+
 inline void expectContract (const ContractCase& c, double rate)
 {
     SCOPED_TRACE (c.name + " at " + std::to_string ((int) rate) + " Hz");

@@ -122,10 +122,7 @@ void AmpPedal::process (float* left, float* right, int numSamples, float drive, 
     stageGain.setTarget (dbToGain (stageGainDb (voice, clamp01 (drive))));
 
     const float toneTarget = (2.0f * clamp01 (character) - 1.0f) * 9.0f;
-    if (toneSnap)
-        toneDb = toneTarget;
-    else
-        toneDb += (toneTarget - toneDb) * blockSmoothingCoefficient (numSamples, rate);
+    toneDb = glide (toneDb, toneTarget, blockSmoothingCoefficient (numSamples, rate), toneSnap);
     toneSnap = false;
 
     if (std::abs (toneDb - toneDesignedDb) > 0.001f)

@@ -15,8 +15,9 @@ namespace
     }
 
     /** The hard clip averaged over the step from the previous input w to y. The
-        difference quotient is taken in double: in float, two nearby values beyond
-        the clip would lose enough digits to step past +-1. */
+        difference quotient is taken in double: near the clip level, the float
+        squares of two values 1e-4 apart carry enough rounding to put the quotient
+        a little past +-1, and the output past its bound of 0.42. */
     float antialiasedClip (float y, float w) noexcept
     {
         if (std::abs (y - w) > 1.0e-4f)

@@ -61,20 +61,11 @@ void EqPedal::process (float* left, float* right, int numSamples, float drive, f
     const float midTarget = voice.rangeDb * (2.0f * clamp01 (character) - 1.0f);
     const float highTarget = thirdKnob;
 
-    if (snap)
-    {
-        lowDb = lowTarget;
-        midDb = midTarget;
-        highDb = highTarget;
-        snap = false;
-    }
-    else
-    {
-        const float c = blockSmoothingCoefficient (numSamples, rate);
-        lowDb += (lowTarget - lowDb) * c;
-        midDb += (midTarget - midDb) * c;
-        highDb += (highTarget - highDb) * c;
-    }
+    const float fraction = blockSmoothingCoefficient (numSamples, rate);
+    lowDb = glide (lowDb, lowTarget, fraction, snap);
+    midDb = glide (midDb, midTarget, fraction, snap);
+    highDb = glide (highDb, highTarget, fraction, snap);
+    snap = false;
 
     if (std::abs (lowDb - designed.lowDb) > 0.001f || lowHz != designed.lowHz)
     {

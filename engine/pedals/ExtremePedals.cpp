@@ -50,11 +50,7 @@ void ChainsawPedal::process (float* left, float* right, int numSamples, float dr
 {
     gain.setTarget (dbToGain (20.0f + 36.0f * clamp01 (drive)));
 
-    const float teethTarget = clamp01 (character);
-    if (teethSnap)
-        teethValue = teethTarget;
-    else
-        teethValue += (teethTarget - teethValue) * blockSmoothingCoefficient (numSamples, rate);
+    teethValue = glide (teethValue, clamp01 (character), blockSmoothingCoefficient (numSamples, rate), teethSnap);
     teethSnap = false;
 
     if (std::abs (teethValue - designedTeeth) > 1.0e-4f)

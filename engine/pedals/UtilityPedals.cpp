@@ -26,18 +26,10 @@ void PushPedal::process (float* left, float* right, int numSamples, float drive,
     const float c = clamp01 (character);
     outputGain.setTarget (dbToGain (12.0f * d));
 
-    if (knobSnap)
-    {
-        smoothDrive = d;
-        smoothFreq = c;
-        knobSnap = false;
-    }
-    else
-    {
-        const float k = blockSmoothingCoefficient (numSamples, rate);
-        smoothDrive += (d - smoothDrive) * k;
-        smoothFreq += (c - smoothFreq) * k;
-    }
+    const float fraction = blockSmoothingCoefficient (numSamples, rate);
+    smoothDrive = glide (smoothDrive, d, fraction, knobSnap);
+    smoothFreq = glide (smoothFreq, c, fraction, knobSnap);
+    knobSnap = false;
 
     if (std::abs (smoothDrive - designedDrive) > 1.0e-4f || std::abs (smoothFreq - designedFreq) > 1.0e-4f)
     {

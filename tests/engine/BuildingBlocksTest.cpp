@@ -218,3 +218,10 @@ TEST (OnePole, FloatCoefficientAndItsLimits)
     EXPECT_EQ (OnePole::coefficientFloat (0.2f, 48000.0f), OnePole::coefficientFloat (1.0f, 48000.0f)) << "at least 1 Hz";
     EXPECT_EQ (OnePole::coefficientFloat (30000.0f, 48000.0f), OnePole::coefficientFloat (23520.0f, 48000.0f)) << "at most 0.49 x rate";
 }
+
+TEST (Glide, SnapTakesTheTargetExactlyElseMovesByTheFraction)
+{
+    EXPECT_EQ (glide (0.1f, 0.3f, 0.5f, true), 0.3f);
+    EXPECT_FLOAT_EQ (glide (0.1f, 0.3f, 0.5f, false), 0.2f);
+    EXPECT_EQ (glide (0.1f, 0.3f, 0.0f, false), 0.1f);
+}

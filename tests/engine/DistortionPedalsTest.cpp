@@ -9,12 +9,6 @@ using namespace farrow::test;
 
 namespace
 {
-    template <typename Kind>
-    std::function<std::unique_ptr<Pedal>()> maker()
-    {
-        return [] { return std::make_unique<Kind>(); };
-    }
-
     /** The last sample of a pedal's answer to a constant input held for a second. */
     float steadyOutput (Pedal& pedal, double rate, float level, float drive, float character)
     {

@@ -9,12 +9,6 @@ using namespace farrow::test;
 
 namespace
 {
-    template <typename Kind>
-    std::function<std::unique_ptr<Pedal>()> maker()
-    {
-        return [] { return std::make_unique<Kind>(); };
-    }
-
     struct ChainsawPeak
     {
         double hz, q, dbAtFullTeeth;
@@ -116,7 +110,9 @@ TEST (ChainsawPedal, BoundedForSteadySines)
                     }
             EXPECT_LE (loudest, bound) << "rate " << rate << ", teeth " << teeth;
             if (teeth == 0.0f)
+            {
                 EXPECT_NEAR (loudest, 0.42f, 1.0e-4f) << "a clipped sine at Teeth 0 reaches 0.42";
+            }
         }
 }
 

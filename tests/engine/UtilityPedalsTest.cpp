@@ -11,9 +11,9 @@ TEST (UtilityPedals, Contract)
 {
     const ContractCase cases[] = {
         // At 5 kHz the 150 Hz peak hardly matters: the output gain's glide is measured.
-        { "Push", [] { return std::make_unique<PushPedal>(); }, 0.5f, 0.0f, 0.55f, 0.0f, 5000.0, 0.1f },
+        { "Push", maker<PushPedal>(), 0.5f, 0.0f, 0.55f, 0.0f, 5000.0, 0.1f },
         // Above the cutoff the gain goes smoothly with it (about (cutoff / f)^2).
-        { "Filter", [] { return std::make_unique<FilterPedal>(); }, 0.0f, 0.5f, 0.0f, 0.52f, 3000.0, 0.1f },
+        { "Filter", maker<FilterPedal>(), 0.0f, 0.5f, 0.0f, 0.52f, 3000.0, 0.1f },
     };
     for (double rate : { 48000.0, 192000.0 })
         for (const auto& c : cases)
