@@ -28,6 +28,21 @@ namespace
         return std::abs (d) < farrow::smallestDepth ? 0.0f : d;
     }
 
+    /** One target under the relative morph at position t: where the morph starts
+        (the knob with the macros), the morph row, the B end it reaches and what is heard. */
+    struct RelativeMorph
+    {
+        float start, depth, endB, heard;
+    };
+
+    RelativeMorph relativeMorphAt (const FarrowdeckAudioProcessor& p, int target, float t)
+    {
+        const float s = p.getMorphStartNorm (targetParam (target));
+        const float d0 = p.depths[0][(size_t) target].load (relaxed);
+        const float b = clamp01 (s + d0);
+        return { s, d0, b, s + (b - s) * t };
+    }
+
     juce::String defaultMacroName (int macro)
     {
         return "Macro " + juce::String (macro + 1);
@@ -323,10 +338,7 @@ void FarrowdeckAudioProcessor::setMorphEnd (bool toB)
         {
             const auto i = (size_t) t;
             const int index = targetParam (t);
-            const float s = getMorphStartNorm (index);
-            const float d0 = depths[0][i].load (relaxed);
-            const float b = clamp01 (s + d0);
-            const float heard = s + (b - s) * morph;
+            const auto [s, d0, b, heard] = relativeMorphAt (*this, t, morph);
 
             float newA, newB;
             if (toB)
@@ -376,10 +388,7 @@ void FarrowdeckAudioProcessor::setMorphAbsolute (bool on)
         {
             const auto i = (size_t) t;
             const int index = targetParam (t);
-            const float s = getMorphStartNorm (index);
-            const float d0 = depths[0][i].load (relaxed);
-            const float b = clamp01 (s + d0);
-            const float heard = s + (b - s) * morph;
+            const auto [s, d0, b, heard] = relativeMorphAt (*this, t, morph);
 
             if (d0 != 0.0f)
             {

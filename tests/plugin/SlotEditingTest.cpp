@@ -93,6 +93,15 @@ TEST_F (SlotEditing, ChoosingAnotherPedalClearsOnlyThatSlotsModulation)
     EXPECT_EQ (p.depths[1][10].load(), 0.5f) << "slot 2 keeps its own";
     EXPECT_EQ (p.morphA[10].load(), 0.3f);
     EXPECT_EQ (p.slotPresets[1], "Big");
+
+    // One undo brings back the pedal with its modulation (the preset name is not undo state).
+    ASSERT_TRUE (p.history->undo());
+    EXPECT_EQ (real (slotParam (0, farrow::offType)), (float) room);
+    EXPECT_EQ (p.depths[1][0].load(), 0.5f);
+    EXPECT_EQ (p.depths[0][9].load(), 0.25f);
+    EXPECT_TRUE (p.hasDepth[0].load());
+    EXPECT_EQ (p.morphA[0].load(), 0.3f);
+    EXPECT_EQ (p.morphB[9].load(), 0.6f);
 }
 
 TEST_F (SlotEditing, PedalIdsTheCatalogueDoesNotKnow)
