@@ -52,6 +52,16 @@ namespace
 //==============================================================================
 void FarrowdeckAudioProcessor::initModulation()
 {
+    relativeA.fill (0.0f);
+    clearModulation();
+
+    history = std::make_unique<farrow::ParamHistory> (params);
+    history->captureHook = [this] (std::vector<float>& snapshot) { captureModulation (snapshot); };
+    history->restoreHook = [this] (const float* values, size_t count) { restoreModulation (values, count); };
+}
+
+void FarrowdeckAudioProcessor::clearModulation()
+{
     for (auto& row : depths)
         for (auto& d : row)
             d.store (0.0f);
@@ -60,17 +70,12 @@ void FarrowdeckAudioProcessor::initModulation()
         hasDepth[(size_t) t].store (false);
         morphA[(size_t) t].store (-1.0f);
         morphB[(size_t) t].store (-1.0f);
-        relativeA[(size_t) t] = 0.0f;
     }
     morphEndSet[0].store (false);
     morphEndSet[1].store (false);
     morphAbsolute.store (false);
     relativeAValid.store (false);
-    lastMorph.store (0.0f);
-
-    history = std::make_unique<farrow::ParamHistory> (params);
-    history->captureHook = [this] (std::vector<float>& snapshot) { captureModulation (snapshot); };
-    history->restoreHook = [this] (const float* values, size_t count) { restoreModulation (values, count); };
+    lastMorph.store (clamp01 (rawValue (farrow::pMorph)));
 }
 
 void FarrowdeckAudioProcessor::recomputeHasDepth() noexcept
@@ -120,7 +125,7 @@ void FarrowdeckAudioProcessor::restoreModulation (const float* values, size_t co
     recomputeHasDepth();
     relativeAValid.store (false);
     // The restored Morph value is where the absolute mode stands: no move follows.
-    lastMorph.store (rawValue (farrow::pMorph));
+    lastMorph.store (clamp01 (rawValue (farrow::pMorph)));
 }
 
 void FarrowdeckAudioProcessor::writeParam (int index, float realValue)

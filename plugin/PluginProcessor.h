@@ -93,7 +93,7 @@ public:
     //==============================================================================
     // Slot editing (SlotEditing.cpp). Message thread; each is one undo step.
 
-    /** Puts a pedal kind into a slot (0..5, checked by the caller) with its extras' defaults. */
+    /** Puts a pedal kind into a slot (0..5) with its extras' defaults. */
     void setPedal (int slot, int id);
     /** setPedal with the pedal's starting mix. */
     void choosePedal (int slot, int id);
@@ -160,6 +160,8 @@ public:
 private:
     /** Clears the modulation state, creates the history and hands it its snapshot hooks. */
     void initModulation();
+    /** Every depth none, both morph ends unset, relative mode, the walk standing at Morph. */
+    void clearModulation();
     void recomputeHasDepth() noexcept;
     /** Clears a slot's depths, morph ends and preset name, as a new pedal does. */
     void clearSlotModulation (int slot);
