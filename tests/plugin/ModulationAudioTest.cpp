@@ -5,35 +5,36 @@
 
 namespace
 {
+constexpr double rate = 48000.0;
+constexpr int blockSize = 512;
+
+/** Runs one second of a sine through processBlock and returns the level of its
+    last fifth, where every ramp and fade has settled. */
+double outputLevelDb (FarrowdeckAudioProcessor& processor, double frequency = 1000.0)
+{
+    const int n = (int) rate;
+    const auto in = farrow::test::sine (frequency, rate, n, 0.05f);
+    std::vector<float> out ((size_t) n);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+
+    for (int start = 0; start < n; start += blockSize)
+    {
+        const int count = std::min (blockSize, n - start);
+        buffer.setSize (2, count, false, false, true);
+        for (int ch = 0; ch < 2; ++ch)
+            buffer.copyFrom (ch, 0, in.data() + start, count);
+        processor.processBlock (buffer, midi);
+        std::copy_n (buffer.getReadPointer (0), count, out.data() + start);
+    }
+    return farrow::test::levelDb (out, frequency, rate, n - n / 5, n);
+}
+
 class ModulationAudio : public farrow::test::ProcessorFixture
 {
 protected:
-    static constexpr double rate = 48000.0;
-    static constexpr int blockSize = 512;
-
     void SetUp() override { p.prepareToPlay (rate, blockSize); }
-
-    /** Runs one second of a 1 kHz sine through processBlock and returns the level
-        of the last fifth, where every ramp has settled. */
-    double outputLevelDb()
-    {
-        const int n = (int) rate;
-        const auto in = farrow::test::sine (1000.0, rate, n, 0.05f);
-        std::vector<float> out ((size_t) n);
-        juce::AudioBuffer<float> buffer (2, blockSize);
-        juce::MidiBuffer midi;
-
-        for (int start = 0; start < n; start += blockSize)
-        {
-            const int count = std::min (blockSize, n - start);
-            buffer.setSize (2, count, false, false, true);
-            for (int ch = 0; ch < 2; ++ch)
-                buffer.copyFrom (ch, 0, in.data() + start, count);
-            p.processBlock (buffer, midi);
-            std::copy_n (buffer.getReadPointer (0), count, out.data() + start);
-        }
-        return farrow::test::levelDb (out, 1000.0, rate, n - n / 5, n);
-    }
+    double outputLevelDb() { return ::outputLevelDb (p); }
 };
 
 TEST_F (ModulationAudio, ADepthOnInputChangesTheOutputLevel)
@@ -68,3 +69,29 @@ TEST_F (ModulationAudio, ADepthOnInputChangesTheOutputLevel)
 }
 
 } // namespace
+
+TEST_F (ModulationAudio, AMacroOnASlotsDriveMovesThePedal)
+{
+    // The Wah's Drive is its pedal position, 420..2300 Hz: at 0.1 it sits near
+    // 500 Hz, at 0.8 near 1630 Hz, where the test tone is.
+    constexpr int wah = 62;
+    constexpr double tone = 1600.0;
+    const int drive = farrow::slotParam (0, farrow::offDrive);
+
+    p.choosePedal (0, wah);
+    setNorm (drive, 0.1f);
+    const double atKnob = ::outputLevelDb (p, tone);
+
+    p.setDepth (2, drive, 0.7f);
+    setNorm (farrow::pMacro1 + 1, 1.0f);
+    const double modulated = ::outputLevelDb (p, tone);
+
+    FarrowdeckAudioProcessor turnedByHand;
+    turnedByHand.prepareToPlay (rate, blockSize);
+    turnedByHand.choosePedal (0, wah);
+    turnedByHand.params[(size_t) drive]->setValueNotifyingHost (0.8f);
+    const double byHand = ::outputLevelDb (turnedByHand, tone);
+
+    EXPECT_GT (modulated - atKnob, 6.0) << "the macro moves the wah towards the tone";
+    EXPECT_NEAR (modulated, byHand, 0.01) << "macro 2 at 1 with depth 0.7 on a knob at 0.1 is the knob at 0.8";
+}
