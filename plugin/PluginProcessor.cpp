@@ -19,6 +19,23 @@ namespace
             return { row.min, row.max, 0.0f, farrow::skewFor (row) };
         return { row.min, row.max, 1.0f, 1.0f };
     }
+
+    /*  Timer bodies run on the message thread. A host may destroy the processor from
+        another thread (Linux hosts do: the plug-in's message thread is its own), and
+        stopTimer cannot stop a body that the message thread has already picked. Once
+        a message posted after stopTimer has been handled, no body is running or about
+        to run. A message thread that does not answer within a second is taken to be
+        blocked by the host (and so runs no body). */
+    void waitForMessageThread()
+    {
+        auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+        if (messageManager == nullptr || messageManager->isThisTheMessageThread())
+            return;
+
+        auto handled = std::make_shared<juce::WaitableEvent>();
+        if (juce::MessageManager::callAsync ([handled] { handled->signal(); }))
+            handled->wait (1000);
+    }
 } // namespace
 
 //==============================================================================
@@ -103,11 +120,7 @@ FarrowdeckAudioProcessor::~FarrowdeckAudioProcessor()
 {
     shuttingDown.exchange (true);
     stopTimer();
-    {
-        // Waits for a timer body that may be running on the message thread while
-        // the host destroys us from another one.
-        const std::lock_guard<std::mutex> lock (timerLock);
-    }
+    waitForMessageThread();
 
     const auto start = std::chrono::steady_clock::now();
     while (activeBlocks.load() > 0 && std::chrono::steady_clock::now() - start < std::chrono::milliseconds (500))
@@ -128,10 +141,8 @@ bool FarrowdeckAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout
 
 juce::AudioProcessorParameter* FarrowdeckAudioProcessor::getBypassParameter() const
 {
-    // The LV2 wrapper would drive a bypass parameter from the host's "enabled"
-    // port in every block, overriding the user's own Bypass. There the host's
-    // switch arrives through processBlockBypassed instead, and Bypass stays an
-    // ordinary parameter; either one bypasses the board.
+    // Under LV2 the host's "enabled" port comes through processBlockBypassed (see
+    // the class comment).
     if (wrapperType == wrapperType_LV2)
         return nullptr;
     return params[farrow::pBypass];
@@ -143,12 +154,20 @@ juce::AudioProcessorEditor* FarrowdeckAudioProcessor::createEditor()
 }
 
 //==============================================================================
+double FarrowdeckAudioProcessor::usableRate (double hostRate) noexcept
+{
+    return std::isfinite (hostRate) && hostRate >= 8000.0 && hostRate <= 768000.0 ? hostRate : 48000.0;
+}
+
 void FarrowdeckAudioProcessor::prepareToPlay (double newRate, int)
 {
-    // A rate that is not finite or absurd is refused: the board runs at 48 kHz.
-    const double rate = std::isfinite (newRate) && newRate >= 1000.0 && newRate <= 1536000.0 ? newRate : 48000.0;
-    sampleRate.store (rate);
+    const double rate = usableRate (newRate);
     board.prepare (rate, (int) std::lround (rawValue (farrow::pOversampling)));
+
+    for (int k = 0; k < 4; ++k)
+        latencies[(size_t) k].store (board.latencyFor (k));
+
+    sampleRate.store (rate);
     reportedLatency.store (board.latencyFor (board.getOversamplingIndex()));
     setLatencySamples (reportedLatency.load());
 }
@@ -196,8 +215,9 @@ void FarrowdeckAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& b
 
 float FarrowdeckAudioProcessor::rawValue (int index) const noexcept
 {
+    const auto& row = farrow::spec (index);
     const float v = raw[(size_t) index]->load (std::memory_order_relaxed);
-    return std::isfinite (v) ? v : farrow::spec (index).defaultValue;
+    return std::isfinite (v) ? juce::jlimit (row.min, row.max, v) : row.defaultValue;
 }
 
 void FarrowdeckAudioProcessor::fillSettings (farrow::dsp::Board::Settings& s, bool bypassed) const noexcept
@@ -308,12 +328,11 @@ void FarrowdeckAudioProcessor::render (juce::AudioBuffer<float>& buffer, bool by
 //==============================================================================
 int FarrowdeckAudioProcessor::currentLatency() const noexcept
 {
-    return board.latencyFor ((int) std::lround (rawValue (farrow::pOversampling)));
+    return latencies[(size_t) std::lround (rawValue (farrow::pOversampling))].load();
 }
 
 void FarrowdeckAudioProcessor::timerCallback()
 {
-    const std::lock_guard<std::mutex> lock (timerLock);
     if (shuttingDown.load())
         return;
 
@@ -322,6 +341,7 @@ void FarrowdeckAudioProcessor::timerCallback()
     if (! (sampleRate.load() > 0.0))
         return;
 
+    // Oversampling changed while audio runs reaches the host at the next tick.
     const int latency = currentLatency();
     if (reportedLatency.exchange (latency) != latency)
         setLatencySamples (latency);

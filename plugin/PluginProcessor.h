@@ -20,7 +20,15 @@
     Threads: the audio thread reads the 90 raw parameter values once per block and
     writes the meter holders, bpm, limiterReduction and gateOpen (all atomics).
     The message thread runs the timer and every edit. prepareToPlay,
-    releaseResources and the state calls come on whatever thread the host likes.
+    releaseResources and the state calls come on whatever thread the host likes;
+    what they publish for the others (rate, latencies) is atomic too.
+
+    Bypass: in VST3 and the Standalone the Bypass parameter is the host's bypass.
+    An LV2 host's bypass is its "enabled" port, which the LV2 wrapper would write
+    into a bypass parameter in every block, overriding the user's own Bypass. So
+    under LV2 the processor declares no bypass parameter: the host's switch comes
+    through processBlockBypassed, Bypass stays an ordinary parameter, and either
+    one bypasses the board.
 */
 class FarrowdeckAudioProcessor : public juce::AudioProcessor,
                                  private juce::Timer
@@ -111,8 +119,20 @@ public:
         change gesture. Blank text does nothing. Message thread. */
     void setFromText (int index, const juce::String& text);
 
-    /** Whole-sample latency of the oversampling choice now selected. */
+    /** Whole-sample latency of the oversampling choice now selected, as known from
+        the last prepareToPlay (0 before it). Any thread. */
     int currentLatency() const noexcept;
+
+    /** Fills the per-block record from the raw parameter values. Audio thread. */
+    void fillSettings (farrow::dsp::Board::Settings& settings, bool bypassed) const noexcept;
+
+    /** The raw value of a parameter, limited to its range; its default when the
+        host left a value that is not a number. */
+    float rawValue (int index) const noexcept;
+
+    /** The rate the board runs at for a host rate: rates that are not finite or
+        lie outside 8 kHz..768 kHz are refused and taken as 48 kHz. */
+    static double usableRate (double hostRate) noexcept;
 
     //==============================================================================
     juce::String presetName;
@@ -179,17 +199,16 @@ private:
 
     void timerCallback() override;
     void render (juce::AudioBuffer<float>& buffer, bool bypassed) noexcept;
-    void fillSettings (farrow::dsp::Board::Settings& settings, bool bypassed) const noexcept;
-    /** The raw value of a parameter, or its default when the host sent a non-finite one. */
-    float rawValue (int index) const noexcept;
 
     std::atomic<double> sampleRate { 0.0 };
     std::vector<float> chunkLeft, chunkRight;
+
+    // The board's latency per oversampling choice, copied after each prepare so that
+    // the timer never reads the board while a host thread prepares it.
+    std::array<std::atomic<int>, 4> latencies {};
     std::atomic<int> reportedLatency { 0 };
 
-    // Held by the timer's body and taken by the destructor, so that the body never
-    // runs while or after the processor is destroyed, whichever thread destroys it.
-    std::mutex timerLock;
+    static_assert (std::atomic<double>::is_always_lock_free && std::atomic<float>::is_always_lock_free);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FarrowdeckAudioProcessor)
 };

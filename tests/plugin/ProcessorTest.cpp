@@ -1,11 +1,548 @@
-#include "plugin/PluginProcessor.h"
+#include "ProcessorRig.h"
+#include "TestSignals.h"
 
 #include <gtest/gtest.h>
 
-TEST (Processor, NameAndParameterCount)
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <thread>
+
+using namespace farrow::test;
+using farrow::slotParam;
+using Settings = farrow::dsp::Board::Settings;
+
+namespace
 {
-    juce::ScopedJuceInitialiser_GUI gui;
+    constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
+    constexpr float inf = std::numeric_limits<float>::infinity();
+
+    struct Processor : ::testing::Test
+    {
+        juce::ScopedJuceInitialiser_GUI gui;
+    };
+
+    juce::AudioProcessor::BusesLayout layoutOf (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (in);
+        layout.outputBuses.add (out);
+        return layout;
+    }
+
+    Settings settingsOf (const FarrowdeckAudioProcessor& p, bool bypassed = false)
+    {
+        Settings s;
+        p.fillSettings (s, bypassed);
+        return s;
+    }
+
+    /** Counts latency reports that reach the host. */
+    struct LatencyWatch : juce::AudioProcessorListener
+    {
+        std::atomic<int> changes { 0 };
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+        {
+            if (details.latencyChanged)
+                ++changes;
+        }
+    };
+} // namespace
+
+//==============================================================================
+TEST_F (Processor, HostFacingProperties)
+{
     FarrowdeckAudioProcessor p;
     EXPECT_EQ (p.getName(), "Farrowdeck");
-    EXPECT_EQ (p.getParameters().size(), 90);
+    EXPECT_EQ (p.getTailLengthSeconds(), 0.0);
+    EXPECT_FALSE (p.acceptsMidi());
+    EXPECT_FALSE (p.producesMidi());
+    EXPECT_FALSE (p.isMidiEffect());
+    EXPECT_TRUE (p.hasEditor());
+    EXPECT_EQ (p.getNumPrograms(), 1);
+    EXPECT_EQ (p.getCurrentProgram(), 0);
+    EXPECT_EQ (p.getProgramName (0), "Default");
+
+    ASSERT_EQ (p.getBusCount (true), 1);
+    ASSERT_EQ (p.getBusCount (false), 1);
+    EXPECT_EQ (p.getBus (true, 0)->getName(), "Input");
+    EXPECT_EQ (p.getBus (false, 0)->getName(), "Output");
+    EXPECT_EQ (p.getBus (true, 0)->getDefaultLayout(), juce::AudioChannelSet::stereo());
+    EXPECT_EQ (p.getBus (false, 0)->getDefaultLayout(), juce::AudioChannelSet::stereo());
+    EXPECT_TRUE (p.getBus (true, 0)->isEnabledByDefault());
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditor());
+    EXPECT_NE (editor, nullptr);
+}
+
+TEST_F (Processor, OnlyMatchingMonoOrStereoLayouts)
+{
+    using Set = juce::AudioChannelSet;
+    struct Case
+    {
+        Set in, out;
+        bool accepted;
+    };
+    const Case cases[] = {
+        { Set::mono(), Set::mono(), true },
+        { Set::stereo(), Set::stereo(), true },
+        { Set::stereo(), Set::mono(), false },
+        { Set::mono(), Set::stereo(), false },
+        { Set::disabled(), Set::stereo(), false },
+        { Set::stereo(), Set::disabled(), false },
+        { Set::create5point1(), Set::create5point1(), false },
+        { Set::quadraphonic(), Set::quadraphonic(), false },
+    };
+
+    FarrowdeckAudioProcessor p;
+    for (const auto& c : cases)
+        EXPECT_EQ (p.checkBusesLayoutSupported (layoutOf (c.in, c.out)), c.accepted)
+            << c.in.getDescription() << " -> " << c.out.getDescription();
+}
+
+// The host's bypass is Bypass in VST3 and the Standalone; under LV2 the wrapper
+// would overwrite it from the host's "enabled" port, so none is declared there.
+TEST_F (Processor, BypassParameterPerFormat)
+{
+    using P = juce::AudioProcessor;
+    for (auto type : { P::wrapperType_VST3, P::wrapperType_Standalone, P::wrapperType_LV2 })
+    {
+        P::setTypeOfNextNewPlugin (type);
+        FarrowdeckAudioProcessor p;
+        P::setTypeOfNextNewPlugin (P::wrapperType_Undefined);
+        ASSERT_EQ (p.wrapperType, type);
+
+        if (type == P::wrapperType_LV2)
+            EXPECT_EQ (p.getBypassParameter(), nullptr);
+        else
+            EXPECT_EQ (p.getBypassParameter(), p.params[farrow::pBypass]) << P::getWrapperTypeDescription (type);
+    }
+}
+
+//==============================================================================
+TEST_F (Processor, RecordFromParameters)
+{
+    FarrowdeckAudioProcessor p;
+    setReal (p, slotParam (1, farrow::offType), 23.0f);
+    setReal (p, slotParam (1, farrow::offOn), 0.0f);
+    setReal (p, slotParam (1, farrow::offDrive), 0.25f);
+    setReal (p, slotParam (1, farrow::offChar), 0.75f);
+    setReal (p, slotParam (1, farrow::offLevel), -6.0f);
+    setReal (p, slotParam (1, farrow::offHp), 200.0f);
+    setReal (p, slotParam (1, farrow::offMix), 0.4f);
+    setReal (p, slotParam (1, farrow::offLp), 5000.0f);
+    setReal (p, slotParam (1, farrow::offX3), 0.9f);
+    setReal (p, farrow::pInput, 3.0f);
+    setReal (p, farrow::pOutput, -2.0f);
+    setReal (p, farrow::pMix, 0.5f);
+    setReal (p, farrow::pLowKeep, 120.0f);
+    setReal (p, farrow::pGate, -50.0f);
+    setReal (p, farrow::pLimiter, 0.0f);
+    setReal (p, farrow::pOversampling, 1.0f);
+    p.bpm.store (97.0);
+
+    const auto s = settingsOf (p);
+    const auto& slot = s.slots[1];
+    EXPECT_EQ (slot.pedal, 23);
+    EXPECT_FALSE (slot.on);
+    EXPECT_FLOAT_EQ (slot.drive, 0.25f);
+    EXPECT_FLOAT_EQ (slot.character, 0.75f);
+    EXPECT_FLOAT_EQ (slot.level, -6.0f);
+    EXPECT_NEAR (slot.hp, 200.0f, 0.01f);
+    EXPECT_FLOAT_EQ (slot.mix, 0.4f);
+    EXPECT_NEAR (slot.lp, 5000.0f, 0.5f);
+    EXPECT_FLOAT_EQ (slot.extras[2], 0.9f);
+    EXPECT_FLOAT_EQ (slot.extras[0], 0.5f);
+    EXPECT_FLOAT_EQ (s.input, 3.0f);
+    EXPECT_FLOAT_EQ (s.output, -2.0f);
+    EXPECT_FLOAT_EQ (s.mix, 0.5f);
+    EXPECT_NEAR (s.lowKeep, 120.0f, 0.01f);
+    EXPECT_FLOAT_EQ (s.gate, -50.0f);
+    EXPECT_FALSE (s.limiter);
+    EXPECT_TRUE (s.dcBlock);
+    EXPECT_EQ (s.oversampling, 1);
+    EXPECT_EQ (s.bpm, 97.0);
+
+    // The untouched slots carry the table's start values in real units.
+    EXPECT_EQ (s.slots[0].pedal, 0);
+    EXPECT_TRUE (s.slots[0].on);
+    EXPECT_FLOAT_EQ (s.slots[0].hp, 20.0f);
+    EXPECT_FLOAT_EQ (s.slots[0].lp, 20000.0f);
+}
+
+// Bypassed: every slot off and every board stage neutral, but the oversampling
+// choice and tempo stay so that the latency does not change.
+TEST_F (Processor, BypassedRecord)
+{
+    FarrowdeckAudioProcessor p;
+    setReal (p, slotParam (0, farrow::offType), 1.0f);
+    setReal (p, farrow::pInput, 6.0f);
+    setReal (p, farrow::pOutput, -6.0f);
+    setReal (p, farrow::pMix, 0.3f);
+    setReal (p, farrow::pLowKeep, 150.0f);
+    setReal (p, farrow::pGate, -40.0f);
+    setReal (p, farrow::pOversampling, 3.0f);
+    p.bpm.store (140.0);
+
+    const auto fromHost = settingsOf (p, true);
+    setReal (p, farrow::pBypass, 1.0f);
+    const auto fromParameter = settingsOf (p, p.rawValue (farrow::pBypass) > 0.5f);
+
+    for (const auto& s : { fromHost, fromParameter })
+    {
+        for (const auto& slot : s.slots)
+            EXPECT_FALSE (slot.on);
+        EXPECT_EQ (s.input, 0.0f);
+        EXPECT_EQ (s.output, 0.0f);
+        EXPECT_EQ (s.mix, 1.0f);
+        EXPECT_LE (s.lowKeep, 20.5f);
+        EXPECT_LE (s.gate, -79.9f);
+        EXPECT_FALSE (s.limiter);
+        EXPECT_FALSE (s.dcBlock);
+        EXPECT_EQ (s.oversampling, 3);
+        EXPECT_EQ (s.bpm, 140.0);
+    }
+}
+
+// A host can leave NaN or infinity in a raw value; the board must get the row's
+// default instead, and a finite value outside the row's range is limited to it.
+TEST_F (Processor, NonFiniteRawValuesTakeTheDefault)
+{
+    FarrowdeckAudioProcessor p;
+    const auto clean = settingsOf (p);
+
+    for (float bad : { notANumber, inf, -inf })
+    {
+        for (int i = 0; i < farrow::numParams; ++i)
+        {
+            const float before = p.raw[(size_t) i]->load();
+            p.raw[(size_t) i]->store (bad);
+            EXPECT_EQ (p.rawValue (i), farrow::spec (i).defaultValue) << farrow::spec (i).id << " = " << bad;
+            p.raw[(size_t) i]->store (before);
+        }
+
+        for (auto* r : p.raw)
+            r->store (bad);
+
+        const auto s = settingsOf (p);
+        for (int slot = 0; slot < farrow::numSlots; ++slot)
+        {
+            const auto& a = s.slots[slot];
+            const auto& b = clean.slots[slot];
+            EXPECT_EQ (a.pedal, b.pedal);
+            EXPECT_EQ (a.on, b.on);
+            EXPECT_EQ (a.drive, b.drive);
+            EXPECT_EQ (a.character, b.character);
+            EXPECT_EQ (a.level, b.level);
+            EXPECT_EQ (a.hp, b.hp);
+            EXPECT_EQ (a.mix, b.mix);
+            EXPECT_EQ (a.lp, b.lp);
+            for (int x = 0; x < 4; ++x)
+                EXPECT_EQ (a.extras[x], b.extras[x]);
+        }
+        EXPECT_EQ (s.input, clean.input);
+        EXPECT_EQ (s.output, clean.output);
+        EXPECT_EQ (s.mix, clean.mix);
+        EXPECT_EQ (s.lowKeep, clean.lowKeep);
+        EXPECT_EQ (s.gate, clean.gate);
+        EXPECT_EQ (s.limiter, clean.limiter);
+        EXPECT_EQ (s.dcBlock, clean.dcBlock);
+        EXPECT_EQ (s.oversampling, clean.oversampling);
+
+        for (int i = 0; i < farrow::numParams; ++i)
+            p.raw[(size_t) i]->store (farrow::spec (i).defaultValue);
+    }
+
+    p.raw[(size_t) slotParam (2, farrow::offType)]->store (1.0e9f);
+    p.raw[farrow::pOversampling]->store (-7.0f);
+    p.raw[farrow::pInput]->store (400.0f);
+    const auto s = settingsOf (p);
+    EXPECT_EQ (s.slots[2].pedal, 127);
+    EXPECT_EQ (s.oversampling, 0);
+    EXPECT_EQ (s.input, 24.0f);
+}
+
+TEST_F (Processor, AbsurdSampleRatesAreRefused)
+{
+    const double refused[] = { std::nan (""), HUGE_VAL, -HUGE_VAL, 0.0, -44100.0, 1.0, 7999.0, 1.0e12, 3.0e6 };
+    const double accepted[] = { 8000.0, 22050.0, 44100.0, 48000.0, 96000.0, 192000.0, 768000.0 };
+
+    for (double rate : refused)
+    {
+        FarrowdeckAudioProcessor p;
+        p.prepareToPlay (rate, 512);
+        EXPECT_EQ (p.board.getSampleRate(), 48000.0) << rate;
+        EXPECT_EQ (FarrowdeckAudioProcessor::usableRate (rate), 48000.0) << rate;
+
+        // A refused rate still prepares the processor: audio runs.
+        juce::AudioBuffer<float> buffer (2, 64);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        p.processBlock (buffer, midi);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 64; ++i)
+                ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i)));
+    }
+    for (double rate : accepted)
+    {
+        FarrowdeckAudioProcessor p;
+        p.prepareToPlay (rate, 512);
+        EXPECT_EQ (p.board.getSampleRate(), rate);
+    }
+}
+
+//==============================================================================
+TEST_F (Processor, SilenceBeforePrepareAndTheTimerLeavesLatencyAlone)
+{
+    FarrowdeckAudioProcessor p;
+    LatencyWatch watch;
+    p.addListener (&watch);
+
+    juce::AudioBuffer<float> buffer (2, 100);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 100; ++i)
+            buffer.setSample (ch, i, 0.5f);
+    juce::MidiBuffer midi;
+    p.processBlock (buffer, midi);
+    EXPECT_EQ (buffer.getMagnitude (0, 100), 0.0f);
+    EXPECT_EQ (p.meters[0].load(), 0.0f);
+
+    setReal (p, farrow::pOversampling, 3.0f);
+    pumpMessages (200);
+    EXPECT_EQ (p.getLatencySamples(), 0);
+    EXPECT_EQ (watch.changes.load(), 0);
+    p.removeListener (&watch);
+}
+
+TEST_F (Processor, ChannelsBeyondTheSecondComeBackSilent)
+{
+    auto p = makePrepared();
+    juce::AudioBuffer<float> buffer (4, 96);
+    for (int ch = 0; ch < 4; ++ch)
+        for (int i = 0; i < 96; ++i)
+            buffer.setSample (ch, i, 0.25f);
+    juce::MidiBuffer midi;
+    p->processBlock (buffer, midi);
+    EXPECT_EQ (buffer.getMagnitude (2, 0, 96), 0.0f);
+    EXPECT_EQ (buffer.getMagnitude (3, 0, 96), 0.0f);
+}
+
+// An empty block runs no chunk: the holders keep their values; the limiter
+// reading is the block's own (none).
+TEST_F (Processor, EmptyBlock)
+{
+    auto p = makePrepared();
+    for (size_t i = 0; i < p->meters.size(); ++i)
+        p->meters[i].store (0.1f * (float) (i + 1));
+    p->limiterReduction.store (3.0f);
+
+    juce::AudioBuffer<float> buffer (2, 0);
+    juce::MidiBuffer midi;
+    p->processBlock (buffer, midi);
+
+    for (size_t i = 0; i < p->meters.size(); ++i)
+        EXPECT_EQ (p->meters[i].load(), 0.1f * (float) (i + 1)) << i;
+    EXPECT_EQ (p->limiterReduction.load(), 0.0f);
+}
+
+TEST_F (Processor, HoldersOnlyRise)
+{
+    auto p = makePrepared();
+    p->meters[0].store (5.0f);
+    p->meters[1].store (5.0f);
+    runBlocks (*p, { sine (440.0, 48000.0, 2048, 0.5f), sine (440.0, 48000.0, 2048, 0.5f) }, 256);
+    EXPECT_EQ (p->meters[0].load(), 5.0f);
+    EXPECT_EQ (p->meters[1].load(), 5.0f);
+}
+
+TEST_F (Processor, TempoFromThePlayHead)
+{
+    struct Case
+    {
+        std::optional<double> reported;
+        double expected;
+    };
+    const Case cases[] = {
+        { 0.5, 120.0 }, { 1.0, 120.0 }, { 1.01, 1.01 }, { 133.0, 133.0 }, { std::nullopt, 120.0 },
+        { std::numeric_limits<double>::quiet_NaN(), 120.0 }, { std::numeric_limits<double>::infinity(), 120.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto p = makePrepared();
+        TempoPlayHead head;
+        head.bpm = c.reported;
+        p->setPlayHead (&head);
+        juce::AudioBuffer<float> buffer (2, 32);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        p->processBlock (buffer, midi);
+        EXPECT_EQ (p->bpm.load(), c.expected) << (c.reported ? *c.reported : -1.0);
+        p->setPlayHead (nullptr);
+    }
+
+    // The last tempo stays when the play head stops reporting one.
+    auto p = makePrepared();
+    TempoPlayHead head;
+    p->setPlayHead (&head);
+    juce::AudioBuffer<float> buffer (2, 32);
+    juce::MidiBuffer midi;
+    head.bpm = 90.0;
+    p->processBlock (buffer, midi);
+    head.bpm = std::nullopt;
+    p->processBlock (buffer, midi);
+    EXPECT_EQ (p->bpm.load(), 90.0);
+    p->setPlayHead (nullptr);
+}
+
+//==============================================================================
+TEST_F (Processor, CallbacksAfterShutdownBeganAreSilent)
+{
+    auto p = makePrepared();
+    p->shuttingDown.store (true);
+    for (bool bypassed : { false, true })
+    {
+        juce::AudioBuffer<float> buffer (2, 64);
+        for (int i = 0; i < 64; ++i)
+            buffer.setSample (0, i, 1.0f);
+        juce::MidiBuffer midi;
+        if (bypassed)
+            p->processBlockBypassed (buffer, midi);
+        else
+            p->processBlock (buffer, midi);
+        EXPECT_EQ (buffer.getMagnitude (0, 64), 0.0f);
+        EXPECT_EQ (p->activeBlocks.load(), 0);
+    }
+    p->shuttingDown.store (false);
+}
+
+// The destructor waits for an audio callback in progress.
+TEST_F (Processor, DestroyWhileACallbackRuns)
+{
+    struct SlowPlayHead : juce::AudioPlayHead
+    {
+        std::atomic<bool> entered { false }, left { false };
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            auto* self = const_cast<SlowPlayHead*> (this);
+            self->entered = true;
+            std::this_thread::sleep_for (std::chrono::milliseconds (150));
+            self->left = true;
+            return {};
+        }
+    } head;
+
+    auto p = makePrepared();
+    p->setPlayHead (&head);
+
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, 64);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        p->processBlock (buffer, midi);
+    });
+
+    while (! head.entered)
+        std::this_thread::yield();
+    EXPECT_EQ (p->activeBlocks.load(), 1);
+    p.reset();
+    EXPECT_TRUE (head.left) << "the processor was destroyed while its callback ran";
+    audio.join();
+}
+
+// A host may destroy the processor from a thread other than the message thread
+// while the message thread is inside a timer body: the destructor must not return
+// before that body has finished.
+namespace
+{
+    std::atomic<bool> bodyEntered { false }, bodyLeft { false };
+
+    struct SlowTimerProcessor : FarrowdeckAudioProcessor
+    {
+        void timerCallback() override
+        {
+            bodyEntered = true;
+            std::this_thread::sleep_for (std::chrono::milliseconds (150));
+            bodyLeft = true;
+        }
+    };
+} // namespace
+
+TEST_F (Processor, DestroyOffTheMessageThreadWaitsForTheTimerBody)
+{
+    bodyEntered = bodyLeft = false;
+    auto* p = new SlowTimerProcessor();
+    std::atomic<bool> destroyed { false };
+    bool leftBeforeDestroyed = false;
+
+    std::thread host ([&] {
+        while (! bodyEntered)
+            std::this_thread::yield();
+        delete p;
+        leftBeforeDestroyed = bodyLeft.load();
+        destroyed = true;
+    });
+
+    EXPECT_TRUE (pumpMessagesUntil (5000, [&] { return destroyed.load(); }));
+    host.join();
+    EXPECT_TRUE (leftBeforeDestroyed);
+}
+
+//==============================================================================
+// The board gets 32-sample chunks whatever the host's block size or layout. Blocks
+// that are multiples of 32 cut the same chunks and must match exactly; others cut
+// different chunk boundaries and must match closely once the fades are over.
+TEST_F (Processor, HostBlockSizeAndMonoDoNotChangeTheOutput)
+{
+    const int length = 48000;
+    const auto left = noise (length, 0.3f, 7);
+    const auto right = noise (length, 0.3f, 8);
+
+    auto busyBoard = [] (FarrowdeckAudioProcessor& p) {
+        const auto list = farrow::dsp::pedalList();
+        for (int slot = 0; slot < farrow::numSlots; ++slot)
+            setReal (p, slotParam (slot, farrow::offType), (float) list[(size_t) (slot * 11) % list.size()]->id);
+        setReal (p, slotParam (2, farrow::offHp), 150.0f);
+        setReal (p, slotParam (4, farrow::offMix), 0.6f);
+        setReal (p, farrow::pLowKeep, 90.0f);
+        setReal (p, farrow::pGate, -70.0f);
+        setReal (p, farrow::pMix, 0.8f);
+    };
+
+    auto reference = makePrepared();
+    busyBoard (*reference);
+    const auto expected = runBlocks (*reference, { left, right }, 32);
+    ASSERT_TRUE (allFinite (expected[0]) && allFinite (expected[1]));
+
+    for (int block : { 1, 33, 512, 4096 })
+    {
+        auto p = makePrepared (48000.0, 2, block);
+        busyBoard (*p);
+        const auto out = runBlocks (*p, { left, right }, block);
+        if (block % 32 == 0)
+        {
+            EXPECT_EQ (out, expected) << "block " << block;
+            continue;
+        }
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            std::vector<float> difference ((size_t) length);
+            for (int i = 0; i < length; ++i)
+                difference[(size_t) i] = out[(size_t) ch][(size_t) i] - expected[(size_t) ch][(size_t) i];
+            const double relative = toDb (rms (difference, 4800) / std::max (rms (expected[(size_t) ch], 4800), 1.0e-9));
+            EXPECT_LT (relative, -60.0) << "block " << block << " channel " << ch;
+        }
+    }
+
+    // Mono: the board gets the one channel on both sides; the left result is kept.
+    auto mono = makePrepared (48000.0, 1);
+    ASSERT_EQ (mono->getTotalNumInputChannels(), 1);
+    ASSERT_EQ (mono->getTotalNumOutputChannels(), 1);
+    busyBoard (*mono);
+    auto stereo = makePrepared();
+    busyBoard (*stereo);
+    const auto monoOut = runBlocks (*mono, { left }, 512);
+    const auto stereoOut = runBlocks (*stereo, { left, left }, 512);
+    EXPECT_EQ (monoOut[0], stereoOut[0]);
 }
