@@ -24,12 +24,14 @@ namespace
         another thread (Linux hosts do: the plug-in's message thread is its own), and
         stopTimer cannot stop a body that the message thread has already picked. Once
         a message posted after stopTimer has been handled, no body is running or about
-        to run. A message thread that does not answer within a second is taken to be
-        blocked by the host (and so runs no body). */
+        to run. Nothing to wait for on the message thread itself, or while this thread
+        holds the message manager's lock (the message thread is then parked between
+        messages, as the VST3 wrapper does when it releases the plug-in); a message
+        thread that does not answer within a second is taken to be blocked too. */
     void waitForMessageThread()
     {
         auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-        if (messageManager == nullptr || messageManager->isThisTheMessageThread())
+        if (messageManager == nullptr || messageManager->currentThreadHasLockedMessageManager())
             return;
 
         auto handled = std::make_shared<juce::WaitableEvent>();

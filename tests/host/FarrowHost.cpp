@@ -1,0 +1,181 @@
+#include "FarrowHost.h"
+
+#include <chrono>
+#include <thread>
+
+namespace juce
+{
+// The platform's message loop step (juce_events, Linux).
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace farrow::host
+{
+
+juce::String formatName (Format format)
+{
+    return format == Format::vst3 ? "VST3" : "LV2";
+}
+
+juce::File bundleOf (Format format)
+{
+    return juce::File (format == Format::vst3 ? FARROW_VST3_BUNDLE : FARROW_LV2_BUNDLE);
+}
+
+juce::String lv2Uri()
+{
+    return FARROW_LV2_URI;
+}
+
+std::unique_ptr<juce::AudioPluginInstance> loadPlugin (Format format, juce::String& error, double rate, int blockSize)
+{
+    std::unique_ptr<juce::AudioPluginFormat> pluginFormat;
+    juce::String identifier;
+
+    if (format == Format::vst3)
+    {
+        pluginFormat = std::make_unique<juce::VST3PluginFormat>();
+        identifier = bundleOf (format).getFullPathName();
+    }
+    else
+    {
+        pluginFormat = std::make_unique<juce::LV2PluginFormat>();
+        // Loads the built bundle's folder into the host's LV2 world; the plug-in is
+        // then known by its URI.
+        pluginFormat->searchPathsForPlugins (juce::FileSearchPath (bundleOf (format).getParentDirectory().getFullPathName()),
+                                             false, false);
+        identifier = lv2Uri();
+    }
+
+    juce::OwnedArray<juce::PluginDescription> found;
+    pluginFormat->findAllTypesForFile (found, identifier);
+    if (found.isEmpty())
+    {
+        error = "no plug-in found in " + identifier;
+        return {};
+    }
+
+    auto instance = pluginFormat->createInstanceFromDescription (*found[0], rate, blockSize, error);
+    if (instance == nullptr)
+        return {};
+
+    instance->enableAllBuses();
+    instance->setRateAndBufferSizeDetails (rate, blockSize);
+    instance->prepareToPlay (rate, blockSize);
+    return instance;
+}
+
+juce::String hostIdOf (Format format, const juce::String& pluginId)
+{
+    // JUCE's LV2 host names a plug-in's own (patch) parameters by their URI.
+    if (format == Format::lv2)
+        return "des:" + lv2Uri() + ":" + pluginId;
+
+    // The VST3 wrapper's parameter ID: the ID's hash with the top bit cleared.
+    const auto hash = (juce::uint32) pluginId.hashCode() & 0x7fffffffu;
+    return juce::String (hash);
+}
+
+juce::String hostIdOf (const juce::AudioProcessorParameter& parameter)
+{
+    if (auto* hosted = dynamic_cast<const juce::HostedAudioProcessorParameter*> (&parameter))
+        return hosted->getParameterID();
+    return {};
+}
+
+juce::Array<juce::AudioProcessorParameter*> plugInParameters (juce::AudioPluginInstance& plugin, Format format)
+{
+    juce::Array<juce::AudioProcessorParameter*> result;
+    for (auto* parameter : plugin.getParameters())
+        if (! (format == Format::lv2 && parameter == plugin.getBypassParameter()))
+            result.add (parameter);
+    return result;
+}
+
+juce::AudioProcessorParameter* find (juce::AudioPluginInstance& plugin, Format format, const juce::String& pluginId)
+{
+    const auto wanted = hostIdOf (format, pluginId);
+    for (auto* parameter : plugInParameters (plugin, format))
+        if (hostIdOf (*parameter) == wanted)
+            return parameter;
+    return nullptr;
+}
+
+void setNormalised (juce::AudioProcessorParameter& parameter, float normalised)
+{
+    parameter.beginChangeGesture();
+    parameter.setValueNotifyingHost (normalised);
+    parameter.endChangeGesture();
+}
+
+Channels process (juce::AudioPluginInstance& plugin, const Channels& input, int blockSize, bool bypassed)
+{
+    const int inputs = plugin.getTotalNumInputChannels();
+    const int outputs = plugin.getTotalNumOutputChannels();
+    const int length = (int) input[0].size();
+    Channels output ((size_t) outputs, std::vector<float> ((size_t) length, 0.0f));
+
+    juce::AudioBuffer<float> buffer (juce::jmax (inputs, outputs), blockSize);
+    juce::MidiBuffer midi;
+
+    for (int start = 0; start < length; start += blockSize)
+    {
+        const int count = juce::jmin (blockSize, length - start);
+        buffer.setSize (buffer.getNumChannels(), count, false, false, true);
+        buffer.clear();
+        for (int ch = 0; ch < inputs && ch < (int) input.size(); ++ch)
+            buffer.copyFrom (ch, 0, input[(size_t) ch].data() + start, count);
+
+        midi.clear();
+        if (bypassed)
+            plugin.processBlockBypassed (buffer, midi);
+        else
+            plugin.processBlock (buffer, midi);
+
+        for (int ch = 0; ch < outputs; ++ch)
+            std::copy_n (buffer.getReadPointer (ch), count, output[(size_t) ch].data() + start);
+    }
+    return output;
+}
+
+juce::MemoryBlock stateOf (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock state;
+    plugin.getStateInformation (state);
+    return state;
+}
+
+void restoreState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& state)
+{
+    plugin.setStateInformation (state.getData(), (int) state.getSize());
+}
+
+bool pumpMessagesUntil (int ms, const std::function<bool()>& done)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (ms);
+    while (std::chrono::steady_clock::now() < end)
+    {
+        if (done())
+            return true;
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+    return done();
+}
+
+void pumpMessagesFor (int ms)
+{
+    pumpMessagesUntil (ms, [] { return false; });
+}
+
+std::unique_ptr<juce::AudioPluginInstance> HostTest::load (double rate, int blockSize)
+{
+    juce::String error;
+    auto plugin = loadPlugin (format(), error, rate, blockSize);
+    EXPECT_NE (plugin, nullptr) << formatName (format()) << ": " << error;
+    return plugin;
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostTest, ::testing::Values (Format::vst3, Format::lv2), FormatNames());
+
+} // namespace farrow::host
