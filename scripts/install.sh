@@ -19,4 +19,7 @@ echo
 echo "Installed:"
 echo "  VST3: $HOME/.vst3/Farrowdeck.vst3"
 echo "  LV2:  $HOME/.lv2/Farrowdeck.lv2"
-echo "Standalone: $PWD/$artefacts/Standalone/Farrowdeck"
+echo "Hosts that scan these folders find Farrowdeck there (rescan if the host is open)."
+echo
+echo "To open the Standalone, run:"
+echo "  $PWD/$artefacts/Standalone/Farrowdeck"

@@ -55,6 +55,9 @@ enum class Format
 
 juce::String formatName (Format format);
 
+/** Shows a format by name in test output. */
+inline void PrintTo (Format format, std::ostream* out);
+
 /** The built bundle of a format (…/Farrowdeck.vst3 or …/Farrowdeck.lv2). */
 juce::File bundleOf (Format format);
 
@@ -117,6 +120,11 @@ struct FormatNames
         return formatName (info.param).toStdString();
     }
 };
+
+inline void PrintTo (Format format, std::ostream* out)
+{
+    *out << formatName (format);
+}
 
 } // namespace farrow::host
 
