@@ -32,6 +32,14 @@
     - stateOf / restoreState: the host's state block, for round trips.
     - pumpMessagesFor / pumpMessagesUntil: the host's message loop on the test thread.
 
+    A fixture of your own derived from HostTest runs per format with
+    FARROW_FOR_EACH_FORMAT (YourFixture) in its file.
+
+    Latency: the processor reports it when prepared; a VST3 host that reads it before
+    activation (JUCE's does) hears the real value through the restart request that
+    follows, so pump the message loop (or process a block, for LV2) before relying
+    on getLatencySamples().
+
     HOME is a fresh folder for these tests (ctest sets it), so that no installed
     copy in ~/.lv2 or ~/.vst3 is ever loaded instead of the built one.
 */

@@ -346,12 +346,19 @@ TEST_F (Processor, EmptyBlock)
     EXPECT_EQ (p->limiterReduction.load(), 0.0f);
 }
 
+// The holders rise to a block's maximum and never fall inside the callback (the
+// editor resets them).
 TEST_F (Processor, HoldersOnlyRise)
 {
     auto p = makePrepared();
+    const Channels signal { sine (440.0, 48000.0, 2048, 0.5f), sine (440.0, 48000.0, 2048, 0.5f) };
+    runBlocks (*p, signal, 256);
+    EXPECT_NEAR (p->meters[0].load(), 0.5f, 0.01f) << "input peak";
+    EXPECT_NEAR (p->meters[1].load(), 0.5f, 0.01f) << "output peak";
+
     p->meters[0].store (5.0f);
     p->meters[1].store (5.0f);
-    runBlocks (*p, { sine (440.0, 48000.0, 2048, 0.5f), sine (440.0, 48000.0, 2048, 0.5f) }, 256);
+    runBlocks (*p, signal, 256);
     EXPECT_EQ (p->meters[0].load(), 5.0f);
     EXPECT_EQ (p->meters[1].load(), 5.0f);
 }
@@ -545,4 +552,76 @@ TEST_F (Processor, HostBlockSizeAndMonoDoNotChangeTheOutput)
     const auto monoOut = runBlocks (*mono, { left }, 512);
     const auto stereoOut = runBlocks (*stereo, { left, left }, 512);
     EXPECT_EQ (monoOut[0], stereoOut[0]);
+}
+
+//==============================================================================
+namespace
+{
+    /** Stands in for a pedal kind and notes what the board hands it. */
+    struct SpyPedal : farrow::dsp::Pedal
+    {
+        std::vector<int> counts;
+        std::vector<float> drives;
+        bool sidesDiffered = false;
+
+        void prepare (double, int) override {}
+        void setSampleRate (double) override {}
+        void reset() override {}
+        void process (float* left, float* right, int numSamples, float drive, float) override
+        {
+            counts.push_back (numSamples);
+            drives.push_back (drive);
+            for (int i = 0; i < numSamples; ++i)
+                sidesDiffered = sidesDiffered || left[i] != right[i];
+        }
+    };
+
+    /** A prepared processor whose slot 1 runs a spy at the host rate (no oversampling). */
+    struct SpiedProcessor
+    {
+        std::unique_ptr<FarrowdeckAudioProcessor> p;
+        SpyPedal* spy = nullptr;
+
+        explicit SpiedProcessor (int channels)
+        {
+            p = std::make_unique<FarrowdeckAudioProcessor>();
+            auto spyOwned = std::make_unique<SpyPedal>();
+            spy = spyOwned.get();
+            p->board.slots[0].pedals[0] = std::move (spyOwned);
+            setReal (*p, farrow::pOversampling, 0.0f);
+            setReal (*p, slotParam (0, farrow::offType), (float) farrow::dsp::pedalList()[0]->id);
+            setReal (*p, slotParam (0, farrow::offDrive), 0.3f);
+
+            const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+            juce::AudioProcessor::BusesLayout layout;
+            layout.inputBuses.add (set);
+            layout.outputBuses.add (set);
+            p->setBusesLayout (layout);
+            p->prepareToPlay (48000.0, 512);
+        }
+    };
+} // namespace
+
+// A 100-sample host block runs chunks of 32, 32, 32 and 4 with one settings record.
+TEST_F (Processor, BlocksAreCutIntoChunksOfThirtyTwo)
+{
+    SpiedProcessor spied (2);
+    runBlocks (*spied.p, { noise (100, 0.3f, 1), noise (100, 0.3f, 2) }, 100);
+    spied.spy->counts.clear();
+    spied.spy->drives.clear();
+
+    runBlocks (*spied.p, { noise (100, 0.3f, 3), noise (100, 0.3f, 4) }, 100);
+    EXPECT_EQ (spied.spy->counts, (std::vector<int> { 32, 32, 32, 4 }));
+    EXPECT_EQ (spied.spy->drives, (std::vector<float> (4, 0.3f)));
+    EXPECT_TRUE (spied.spy->sidesDiffered);
+}
+
+// A mono host: the board gets the one channel on both sides.
+TEST_F (Processor, MonoFeedsBothSidesOfTheBoard)
+{
+    SpiedProcessor spied (1);
+    ASSERT_EQ (spied.p->getTotalNumInputChannels(), 1);
+    runBlocks (*spied.p, { noise (512, 0.3f, 5) }, 512);
+    EXPECT_EQ (spied.spy->counts.size(), 16u);
+    EXPECT_FALSE (spied.spy->sidesDiffered);
 }
