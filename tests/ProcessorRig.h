@@ -4,43 +4,14 @@
 // gestures on the test (message) thread, audio in host blocks, a play head, and
 // a message loop that lets the processor's timer run.
 
+#include "MessageLoop.h"
 #include "plugin/PluginProcessor.h"
 
-#include <chrono>
 #include <optional>
-#include <thread>
 #include <vector>
-
-namespace juce
-{
-// The platform's message loop step (juce_events, Linux): dispatches one message,
-// returns false when none was waiting.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace farrow::test
 {
-
-/** Runs the message loop of the calling (message) thread for ms milliseconds, or
-    until done() holds. */
-template <typename Done>
-inline bool pumpMessagesUntil (int ms, Done done)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (ms);
-    while (std::chrono::steady_clock::now() < end)
-    {
-        if (done())
-            return true;
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-    }
-    return done();
-}
-
-inline void pumpMessages (int ms)
-{
-    pumpMessagesUntil (ms, [] { return false; });
-}
 
 /** Sets parameter `index` to a real value, as a host or the editor would. */
 inline void setReal (FarrowdeckAudioProcessor& p, int index, float value)

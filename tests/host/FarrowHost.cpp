@@ -1,13 +1,6 @@
 #include "FarrowHost.h"
 
-#include <chrono>
-#include <thread>
-
-namespace juce
-{
-// The platform's message loop step (juce_events, Linux).
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
+#include "MessageLoop.h"
 
 namespace farrow::host
 {
@@ -152,20 +145,12 @@ void restoreState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& s
 
 bool pumpMessagesUntil (int ms, const std::function<bool()>& done)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (ms);
-    while (std::chrono::steady_clock::now() < end)
-    {
-        if (done())
-            return true;
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-    }
-    return done();
+    return test::pumpMessagesUntil (ms, done);
 }
 
 void pumpMessagesFor (int ms)
 {
-    pumpMessagesUntil (ms, [] { return false; });
+    test::pumpMessages (ms);
 }
 
 std::unique_ptr<juce::AudioPluginInstance> HostTest::load (double rate, int blockSize)

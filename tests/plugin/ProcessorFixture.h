@@ -3,17 +3,12 @@
 // A processor on a test thread that is the message thread, with the small moves
 // the editing tests make: host writes, knob drags, counting undo steps.
 
+#include "MessageLoop.h"
 #include "plugin/PluginProcessor.h"
 
 #include <gtest/gtest.h>
 
 #include <initializer_list>
-
-namespace juce
-{
-// The Linux message loop's own step; the tests pump it to let timers fire.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace farrow::test
 {
@@ -46,13 +41,7 @@ protected:
     int undoSteps() const { return p.history->undoManager.getUndoDescriptions().size(); }
 
     /** Runs the message loop for a while, so that the 50 ms timer fires. */
-    static void pumpMessages (int milliseconds)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-        while (juce::Time::getMillisecondCounter() < end)
-            if (! juce::dispatchNextMessageOnSystemQueue (true))
-                juce::Thread::sleep (1);
-    }
+    static void pumpMessages (int milliseconds) { farrow::test::pumpMessages (milliseconds); }
 };
 
 } // namespace farrow::test

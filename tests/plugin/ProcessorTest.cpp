@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <thread>
 
@@ -123,46 +124,43 @@ TEST_F (Processor, BypassParameterPerFormat)
 //==============================================================================
 TEST_F (Processor, RecordFromParameters)
 {
+    struct Case
+    {
+        int index;
+        float real;
+        std::function<float (const Settings&)> field;
+        float expected, tolerance;
+    };
+    const Case cases[] = {
+        { slotParam (1, farrow::offType), 23.0f, [] (auto& s) { return (float) s.slots[1].pedal; }, 23.0f, 0.0f },
+        { slotParam (1, farrow::offOn), 0.0f, [] (auto& s) { return s.slots[1].on ? 1.0f : 0.0f; }, 0.0f, 0.0f },
+        { slotParam (1, farrow::offDrive), 0.25f, [] (auto& s) { return s.slots[1].drive; }, 0.25f, 1.0e-6f },
+        { slotParam (1, farrow::offChar), 0.75f, [] (auto& s) { return s.slots[1].character; }, 0.75f, 1.0e-6f },
+        { slotParam (1, farrow::offLevel), -6.0f, [] (auto& s) { return s.slots[1].level; }, -6.0f, 1.0e-5f },
+        { slotParam (1, farrow::offHp), 200.0f, [] (auto& s) { return s.slots[1].hp; }, 200.0f, 0.01f },
+        { slotParam (1, farrow::offMix), 0.4f, [] (auto& s) { return s.slots[1].mix; }, 0.4f, 1.0e-6f },
+        { slotParam (1, farrow::offLp), 5000.0f, [] (auto& s) { return s.slots[1].lp; }, 5000.0f, 0.5f },
+        { slotParam (1, farrow::offX3), 0.9f, [] (auto& s) { return s.slots[1].extras[2]; }, 0.9f, 1.0e-6f },
+        { farrow::pInput, 3.0f, [] (auto& s) { return s.input; }, 3.0f, 1.0e-5f },
+        { farrow::pOutput, -2.0f, [] (auto& s) { return s.output; }, -2.0f, 1.0e-5f },
+        { farrow::pMix, 0.5f, [] (auto& s) { return s.mix; }, 0.5f, 1.0e-6f },
+        { farrow::pLowKeep, 120.0f, [] (auto& s) { return s.lowKeep; }, 120.0f, 0.01f },
+        { farrow::pGate, -50.0f, [] (auto& s) { return s.gate; }, -50.0f, 1.0e-4f },
+        { farrow::pLimiter, 0.0f, [] (auto& s) { return s.limiter ? 1.0f : 0.0f; }, 0.0f, 0.0f },
+        { farrow::pOversampling, 1.0f, [] (auto& s) { return (float) s.oversampling; }, 1.0f, 0.0f },
+    };
+
     FarrowdeckAudioProcessor p;
-    setReal (p, slotParam (1, farrow::offType), 23.0f);
-    setReal (p, slotParam (1, farrow::offOn), 0.0f);
-    setReal (p, slotParam (1, farrow::offDrive), 0.25f);
-    setReal (p, slotParam (1, farrow::offChar), 0.75f);
-    setReal (p, slotParam (1, farrow::offLevel), -6.0f);
-    setReal (p, slotParam (1, farrow::offHp), 200.0f);
-    setReal (p, slotParam (1, farrow::offMix), 0.4f);
-    setReal (p, slotParam (1, farrow::offLp), 5000.0f);
-    setReal (p, slotParam (1, farrow::offX3), 0.9f);
-    setReal (p, farrow::pInput, 3.0f);
-    setReal (p, farrow::pOutput, -2.0f);
-    setReal (p, farrow::pMix, 0.5f);
-    setReal (p, farrow::pLowKeep, 120.0f);
-    setReal (p, farrow::pGate, -50.0f);
-    setReal (p, farrow::pLimiter, 0.0f);
-    setReal (p, farrow::pOversampling, 1.0f);
+    for (const auto& c : cases)
+        setReal (p, c.index, c.real);
     p.bpm.store (97.0);
 
     const auto s = settingsOf (p);
-    const auto& slot = s.slots[1];
-    EXPECT_EQ (slot.pedal, 23);
-    EXPECT_FALSE (slot.on);
-    EXPECT_FLOAT_EQ (slot.drive, 0.25f);
-    EXPECT_FLOAT_EQ (slot.character, 0.75f);
-    EXPECT_FLOAT_EQ (slot.level, -6.0f);
-    EXPECT_NEAR (slot.hp, 200.0f, 0.01f);
-    EXPECT_FLOAT_EQ (slot.mix, 0.4f);
-    EXPECT_NEAR (slot.lp, 5000.0f, 0.5f);
-    EXPECT_FLOAT_EQ (slot.extras[2], 0.9f);
-    EXPECT_FLOAT_EQ (slot.extras[0], 0.5f);
-    EXPECT_FLOAT_EQ (s.input, 3.0f);
-    EXPECT_FLOAT_EQ (s.output, -2.0f);
-    EXPECT_FLOAT_EQ (s.mix, 0.5f);
-    EXPECT_NEAR (s.lowKeep, 120.0f, 0.01f);
-    EXPECT_FLOAT_EQ (s.gate, -50.0f);
-    EXPECT_FALSE (s.limiter);
-    EXPECT_TRUE (s.dcBlock);
-    EXPECT_EQ (s.oversampling, 1);
+    for (const auto& c : cases)
+        EXPECT_NEAR (c.field (s), c.expected, c.tolerance) << farrow::spec (c.index).id;
     EXPECT_EQ (s.bpm, 97.0);
+    EXPECT_TRUE (s.dcBlock);
+    EXPECT_FLOAT_EQ (s.slots[1].extras[0], 0.5f);
 
     // The untouched slots carry the table's start values in real units.
     EXPECT_EQ (s.slots[0].pedal, 0);
@@ -176,13 +174,12 @@ TEST_F (Processor, RecordFromParameters)
 TEST_F (Processor, BypassedRecord)
 {
     FarrowdeckAudioProcessor p;
-    setReal (p, slotParam (0, farrow::offType), 1.0f);
-    setReal (p, farrow::pInput, 6.0f);
-    setReal (p, farrow::pOutput, -6.0f);
-    setReal (p, farrow::pMix, 0.3f);
-    setReal (p, farrow::pLowKeep, 150.0f);
-    setReal (p, farrow::pGate, -40.0f);
-    setReal (p, farrow::pOversampling, 3.0f);
+    const std::pair<int, float> busy[] = { { slotParam (0, farrow::offType), 1.0f }, { farrow::pInput, 6.0f },
+                                           { farrow::pOutput, -6.0f },                { farrow::pMix, 0.3f },
+                                           { farrow::pLowKeep, 150.0f },              { farrow::pGate, -40.0f },
+                                           { farrow::pOversampling, 3.0f } };
+    for (const auto& [index, real] : busy)
+        setReal (p, index, real);
     p.bpm.store (140.0);
 
     const auto fromHost = settingsOf (p, true);
