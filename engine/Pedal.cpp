@@ -72,7 +72,9 @@ float hermiteRead (const Line& line, int writePos, double delaySamples) noexcept
     if (line.data == nullptr || length < 5)
         return 0.0f;
 
-    const double d = std::clamp (delaySamples, 2.0, (double) (length - 3));
+    // Written so that a NaN delay reads 2 back: it must never reach the conversion
+    // to int, whose result would index anywhere.
+    const double d = delaySamples > 2.0 ? std::min (delaySamples, (double) (length - 3)) : 2.0;
     const int whole = (int) d;
     const float f = (float) (d - whole);
 

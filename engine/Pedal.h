@@ -101,8 +101,9 @@ protected:
 /** 4-point cubic Hermite (Catmull-Rom) read of a ring line.
 
     writePos is the index the next sample will be written to, so the newest sample
-    is 1 back. The delay (in samples) is limited to 2 .. length - 3 before use; the
-    result interpolates from the sample D back towards D + 1 back by the fraction. */
+    is 1 back. The delay (in samples) is limited to 2 .. length - 3 before use (a NaN
+    delay reads 2 back); the result interpolates from the sample D back towards
+    D + 1 back by the fraction. */
 float hermiteRead (const Line& line, int writePos, double delaySamples) noexcept;
 
 } // namespace farrow::dsp

@@ -149,6 +149,11 @@ TEST (HermiteRead, WholeDelaysReadStoredSamplesAndLimitsHold)
     EXPECT_FLOAT_EQ (hermiteRead (line, writePos, 3.5), 6.5f); // a ramp is read exactly
     EXPECT_FLOAT_EQ (hermiteRead (line, writePos, 0.0), 8.0f); // limited to 2 back
     EXPECT_FLOAT_EQ (hermiteRead (line, writePos, 100.0), 13.0f); // limited to length - 3 back
+
+    // Delays that are no number stay inside the line.
+    EXPECT_FLOAT_EQ (hermiteRead (line, writePos, std::nan ("")), 8.0f);
+    EXPECT_FLOAT_EQ (hermiteRead (line, writePos, -INFINITY), 8.0f);
+    EXPECT_FLOAT_EQ (hermiteRead (line, writePos, INFINITY), 13.0f);
 }
 
 TEST (BiquadDesign, LimitsAndFlatPeak)
