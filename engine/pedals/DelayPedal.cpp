@@ -1,10 +1,226 @@
-// Not built yet: these entries pass their input through.
-#include "../PedalKinds.h"
-#include "PassThroughPedal.h"
+#include "DelayPedal.h"
 
-namespace farrow::dsp::kinds
+#include "../Catalogue.h"
+#include "../DspMath.h"
+#include "../PedalKinds.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace farrow::dsp
 {
 
-std::unique_ptr<Pedal> makeDelay (int) { return std::make_unique<PassThroughPedal>(); }
+namespace
+{
+    // sync, ping-pong, feedback max, high cut, low cut, drive, wow (ms)
+    constexpr DelayPedal::Voice voices[DelayPedal::numFlavours] = {
+        { false, false, 0.93f, 0.0f, 0.0f, 0.0f, 0.0f },         // Delay
+        { false, false, 0.95f, 4500.0f, 120.0f, 1.0f, 0.35f },   // Tape Echo
+        { false, true, 0.9f, 0.0f, 0.0f, 0.0f, 0.0f },           // Ping Pong
+        { false, false, 1.15f, 2200.0f, 250.0f, 1.6f, 0.0f },    // Dub Echo
+        { true, false, 0.93f, 0.0f, 0.0f, 0.0f, 0.0f },          // Sync Delay
+        { true, false, 0.95f, 4500.0f, 120.0f, 1.0f, 0.35f },    // Sync Tape
+        { true, true, 0.9f, 0.0f, 0.0f, 0.0f, 0.0f },            // Sync Ping
+        { true, false, 1.15f, 2200.0f, 250.0f, 1.6f, 0.0f },     // Sync Dub
+    };
 
-} // namespace farrow::dsp::kinds
+    constexpr double lineSeconds = 2.01;
+    constexpr float twoPiF = (float) (2.0 * pi);
+
+    /** Saturation of the feedback path. With drive it is bounded by 1 / drive; without,
+        it leaves the signal alone up to 2 and bends it below 3 beyond, so that even a
+        loop gain above 1 grows only up to a ceiling. */
+    inline float saturate (float s, float drive, float invDrive) noexcept
+    {
+        if (drive > 0.02f)
+            return std::tanh (drive * s) * invDrive;
+
+        const float size = std::abs (s);
+        return size <= 2.0f ? s : std::copysign (2.0f + std::tanh (size - 2.0f), s);
+    }
+} // namespace
+
+const DelayPedal::Voice& DelayPedal::voiceFor (int flavour) noexcept
+{
+    return voices[std::clamp (flavour, 0, numFlavours - 1)];
+}
+
+DelayPedal::DelayPedal (int flavour)
+    : voice (voiceFor (flavour)),
+      lowCut (voice.lowCutHz > 0.0f ? voice.lowCutHz : 20.0f),
+      highCut (voice.highCutHz > 0.0f ? voice.highCutHz : 20000.0f),
+      drive (voice.drive),
+      wow (voice.wowMs)
+{
+}
+
+int DelayPedal::memoryNeeded (double sampleRate) const
+{
+    return (int) (4.02 * sampleRate) + 64;
+}
+
+void DelayPedal::layout()
+{
+    for (int c = 0; c < 2; ++c)
+    {
+        lines[c] = takeLine (lineSeconds);
+        if (writePos[c] >= lines[c].length)
+            writePos[c] = 0;
+    }
+
+    feedbackCoef = smoothingCoefficient (rate);
+}
+
+void DelayPedal::forget()
+{
+    highCutFilter.clear();
+    lowCutFilter.clear();
+    feedbackSnap = true;
+    timeSnap = true;
+    designedLow = designedHigh = 0.0f;
+    wanderPhase = 0.0;
+}
+
+void DelayPedal::setExtras (const float* x) noexcept
+{
+    lowCut = 20.0f * std::pow (100.0f, clamp01 (x[0]));
+    highCut = 500.0f * std::pow (40.0f, clamp01 (x[1]));
+    drive = 2.0f * clamp01 (x[2]);
+    wow = clamp01 (x[3]);
+}
+
+void DelayPedal::setTempo (double bpm) noexcept
+{
+    // A host that reports no usable tempo leaves the last one in place.
+    if (std::isfinite (bpm))
+        tempo = bpm;
+}
+
+double DelayPedal::secondsFor (float time) const noexcept
+{
+    if (! voice.sync)
+        return 0.03 * std::pow (1.0 / 0.03, (double) clamp01 (time));
+
+    const auto& division = divisions[listIndex (clamp01 (time) * (numDivisions - 1.0), numDivisions)];
+    double seconds = division.beats * 60.0 / std::clamp (tempo, 20.0, 999.0);
+
+    // Slow tempos halve the long divisions until they fit the line. The margin keeps
+    // a division that is 2 s exactly (1/4T at 20 bpm) whole although its length in
+    // beats, stored as a float, lands a hair above it.
+    while (seconds > 2.0 + 1.0e-6)
+        seconds *= 0.5;
+
+    return seconds;
+}
+
+void DelayPedal::process (float* left, float* right, int numSamples, float time, float feedback) noexcept
+{
+    clearIfNeeded();
+
+    const double targetTime = secondsFor (time);
+    if (timeSnap)
+    {
+        timeNow = targetTime;
+        timeSnap = false;
+    }
+
+    const float targetFeedback = clamp01 (feedback) * voice.feedbackMax;
+    if (feedbackSnap)
+    {
+        feedbackNow = targetFeedback;
+        feedbackSnap = false;
+    }
+
+    if (lowCut != designedLow || highCut != designedHigh)
+    {
+        designedLow = lowCut;
+        designedHigh = highCut;
+        lowCutFilter.setFrequency (std::max (lowCut, 10.0f), rate);
+        highCutFilter.setFrequency (std::min (highCut, 20000.0f), rate);
+    }
+
+    const bool highCutOn = highCut < 19990.0f;
+    const bool lowCutOn = lowCut > 20.5f;
+    const float driveNow = drive;
+    const float invDrive = drive > 0.02f ? 1.0f / drive : 1.0f;
+    const bool wander = wow > 0.0f;
+    const double wowSamples = wow * 0.001 * rate;
+    const double wanderStep = 0.8 / rate;
+    const bool pingPongRouting = voice.pingPong;
+
+    // A 200 ms glide, so that turning Time bends the pitch of the echoes in the line.
+    const double glide = 1.0 - std::exp (-1.0 / (0.2 * rate));
+
+    const Line lineL = lines[0], lineR = lines[1];
+    int posL = writePos[0], posR = writePos[1];
+    double t = timeNow, phase = wanderPhase;
+    float fb = feedbackNow;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        t += (targetTime - t) * glide;
+        double d = t * rate;
+
+        if (wander)
+        {
+            phase += wanderStep;
+            if (phase >= 1.0)
+                phase -= 1.0;
+            const double fast = 4.0 * phase;
+            d += wowSamples * (std::sin (twoPiF * (float) phase) + 0.3f * std::sin (twoPiF * (float) (fast - std::floor (fast))));
+        }
+
+        const float tapL = hermiteRead (lineL, posL, d);
+        const float tapR = hermiteRead (lineR, posR, d);
+
+        float sL = tapL, sR = tapR;
+        if (highCutOn)
+        {
+            sL = highCutFilter.lowPass (sL, 0);
+            sR = highCutFilter.lowPass (sR, 1);
+        }
+        if (lowCutOn)
+        {
+            sL -= lowCutFilter.lowPass (sL, 0);
+            sR -= lowCutFilter.lowPass (sR, 1);
+        }
+        sL = saturate (sL, driveNow, invDrive);
+        sR = saturate (sR, driveNow, invDrive);
+
+        fb += (targetFeedback - fb) * feedbackCoef;
+
+        if (pingPongRouting)
+        {
+            // Left takes the input and what came back from the right; right takes
+            // the left's echo as it is: left, right, left, one feedback per round.
+            lineL.data[posL] = (left[i] + right[i]) * 0.5f + fb * sR;
+            lineR.data[posR] = sL;
+        }
+        else
+        {
+            lineL.data[posL] = left[i] + fb * sL;
+            lineR.data[posR] = right[i] + fb * sR;
+        }
+
+        if (++posL >= lineL.length)
+            posL = 0;
+        if (++posR >= lineR.length)
+            posR = 0;
+
+        left[i] = tapL;
+        right[i] = tapR;
+    }
+
+    writePos[0] = posL;
+    writePos[1] = posR;
+    timeNow = t;
+    wanderPhase = phase;
+    feedbackNow = fb;
+}
+
+namespace kinds
+{
+    std::unique_ptr<Pedal> makeDelay (int flavour) { return std::make_unique<DelayPedal> (flavour); }
+} // namespace kinds
+
+} // namespace farrow::dsp
