@@ -1,10 +1,425 @@
-// Not built yet: these entries pass their input through.
-#include "../PedalKinds.h"
-#include "PassThroughPedal.h"
+#include "ModPedal.h"
 
-namespace farrow::dsp::kinds
+#include "../DspMath.h"
+#include "../PedalKinds.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace farrow::dsp
 {
 
-std::unique_ptr<Pedal> makeMod (int) { return std::make_unique<PassThroughPedal>(); }
+namespace
+{
+    using V = ModPedal;
 
-} // namespace farrow::dsp::kinds
+    // type, voices, log sweep, base ms, depth ms, rate min..max Hz, depth rate Hz,
+    // feedback, dry, wet, spread (turns), cross, shimmer, triangle
+    constexpr ModPedal::Voice voices[ModPedal::numFlavours] = {
+        { V::modulatedDelay, 1, false, 12.0f, 5.0f, 0.1f, 6.0f, 1.0f, 0.0f, 0.71f, 0.71f, 0.25f, 0.0f, 0.0f, false },   // Chorus
+        { V::modulatedDelay, 3, false, 9.0f, 3.5f, 0.15f, 3.0f, 0.8f, 0.0f, 0.6f, 0.75f, 0.167f, 0.0f, 0.25f, false },  // Ensemble
+        { V::modulatedDelay, 1, false, 8.0f, 1.4f, 0.2f, 1.5f, 0.6f, 0.0f, 0.8f, 0.55f, 0.5f, -0.3f, 0.0f, true },      // Dimension
+        { V::pitchShifter, 1, false, 30.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.71f, 0.71f, 0.0f, 0.0f, 0.0f, false },      // Detune
+        { V::modulatedDelay, 1, true, 0.4f, 7.0f, 0.05f, 5.0f, 0.0f, 0.55f, 0.71f, 0.6f, 0.1f, 0.0f, 0.0f, false },     // Flanger
+        { V::modulatedDelay, 1, true, 0.15f, 4.0f, 0.03f, 2.0f, 0.0f, 0.88f, 0.5f, 0.35f, 0.0f, 0.0f, 0.0f, false },    // Jet
+        { V::throughZero, 1, false, 3.0f, 0.0f, 0.05f, 3.0f, 0.0f, 0.0f, 0.6f, 0.6f, 0.05f, 0.0f, 0.0f, false },        // Zero
+        { V::modulatedDelay, 1, true, 0.8f, 12.0f, 0.02f, 8.0f, 0.0f, -0.9f, 0.5f, 0.35f, 0.25f, 0.0f, 0.0f, true },    // Metal
+        { V::modulatedDelay, 1, false, 4.0f, 3.0f, 0.5f, 10.0f, 3.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, false },      // Vibrato
+        { V::drift, 1, false, 12.0f, 6.0f, 0.2f, 4.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, false },              // Wow
+        { V::rotarySpeaker, 1, false, 0.9f, 0.55f, 0.7f, 7.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.25f, 0.0f, 0.0f, false },     // Rotary
+        { V::randomDrift, 1, false, 8.0f, 5.0f, 0.5f, 12.0f, 2.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, false },        // Warble
+    };
+
+    constexpr std::uint32_t randomSeed = 305419896u; // 0x12345678
+    constexpr float twoPiF = (float) (2.0 * pi);
+
+    inline double wrap (double phase) noexcept { return phase - std::floor (phase); }
+
+    /** sin of a phase in turns (0..1). */
+    inline float sinTurns (double phase) noexcept { return std::sin (twoPiF * (float) phase); }
+
+    /** Per-call smoothing of n samples with a time constant in seconds. */
+    inline double callGlide (int numSamples, double seconds, double rate) noexcept
+    {
+        return 1.0 - std::exp (-(double) numSamples / (seconds * rate));
+    }
+
+    /** What goes round again: unchanged up to 4, bent to stay below 5 beyond. */
+    inline float softLimit (float q) noexcept
+    {
+        const float size = std::abs (q);
+        return size <= 4.0f ? q : std::copysign (4.0f + std::tanh (size - 4.0f), q);
+    }
+} // namespace
+
+const ModPedal::Voice& ModPedal::voiceFor (int flavour) noexcept
+{
+    return voices[std::clamp (flavour, 0, numFlavours - 1)];
+}
+
+ModPedal::ModPedal (int flavour)
+    : voice (voiceFor (flavour)),
+      feedbackNow (voice.feedback)
+{
+}
+
+int ModPedal::memoryNeeded (double sampleRate) const
+{
+    return (int) (0.144 * sampleRate) + 128;
+}
+
+void ModPedal::layout()
+{
+    constexpr double seconds[4] = { 0.064, 0.008, 0.064, 0.008 }; // main, short, main, short
+    for (int k = 0; k < 4; ++k)
+    {
+        lines[k].line = takeLine (seconds[k]);
+        if (lines[k].pos >= lines[k].line.length)
+            lines[k].pos = 0;
+    }
+
+    crossover.setFrequency (800.0, rate);
+    depthCoef = smoothingCoefficient (rate);
+}
+
+void ModPedal::forget()
+{
+    depthSnap = true;
+    rateSnap = true;
+    mainPhase = shimmerPhase = flutterPhase = drumPhase = 0.0;
+    upPhase = downPhase = 0.0;
+    previousWet[0] = previousWet[1] = 0.0f;
+    if (extrasReceived)
+        feedbackNow = feedbackTarget;
+
+    // The random voices repeat the same wander after every reset.
+    randomState = randomSeed;
+    held = 0.0f;
+    holdLeft = 0;
+    randomSmoother.clear();
+    crossover.clear();
+}
+
+void ModPedal::setExtras (const float* x) noexcept
+{
+    feedbackTarget = (2.0f * clamp01 (x[0]) - 1.0f) * 0.95f;
+    delayScale = 0.5f + 1.5f * clamp01 (x[1]);
+    stereoScale = 2.0f * clamp01 (x[2]);
+    extrasReceived = true;
+}
+
+void ModPedal::updateRate (float rateKnob, int numSamples) noexcept
+{
+    const double target = voice.rateMax > 0.0f
+                              ? voice.rateMin * std::pow ((double) voice.rateMax / voice.rateMin, (double) clamp01 (rateKnob))
+                              : 1.0;
+
+    if (rateSnap)
+    {
+        rateNow = target;
+        drumRateNow = 0.85 * target;
+        rateSnap = false;
+    }
+    else if (voice.type == rotarySpeaker)
+    {
+        // The rotors speed up and slow down over seconds, the drum slower than the horn.
+        rateNow += (target - rateNow) * callGlide (numSamples, 1.2, rate);
+        drumRateNow += (0.85 * target - drumRateNow) * callGlide (numSamples, 2.5, rate);
+    }
+    else
+    {
+        rateNow += (target - rateNow) * callGlide (numSamples, 0.05, rate);
+    }
+}
+
+void ModPedal::process (float* left, float* right, int numSamples, float rateKnob, float depthKnob) noexcept
+{
+    clearIfNeeded();
+    updateRate (rateKnob, numSamples);
+
+    depthTarget = clamp01 (depthKnob);
+    if (depthSnap)
+    {
+        depthNow = depthTarget;
+        depthSnap = false;
+    }
+
+    // Fast rates get proportionally less depth.
+    const double limit = voice.depthRate / rateNow;
+    const float depthLimit = voice.depthRate > 0.0f && limit < 1.0 ? (float) limit : 1.0f;
+
+    switch (voice.type)
+    {
+        case pitchShifter:
+            processDetune (left, right, numSamples, rateKnob);
+            break;
+        case throughZero:
+            processThroughZero (left, right, numSamples);
+            break;
+        case drift:
+        case randomDrift:
+            processDrift (left, right, numSamples, depthLimit);
+            break;
+        case rotarySpeaker:
+            processRotary (left, right, numSamples);
+            break;
+        default:
+            processModulatedDelay (left, right, numSamples, depthLimit);
+            break;
+    }
+}
+
+void ModPedal::processModulatedDelay (float* left, float* right, int numSamples, float depthLimit) noexcept
+{
+    if (extrasReceived)
+        feedbackNow += (feedbackTarget - feedbackNow) * (float) callGlide (numSamples, 0.02, rate);
+
+    const int count = voice.voices;
+    const float norm = 1.0f / std::sqrt ((float) count);
+    const double ms = 0.001 * rate;
+    const double step = rateNow / rate;
+    const float base = voice.baseMs * delayScale;
+    const float logRatio = std::log (voice.depthMs / voice.baseMs);
+    const float shimmer = voice.shimmer;
+    const float fb = feedbackNow, dry = voice.dry, wet = voice.wet, cross = voice.cross;
+
+    // Where each channel's and voice's wave starts, in turns.
+    double offset[2][3] {}, shimmerOffset[2][3] {};
+    for (int c = 0; c < 2; ++c)
+        for (int v = 0; v < count; ++v)
+        {
+            offset[c][v] = wrap (c * (double) stereoScale * voice.spread + (double) v / count);
+            shimmerOffset[c][v] = wrap (0.21 * c + 0.37 * v);
+        }
+
+    Tap* channelLine[2] = { &lines[leftMain], &lines[rightMain] };
+    float depth = depthNow;
+    double phase = mainPhase, shimmerAt = shimmerPhase;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        depth += (depthTarget - depth) * depthCoef;
+        phase = wrap (phase + step);
+        shimmerAt = wrap (shimmerAt + 5.83 * step);
+        const float d = depth * depthLimit;
+
+        float wetOut[2];
+        for (int c = 0; c < 2; ++c)
+        {
+            float sum = 0.0f;
+            for (int v = 0; v < count; ++v)
+            {
+                const double p = wrap (offset[c][v] + phase);
+                float wave = voice.triangle ? std::abs ((float) p - 0.5f) * 4.0f - 1.0f : sinTurns (p);
+                if (shimmer > 0.0f)
+                    wave = wave * (1.0f - shimmer) + sinTurns (wrap (shimmerOffset[c][v] + shimmerAt)) * shimmer;
+
+                const float delayMs = voice.logSweep ? base * std::exp (logRatio * d * (wave + 1.0f) * 0.5f)
+                                                     : base + 1.9f * (float) v + voice.depthMs * d * wave;
+                sum += channelLine[c]->read (delayMs * ms);
+            }
+            wetOut[c] = sum * norm;
+        }
+
+        const float inL = left[i], inR = right[i];
+        channelLine[0]->write (inL + fb * softLimit (previousWet[0]));
+        channelLine[1]->write (inR + fb * softLimit (previousWet[1]));
+        previousWet[0] = wetOut[0];
+        previousWet[1] = wetOut[1];
+
+        left[i] = inL * dry + (wetOut[0] + cross * wetOut[1]) * wet;
+        right[i] = inR * dry + (wetOut[1] + cross * wetOut[0]) * wet;
+    }
+
+    depthNow = depth;
+    mainPhase = phase;
+    shimmerPhase = shimmerAt;
+}
+
+void ModPedal::processDetune (float* left, float* right, int numSamples, float detuneKnob) noexcept
+{
+    // Two pitch shifters, one a few cents up and one as far down; each reads two taps
+    // half a cycle apart whose sin^2 weights sum to 1, so a tap jumps back only while
+    // it is silent.
+    const double cents = 3.0 + 37.0 * clamp01 (detuneKnob);
+    const double upRatio = std::pow (2.0, cents / 1200.0);
+    const double downRatio = std::pow (2.0, -cents / 1200.0);
+    const double window = voice.baseMs * 0.001 * rate;
+    const double upStep = (upRatio - 1.0) / window;
+    const double downStep = (1.0 - downRatio) / window;
+    const float dry = voice.dry, wet = voice.wet;
+
+    float spread = depthNow;
+    double up = upPhase, down = downPhase;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        spread += (depthTarget - spread) * depthCoef;
+        up = wrap (up + upStep);
+        down = wrap (down + downStep);
+
+        const double upOther = wrap (up + 0.5), downOther = wrap (down + 0.5);
+        const float upSine = std::sin ((float) (pi * up)), downSine = std::sin ((float) (pi * down));
+        const float upWeight = upSine * upSine, downWeight = downSine * downSine;
+
+        // The up shifter's delay falls (the pitch rises); the down shifter's rises.
+        const double upDelayA = (1.0 - up) * window + 2.0, upDelayB = (1.0 - upOther) * window + 2.0;
+        const double downDelayA = down * window + 2.0, downDelayB = downOther * window + 2.0;
+
+        float upCopy[2], downCopy[2];
+        for (int c = 0; c < 2; ++c)
+        {
+            const Tap& line = lines[c == 0 ? leftMain : rightMain];
+            upCopy[c] = line.read (upDelayA) * upWeight + line.read (upDelayB) * (1.0f - upWeight);
+            downCopy[c] = line.read (downDelayA) * downWeight + line.read (downDelayB) * (1.0f - downWeight);
+        }
+
+        const float inL = left[i], inR = right[i];
+        lines[leftMain].write (inL);
+        lines[rightMain].write (inR);
+
+        // Spread 0: both sides get both copies; 1: the left the copy above, the right the one below.
+        const float o = 0.5f + 0.5f * spread;
+        left[i] = inL * dry + (upCopy[0] * o + downCopy[0] * (1.0f - o)) * wet;
+        right[i] = inR * dry + (downCopy[1] * o + upCopy[1] * (1.0f - o)) * wet;
+    }
+
+    depthNow = spread;
+    upPhase = up;
+    downPhase = down;
+}
+
+void ModPedal::processThroughZero (float* left, float* right, int numSamples) noexcept
+{
+    // The moving copy passes through a fixed one 3 ms back, which is the dry reference.
+    const double fixed = voice.baseMs * 0.001 * rate;
+    const double step = rateNow / rate;
+    const float dry = voice.dry, wet = voice.wet;
+
+    float depth = depthNow;
+    double phase = mainPhase;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        depth += (depthTarget - depth) * depthCoef;
+        phase = wrap (phase + step);
+
+        const double swing = 0.98 * depth;
+        const double movingL = (1.0 + swing * sinTurns (phase)) * fixed;
+        const double movingR = (1.0 + swing * sinTurns (wrap (phase + voice.spread))) * fixed;
+
+        const float outL = lines[leftMain].read (fixed) * dry + lines[leftMain].read (movingL) * wet;
+        const float outR = lines[rightMain].read (fixed) * dry + lines[rightMain].read (movingR) * wet;
+
+        lines[leftMain].write (left[i]);
+        lines[rightMain].write (right[i]);
+        left[i] = outL;
+        right[i] = outR;
+    }
+
+    depthNow = depth;
+    mainPhase = phase;
+}
+
+void ModPedal::processDrift (float* left, float* right, int numSamples, float depthLimit) noexcept
+{
+    // Held random values, smoothed by a one-pole: a slow wander for Wow (with a sine
+    // and a flutter under it), a quicker one alone for Warble.
+    const bool isWow = voice.type == drift;
+    const double smoothHz = (isWow ? 2.0 : 3.0) * rateNow;
+    randomSmoother.setFrequency (std::max (smoothHz, 1.0), rate);
+    const int holdLength = std::max (1, (int) (rate / (rateNow * (isWow ? 2.0 : 1.0))));
+
+    const double ms = 0.001 * rate;
+    const double step = rateNow / rate;
+    const double flutterStep = 7.3 / rate;
+    const float dry = voice.dry, wet = voice.wet;
+
+    float depth = depthNow;
+    double phase = mainPhase, flutter = flutterPhase;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        if (holdLeft > 1)
+        {
+            --holdLeft;
+        }
+        else
+        {
+            randomState ^= randomState << 13;
+            randomState ^= randomState >> 17;
+            randomState ^= randomState << 5;
+            held = (float) ((double) (randomState >> 8) * (1.0 / 16777216.0) * 2.0 - 1.0);
+            holdLeft = holdLength;
+        }
+
+        const float r = randomSmoother.lowPass (held, 0);
+        phase = wrap (phase + step);
+        flutter = wrap (flutter + flutterStep);
+        depth += (depthTarget - depth) * depthCoef;
+
+        const float m = isWow ? 0.65f * sinTurns (phase) + 0.35f * r + 0.06f * sinTurns (flutter) : r;
+        const double delay = (voice.depthMs * depth * depthLimit * m + voice.baseMs) * ms;
+
+        const float outL = left[i] * dry + lines[leftMain].read (delay) * wet;
+        const float outR = right[i] * dry + lines[rightMain].read (delay) * wet;
+        lines[leftMain].write (left[i]);
+        lines[rightMain].write (right[i]);
+        left[i] = outL;
+        right[i] = outR;
+    }
+
+    depthNow = depth;
+    mainPhase = phase;
+    flutterPhase = flutter;
+}
+
+void ModPedal::processRotary (float* left, float* right, int numSamples) noexcept
+{
+    // Above 800 Hz the horn, below it the drum turning the other way; each moves its
+    // pitch (the delay) and its level (facing the listener or away) as it turns.
+    const double ms = 0.001 * rate;
+    const double hornStep = rateNow / rate, drumStep = drumRateNow / rate;
+    const double spread = voice.spread;
+
+    float depth = depthNow;
+    double horn = mainPhase, drum = drumPhase;
+    float* channel[2] = { left, right };
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        depth += (depthTarget - depth) * depthCoef;
+        horn = wrap (horn + hornStep);
+        drum = wrap (drum + drumStep);
+
+        for (int s = 0; s < 2; ++s)
+        {
+            Tap& hornLine = lines[s == 0 ? leftMain : rightMain];
+            Tap& drumLine = lines[s == 0 ? leftShort : rightShort];
+
+            const float a = twoPiF * (float) wrap (horn + s * spread);
+            const float b = -twoPiF * (float) wrap (drum + s * spread);
+            const float hornTap = hornLine.read ((voice.baseMs + voice.depthMs * depth * std::sin (a)) * ms);
+            const float drumTap = drumLine.read ((1.2f + 0.35f * depth * std::sin (b)) * ms);
+
+            const float in = channel[s][i];
+            const float lows = crossover.lowPass (in, s);
+            hornLine.write (in - lows);
+            drumLine.write (lows);
+
+            channel[s][i] = hornTap * (1.0f + 0.45f * depth * std::cos (a))
+                            + drumTap * (1.0f + 0.3f * depth * std::cos (b));
+        }
+    }
+
+    depthNow = depth;
+    mainPhase = horn;
+    drumPhase = drum;
+}
+
+namespace kinds
+{
+    std::unique_ptr<Pedal> makeMod (int flavour) { return std::make_unique<ModPedal> (flavour); }
+} // namespace kinds
+
+} // namespace farrow::dsp
