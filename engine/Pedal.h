@@ -100,10 +100,40 @@ protected:
 
 /** 4-point cubic Hermite (Catmull-Rom) read of a ring line.
 
-    writePos is the index the next sample will be written to, so the newest sample
-    is 1 back. The delay (in samples) is limited to 2 .. length - 3 before use (a NaN
-    delay reads 2 back); the result interpolates from the sample D back towards
-    D + 1 back by the fraction. */
-float hermiteRead (const Line& line, int writePos, double delaySamples) noexcept;
+    writePos is the index the next sample will be written to (0 .. length - 1), so the
+    newest sample is 1 back. The delay (in samples) is limited to 2 .. length - 3
+    before use (a NaN delay reads 2 back); the result interpolates from the sample D
+    back towards D + 1 back by the fraction. Inline: it is the inner loop of every
+    delay-line kind. */
+inline float hermiteRead (const Line& line, int writePos, double delaySamples) noexcept
+{
+    const int length = line.length;
+    if (line.data == nullptr || length < 5)
+        return 0.0f;
+
+    // Written so that a NaN delay reads 2 back: it must never reach the conversion
+    // to int, whose result would index anywhere.
+    const double d = delaySamples > 2.0 ? (delaySamples < length - 3 ? delaySamples : (double) (length - 3)) : 2.0;
+    const int whole = (int) d;
+    const float f = (float) (d - whole);
+
+    // The sample D back and its neighbours, each wrapped once: D lies in 2 .. length - 3.
+    int i1 = writePos - whole;
+    if (i1 < 0)
+        i1 += length;
+    const int i0 = i1 + 1 < length ? i1 + 1 : 0;
+    const int i2 = i1 > 0 ? i1 - 1 : length - 1;
+    const int i3 = i2 > 0 ? i2 - 1 : length - 1;
+
+    const float y0 = line.data[i0];
+    const float y1 = line.data[i1];
+    const float y2 = line.data[i2];
+    const float y3 = line.data[i3];
+
+    const float c1 = 0.5f * (y2 - y0);
+    const float c2 = y0 - 2.5f * y1 + 2.0f * y2 - 0.5f * y3;
+    const float c3 = 0.5f * (y3 - y0) + 1.5f * (y1 - y2);
+    return ((c3 * f + c2) * f + c1) * f + y1;
+}
 
 } // namespace farrow::dsp

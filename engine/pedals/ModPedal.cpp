@@ -38,6 +38,25 @@ namespace
     /** sin of a phase in turns (0..1). */
     inline float sinTurns (double phase) noexcept { return std::sin (twoPiF * (float) phase); }
 
+    /** Sine and cosine of a phase in turns. Waves that run at fixed offsets from one
+        phase are that phase's rotor turned on by each offset's rotor: one sine and
+        cosine per sample instead of one per wave. */
+    struct Rotor
+    {
+        float sin, cos;
+
+        static Rotor at (double turns) noexcept
+        {
+            const float angle = twoPiF * (float) turns;
+            return { std::sin (angle), std::cos (angle) };
+        }
+
+        Rotor plus (const Rotor& offset) const noexcept
+        {
+            return { sin * offset.cos + cos * offset.sin, cos * offset.cos - sin * offset.sin };
+        }
+    };
+
     /** Per-call smoothing of n samples with a time constant in seconds. */
     inline double callGlide (int numSamples, double seconds, double rate) noexcept
     {
@@ -184,12 +203,14 @@ void ModPedal::processModulatedDelay (float* left, float* right, int numSamples,
     const float fb = feedbackNow, dry = voice.dry, wet = voice.wet, cross = voice.cross;
 
     // Where each channel's and voice's wave starts, in turns.
-    double offset[2][3] {}, shimmerOffset[2][3] {};
+    double offset[2][3] {};
+    Rotor offsetRotor[2][3] {}, shimmerRotor[2][3] {};
     for (int c = 0; c < 2; ++c)
         for (int v = 0; v < count; ++v)
         {
             offset[c][v] = wrap (c * (double) stereoScale * voice.spread + (double) v / count);
-            shimmerOffset[c][v] = wrap (0.21 * c + 0.37 * v);
+            offsetRotor[c][v] = Rotor::at (offset[c][v]);
+            shimmerRotor[c][v] = Rotor::at (0.21 * c + 0.37 * v);
         }
 
     Tap* channelLine[2] = { &lines[leftMain], &lines[rightMain] };
@@ -202,6 +223,8 @@ void ModPedal::processModulatedDelay (float* left, float* right, int numSamples,
         phase = wrap (phase + step);
         shimmerAt = wrap (shimmerAt + 5.83 * step);
         const float d = depth * depthLimit;
+        const Rotor mainRotor = Rotor::at (phase);
+        const Rotor shimmerNow = shimmer > 0.0f ? Rotor::at (shimmerAt) : Rotor {};
 
         float wetOut[2];
         for (int c = 0; c < 2; ++c)
@@ -209,10 +232,10 @@ void ModPedal::processModulatedDelay (float* left, float* right, int numSamples,
             float sum = 0.0f;
             for (int v = 0; v < count; ++v)
             {
-                const double p = wrap (offset[c][v] + phase);
-                float wave = voice.triangle ? std::abs ((float) p - 0.5f) * 4.0f - 1.0f : sinTurns (p);
+                float wave = voice.triangle ? std::abs ((float) wrap (offset[c][v] + phase) - 0.5f) * 4.0f - 1.0f
+                                            : mainRotor.plus (offsetRotor[c][v]).sin;
                 if (shimmer > 0.0f)
-                    wave = wave * (1.0f - shimmer) + sinTurns (wrap (shimmerOffset[c][v] + shimmerAt)) * shimmer;
+                    wave = wave * (1.0f - shimmer) + shimmerNow.plus (shimmerRotor[c][v]).sin * shimmer;
 
                 const float delayMs = voice.logSweep ? base * std::exp (logRatio * d * (wave + 1.0f) * 0.5f)
                                                      : base + 1.9f * (float) v + voice.depthMs * d * wave;
@@ -295,6 +318,7 @@ void ModPedal::processThroughZero (float* left, float* right, int numSamples) no
     const double fixed = voice.baseMs * 0.001 * rate;
     const double step = rateNow / rate;
     const float dry = voice.dry, wet = voice.wet;
+    const Rotor spread = Rotor::at (voice.spread);
 
     float depth = depthNow;
     double phase = mainPhase;
@@ -305,8 +329,9 @@ void ModPedal::processThroughZero (float* left, float* right, int numSamples) no
         phase = wrap (phase + step);
 
         const double swing = 0.98 * depth;
-        const double movingL = (1.0 + swing * sinTurns (phase)) * fixed;
-        const double movingR = (1.0 + swing * sinTurns (wrap (phase + voice.spread))) * fixed;
+        const Rotor wave = Rotor::at (phase);
+        const double movingL = (1.0 + swing * wave.sin) * fixed;
+        const double movingR = (1.0 + swing * wave.plus (spread).sin) * fixed;
 
         const float outL = lines[leftMain].read (fixed) * dry + lines[leftMain].read (movingL) * wet;
         const float outR = lines[rightMain].read (fixed) * dry + lines[rightMain].read (movingR) * wet;
@@ -380,7 +405,7 @@ void ModPedal::processRotary (float* left, float* right, int numSamples) noexcep
     // pitch (the delay) and its level (facing the listener or away) as it turns.
     const double ms = 0.001 * rate;
     const double hornStep = rateNow / rate, drumStep = drumRateNow / rate;
-    const double spread = voice.spread;
+    const Rotor spread = Rotor::at (voice.spread);
 
     float depth = depthNow;
     double horn = mainPhase, drum = drumPhase;
@@ -392,23 +417,28 @@ void ModPedal::processRotary (float* left, float* right, int numSamples) noexcep
         horn = wrap (horn + hornStep);
         drum = wrap (drum + drumStep);
 
+        // The right side sees both rotors a quarter turn on; the drum turns the other way.
+        const Rotor hornNow = Rotor::at (horn), drumNow = Rotor::at (drum);
+        const Rotor hornAt[2] = { hornNow, hornNow.plus (spread) };
+        const Rotor drumAt[2] = { drumNow, drumNow.plus (spread) };
+
         for (int s = 0; s < 2; ++s)
         {
             Tap& hornLine = lines[s == 0 ? leftMain : rightMain];
             Tap& drumLine = lines[s == 0 ? leftShort : rightShort];
 
-            const float a = twoPiF * (float) wrap (horn + s * spread);
-            const float b = -twoPiF * (float) wrap (drum + s * spread);
-            const float hornTap = hornLine.read ((voice.baseMs + voice.depthMs * depth * std::sin (a)) * ms);
-            const float drumTap = drumLine.read ((1.2f + 0.35f * depth * std::sin (b)) * ms);
+            const float sinA = hornAt[s].sin, cosA = hornAt[s].cos;
+            const float sinB = -drumAt[s].sin, cosB = drumAt[s].cos;
+            const float hornTap = hornLine.read ((voice.baseMs + voice.depthMs * depth * sinA) * ms);
+            const float drumTap = drumLine.read ((1.2f + 0.35f * depth * sinB) * ms);
 
             const float in = channel[s][i];
             const float lows = crossover.lowPass (in, s);
             hornLine.write (in - lows);
             drumLine.write (lows);
 
-            channel[s][i] = hornTap * (1.0f + 0.45f * depth * std::cos (a))
-                            + drumTap * (1.0f + 0.3f * depth * std::cos (b));
+            channel[s][i] = hornTap * (1.0f + 0.45f * depth * cosA)
+                            + drumTap * (1.0f + 0.3f * depth * cosB);
         }
     }
 
