@@ -150,10 +150,17 @@ TEST (HermiteRead, WholeDelaysReadStoredSamplesAndLimitsHold)
     EXPECT_FLOAT_EQ (hermiteRead (line, writePos, 0.0), 8.0f); // limited to 2 back
     EXPECT_FLOAT_EQ (hermiteRead (line, writePos, 100.0), 13.0f); // limited to length - 3 back
 
+    // Across the end of the ring: a sample holding minus its age reads back minus the delay.
+    const int newest = 1;
+    for (int k = 1; k <= 16; ++k)
+        data[(size_t) ((newest + 1 - k + 16) % 16)] = (float) -k;
+    for (double delay : { 2.0, 2.5, 3.25, 7.75, 12.5, 13.0 })
+        EXPECT_FLOAT_EQ (hermiteRead (line, newest + 1, delay), (float) -delay) << delay;
+
     // Delays that are no number stay inside the line.
-    EXPECT_FLOAT_EQ (hermiteRead (line, writePos, std::nan ("")), 8.0f);
-    EXPECT_FLOAT_EQ (hermiteRead (line, writePos, -INFINITY), 8.0f);
-    EXPECT_FLOAT_EQ (hermiteRead (line, writePos, INFINITY), 13.0f);
+    EXPECT_FLOAT_EQ (hermiteRead (line, newest + 1, std::nan ("")), -2.0f);
+    EXPECT_FLOAT_EQ (hermiteRead (line, newest + 1, -INFINITY), -2.0f);
+    EXPECT_FLOAT_EQ (hermiteRead (line, newest + 1, INFINITY), -13.0f);
 }
 
 TEST (BiquadDesign, LimitsAndFlatPeak)
