@@ -1,33 +1,32 @@
+// Cost per sample (both channels) of every delay and modulation entry at a running
+// rate of 48 and 192 kHz, and the cost of the first chunk of a delay switched in at
+// 8x, when its lines are cleared.
+
 #include "engine/Catalogue.h"
+#include "tests/TestSignals.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace
 {
-    using farrow::dsp::Pedal;
-
-    // The eight delays, then the twelve modulation pedals.
-    const std::vector<std::int64_t> delayModIds = { 58, 59, 60, 61, 66, 67, 68, 69,
-                                                    23, 24, 25, 26, 27, 28, 29, 30, 35, 36, 37, 38 };
-
-    struct Bench
+    /** One pedal with its slot pool sized as the Board sizes it (for 8x the host
+        rate), running in the Board's chunks (32 samples per 48 kHz, at most 256). */
+    struct Rig
     {
-        std::unique_ptr<Pedal> pedal;
-        std::vector<float> pool, input, left, right;
+        std::unique_ptr<farrow::dsp::Pedal> pedal;
+        std::vector<float> pool, inLeft, inRight, left, right;
         float extras[4] {};
         int chunk;
+        int position = 0;
 
-        /** One pedal with its slot pool sized for poolRate, running at rate in the
-            Board's chunks (32 samples per 48 kHz), fed with noise made here. */
-        Bench (int id, double rate, double poolRate) : chunk (std::min (256, 32 * (int) (rate / 48000.0)))
+        Rig (int id, double rate, double poolRate) : chunk (std::min (256, 32 * (int) (rate / 48000.0)))
         {
             const auto* info = farrow::dsp::findPedal (id);
             pedal = info->make();
@@ -40,22 +39,20 @@ namespace
             pedal->setSampleRate (rate);
             pedal->reset();
 
-            std::uint32_t seed = 1;
-            input.resize ((size_t) chunk * 64);
-            for (auto& s : input)
-            {
-                seed = seed * 1664525u + 1013904223u;
-                s = 0.5f * ((float) (seed >> 8) / 8388608.0f - 1.0f);
-            }
+            // Made once; each chunk copies its next stretch, so the pedal never runs
+            // on its own output.
+            inLeft = farrow::test::noise (chunk * 64, 0.5f, 1);
+            inRight = farrow::test::noise (chunk * 64, 0.5f, 2);
             left.resize ((size_t) chunk);
             right.resize ((size_t) chunk);
         }
 
-        void runChunk (int block)
+        void runChunk()
         {
-            const float* from = input.data() + (size_t) (block % 64) * (size_t) chunk;
-            std::copy_n (from, chunk, left.data());
-            std::copy_n (from, chunk, right.data());
+            std::copy_n (inLeft.data() + position, chunk, left.data());
+            std::copy_n (inRight.data() + position, chunk, right.data());
+            position = (position + chunk) % (int) inLeft.size();
+
             pedal->setExtras (extras);
             pedal->setTempo (120.0);
             pedal->process (left.data(), right.data(), chunk, 0.5f, 0.5f);
@@ -65,46 +62,54 @@ namespace
         }
     };
 
-    // Cost per sample (one left and one right) of each delay and modulation pedal,
-    // knobs at the middle and extras at their defaults, at a running rate of 48 or
-    // 192 kHz.
-    void delayModPedal (benchmark::State& state)
+    void pedalCost (benchmark::State& state, int id, double rate)
     {
         const juce::ScopedNoDenormals noDenormals;
-        const double rate = (double) state.range (1);
-        Bench b ((int) state.range (0), rate, rate);
-        state.SetLabel (farrow::dsp::findPedal ((int) state.range (0))->name);
-
-        int block = 0;
+        Rig rig (id, rate, rate);
         for (auto _ : state)
-            b.runChunk (block++);
-
-        state.SetItemsProcessed (state.iterations() * b.chunk);
+            rig.runChunk();
+        state.SetItemsProcessed (state.iterations() * rig.chunk);
     }
-    BENCHMARK (delayModPedal)->ArgsProduct ({ delayModIds, { 48000, 192000 } });
 
-    // One chunk of 256 samples at 8x a host rate, right after the pedal is switched
-    // in (reset: its lines are cleared before they are read), against a chunk of a
-    // pedal that is already running. The time per iteration is the cost of the chunk.
-    void chunkAt8x (benchmark::State& state)
+    // One chunk of 256 samples at 8x a host rate. Switched in, the pedal has just been
+    // reset, so the chunk first clears the lines it uses; running, it has not. The
+    // time per iteration is the cost of the chunk.
+    void chunkAt8x (benchmark::State& state, int id, double hostRate, bool switchedIn)
     {
         const juce::ScopedNoDenormals noDenormals;
-        const double hostRate = (double) state.range (1);
-        const bool switchedIn = state.range (2) != 0;
-        Bench b ((int) state.range (0), 8.0 * hostRate, 8.0 * hostRate);
-        state.SetLabel (std::string (farrow::dsp::findPedal ((int) state.range (0))->name)
-                        + (switchedIn ? ", first chunk after a switch" : ", running"));
-
-        int block = 0;
+        Rig rig (id, 8.0 * hostRate, 8.0 * hostRate);
         for (auto _ : state)
         {
             if (switchedIn)
-                b.pedal->reset();
-            b.runChunk (block++);
+                rig.pedal->reset();
+            rig.runChunk();
         }
-        state.counters["pool MB"] = (double) b.pool.size() * sizeof (float) / 1.0e6;
+        state.counters["pool_MB"] = (double) rig.pool.size() * sizeof (float) / 1.0e6;
     }
-    BENCHMARK (chunkAt8x)
-        ->ArgsProduct ({ { 58, 60, 23, 37 }, { 48000, 192000 }, { 1, 0 } })
-        ->Unit (benchmark::kMicrosecond);
+
+    std::string nameOf (int id)
+    {
+        std::string name = farrow::dsp::findPedal (id)->name;
+        std::replace (name.begin(), name.end(), ' ', '_');
+        return name;
+    }
+
+    const bool registered = []
+    {
+        // The eight delays, then the twelve modulation pedals.
+        for (int id : { 58, 59, 60, 61, 66, 67, 68, 69, 23, 24, 25, 26, 27, 28, 29, 30, 35, 36, 37, 38 })
+            for (double rate : { 48000.0, 192000.0 })
+                benchmark::RegisterBenchmark (("pedal/" + nameOf (id) + "/" + std::to_string ((int) rate / 1000) + "kHz").c_str(),
+                                              pedalCost, id, rate);
+
+        for (int id : { 58, 60, 23, 37 })
+            for (double hostRate : { 48000.0, 192000.0 })
+                for (bool switchedIn : { true, false })
+                    benchmark::RegisterBenchmark (("chunkAt8x/" + nameOf (id) + "/host" + std::to_string ((int) hostRate / 1000)
+                                                   + "kHz/" + (switchedIn ? "firstAfterSwitch" : "running"))
+                                                      .c_str(),
+                                                  chunkAt8x, id, hostRate, switchedIn)
+                        ->Unit (benchmark::kMicrosecond);
+        return true;
+    }();
 } // namespace
