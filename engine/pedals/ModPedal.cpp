@@ -199,8 +199,9 @@ void ModPedal::processModulatedDelay (float* left, float* right, int numSamples,
     const double step = rateNow / rate;
     const float base = voice.baseMs * delayScale;
     const float logRatio = std::log (voice.depthMs / voice.baseMs);
-    const float shimmer = voice.shimmer;
+    const float shimmer = voice.shimmer, depthMs = voice.depthMs;
     const float fb = feedbackNow, dry = voice.dry, wet = voice.wet, cross = voice.cross;
+    const bool triangle = voice.triangle, logSweep = voice.logSweep;
 
     // Where each channel's and voice's wave starts, in turns.
     double offset[2][3] {};
@@ -223,7 +224,7 @@ void ModPedal::processModulatedDelay (float* left, float* right, int numSamples,
         phase = wrap (phase + step);
         shimmerAt = wrap (shimmerAt + 5.83 * step);
         const float d = depth * depthLimit;
-        const Rotor mainRotor = Rotor::at (phase);
+        const Rotor mainRotor = triangle ? Rotor {} : Rotor::at (phase);
         const Rotor shimmerNow = shimmer > 0.0f ? Rotor::at (shimmerAt) : Rotor {};
 
         float wetOut[2];
@@ -232,13 +233,13 @@ void ModPedal::processModulatedDelay (float* left, float* right, int numSamples,
             float sum = 0.0f;
             for (int v = 0; v < count; ++v)
             {
-                float wave = voice.triangle ? std::abs ((float) wrap (offset[c][v] + phase) - 0.5f) * 4.0f - 1.0f
+                float wave = triangle ? std::abs ((float) wrap (offset[c][v] + phase) - 0.5f) * 4.0f - 1.0f
                                             : mainRotor.plus (offsetRotor[c][v]).sin;
                 if (shimmer > 0.0f)
                     wave = wave * (1.0f - shimmer) + shimmerNow.plus (shimmerRotor[c][v]).sin * shimmer;
 
-                const float delayMs = voice.logSweep ? base * std::exp (logRatio * d * (wave + 1.0f) * 0.5f)
-                                                     : base + 1.9f * (float) v + voice.depthMs * d * wave;
+                const float delayMs = logSweep ? base * std::exp (logRatio * d * (wave + 1.0f) * 0.5f)
+                                               : base + 1.9f * (float) v + depthMs * d * wave;
                 sum += channelLine[c]->read (delayMs * ms);
             }
             wetOut[c] = sum * norm;
