@@ -337,10 +337,7 @@ void ModPedal::processThroughZero (float* left, float* right, int numSamples) no
         const float outL = lines[leftMain].read (fixed) * dry + lines[leftMain].read (movingL) * wet;
         const float outR = lines[rightMain].read (fixed) * dry + lines[rightMain].read (movingR) * wet;
 
-        lines[leftMain].write (left[i]);
-        lines[rightMain].write (right[i]);
-        left[i] = outL;
-        right[i] = outR;
+        passThroughMainLines (left[i], right[i], outL, outR);
     }
 
     depthNow = depth;
@@ -389,10 +386,7 @@ void ModPedal::processDrift (float* left, float* right, int numSamples, float de
 
         const float outL = left[i] * dry + lines[leftMain].read (delay) * wet;
         const float outR = right[i] * dry + lines[rightMain].read (delay) * wet;
-        lines[leftMain].write (left[i]);
-        lines[rightMain].write (right[i]);
-        left[i] = outL;
-        right[i] = outR;
+        passThroughMainLines (left[i], right[i], outL, outR);
     }
 
     depthNow = depth;

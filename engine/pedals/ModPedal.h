@@ -99,6 +99,16 @@ private:
         rightShort
     };
 
+    /** Writes one input sample of each channel into its main line and puts the
+        output in its place. */
+    void passThroughMainLines (float& left, float& right, float outL, float outR) noexcept
+    {
+        lines[leftMain].write (left);
+        lines[rightMain].write (right);
+        left = outL;
+        right = outR;
+    }
+
     void updateRate (float rateKnob, int numSamples) noexcept;
     void processModulatedDelay (float* left, float* right, int numSamples, float depthLimit) noexcept;
     void processDetune (float* left, float* right, int numSamples, float detuneKnob) noexcept;
