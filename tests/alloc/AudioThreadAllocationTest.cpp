@@ -202,8 +202,9 @@ TEST_F (AudioThreadAllocation, CounterSeesEveryKindOfAllocation)
 }
 
 // Every catalogue entry in turn, with its knobs and extras at both ends, switched
-// off and on, in two slots and at two oversampling choices; then a full board
-// through every oversampling choice, bypass, the board stages and odd block sizes.
+// off and on, in two slots and at two oversampling choices; then a full board,
+// modulated, through every oversampling choice, bypass, the board stages and odd
+// block sizes.
 TEST_F (AudioThreadAllocation, NoneInTheAudioCallbacks)
 {
     auto p = makePrepared (48000.0, 2, 4096);
@@ -261,6 +262,16 @@ TEST_F (AudioThreadAllocation, NoneInTheAudioCallbacks)
     setReal (*p, farrow::pInput, 12.0f);
     setReal (*p, farrow::pOutput, 6.0f);
     audio.run ("full board", 6);
+
+    // Every slot control and board target moved by a macro and the morph.
+    for (int slot = 0; slot < farrow::numSlots; ++slot)
+        for (int k = farrow::offDrive; k <= farrow::offX4; ++k)
+            p->setDepth (1 + (slot + k) % 8, slotParam (slot, k), k % 2 == 0 ? 0.4f : -0.4f);
+    for (int index = farrow::pInput; index <= farrow::pGate; ++index)
+        p->setDepth (0, index, 0.3f);
+    for (int source = 0; source < 9; ++source)
+        setReal (*p, farrow::pMorph + source, 0.6f);
+    audio.run ("full board, modulated", 6);
 
     for (float choice : { 0.0f, 1.0f, 3.0f, 2.0f })
     {
