@@ -399,6 +399,7 @@ TEST (TableFormats, TextsAtTheEdges)
 
     const Case cases[] = {
         { "Slot1Level", 0.0f, "0.0 dB" },   { "Slot1Level", 3.0f, "+3.0 dB" },   { "Slot1Level", -6.0f, "-6.0 dB" },
+        { "Slot1Level", -0.04f, "-0.0 dB" }, { "Output", 0.04f, "+0.0 dB" },
         { "Gate", -80.0f, "Off" },          { "Gate", -79.96f, "Off" },          { "Gate", -79.9f, "-79.9 dB" },
         { "Slot1Hp", 20.4f, "Off" },        { "Slot1Hp", 21.0f, "21 Hz" },       { "Slot1Hp", 999.4f, "999 Hz" },
         { "Slot1Hp", 999.5f, "1.00 kHz" },  { "Slot1Hp", 9995.0f, "10.0 kHz" },  { "Slot1Hp", 1200.0f, "1.20 kHz" },
