@@ -1,0 +1,76 @@
+// The texts a VST3 host shows for our parameters and the values it gets for typed
+// text: the plug-in's own units, and the pedal's own scale once a slot holds one.
+// (An LV2 host makes its own texts from the numbers, so this is VST3 only.)
+
+#include "FarrowHost.h"
+
+#include <cmath>
+
+using namespace farrow::host;
+
+namespace
+{
+    class ValueTextHostTest : public HostTest
+    {
+    };
+
+    /** Slot1Hp's normalised position of a frequency: its range is skewed to put 632 Hz
+        in the middle. */
+    float hpPosition (double hz)
+    {
+        const double skew = std::log (0.5) / std::log ((632.0 - 20.0) / 19980.0);
+        return (float) std::pow ((hz - 20.0) / 19980.0, skew);
+    }
+} // namespace
+
+TEST_P (ValueTextHostTest, ParameterTextsAndTypedValues)
+{
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+
+    struct TextCase
+    {
+        const char* id;
+        float normalised;
+        const char* text;
+    };
+
+    const TextCase texts[] = {
+        { "Slot1Hp", 0.5f, "632 Hz" },      { "Slot1Hp", 0.0f, "Off" },       { "Slot1Hp", 0.75f, "4.72 kHz" },
+        { "Slot1Lp", 1.0f, "Off" },         { "Slot1Level", 0.75f, "+3.0 dB" }, { "LowKeep", 0.5f, "100 Hz" },
+        { "Gate", 0.5f, "-40.0 dB" },       { "Slot1Drive", 0.125f, "12 %" },  { "Slot1Type", 55.0f / 127.0f, "Hall" },
+        { "Slot1Type", 0.0f, "Empty" },     { "Slot1Type", 5.0f / 127.0f, "Pedal 5 (not in this version)" },
+    };
+
+    for (const auto& c : texts)
+    {
+        auto* parameter = find (*plugin, c.id);
+        ASSERT_NE (parameter, nullptr) << c.id;
+        EXPECT_EQ (parameter->getText (c.normalised, 1024), c.text) << c.id << " at " << c.normalised;
+    }
+
+    auto* hp = find (*plugin, "Slot1Hp");
+    EXPECT_NEAR (hp->getValueForText ("1.2k"), hpPosition (1200.0), 1e-4f);
+    EXPECT_NEAR (hp->getValueForText ("A4"), hpPosition (440.0), 1e-4f);
+    EXPECT_EQ (hp->getValueForText ("off"), 0.0f);
+
+    auto* type = find (*plugin, "Slot1Type");
+    EXPECT_NEAR (type->getValueForText ("tape echo"), 59.0f / 127.0f, 1e-6f);
+    EXPECT_NEAR (type->getValueForText ("Tape"), 18.0f / 127.0f, 1e-6f);
+
+    // With the Delay in slot 1, its Drive is the delay time.
+    setNormalised (*type, 58.0f / 127.0f);
+    pumpMessagesFor (50);
+    auto* drive = find (*plugin, "Slot1Drive");
+    EXPECT_EQ (drive->getText (0.0f, 1024), "30 ms");
+    EXPECT_EQ (drive->getText (1.0f, 1024), "1.00 s");
+    const float quarterSecond = (float) (std::log (0.25 / 0.03) / std::log (1.0 / 0.03));
+    EXPECT_NEAR (drive->getValueForText ("250 ms"), quarterSecond, 1e-5f);
+
+    // Text the control cannot read leaves it where it is.
+    setNormalised (*drive, 0.4f);
+    EXPECT_NEAR (drive->getValueForText ("soon"), 0.4f, 1e-6f);
+    EXPECT_NEAR (drive->getValueForText ("nan"), 0.4f, 1e-6f);
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, ValueTextHostTest, ::testing::Values (Format::vst3), FormatNames());
