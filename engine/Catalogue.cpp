@@ -190,7 +190,9 @@ namespace
             if (v.feedbackDefault >= 0.0f)
             {
                 e.extras[0] = { "Feedback", help::modFeedback, percent (-95.0f, 95.0f), v.feedbackDefault };
-                e.extras[1] = { "Delay", help::modDelay, percent (50.0f, 200.0f), 0.333333f };
+                // 100 %, the voice's own delay: exactly a third of the way up, so the
+                // default delay is the voice's to the sample.
+                e.extras[1] = { "Delay", help::modDelay, percent (50.0f, 200.0f), 1.0f / 3.0f };
                 e.extras[2] = { "Stereo", help::modStereo, percent (0.0f, 200.0f), 0.5f };
             }
             e.note = note;
