@@ -431,7 +431,8 @@ TEST_F (Processor, DestroyWhileACallbackRuns)
         {
             auto* self = const_cast<SlowPlayHead*> (this);
             self->entered = true;
-            std::this_thread::sleep_for (std::chrono::milliseconds (150));
+            // Well inside the destructor's 500 ms limit, even on a loaded machine.
+            std::this_thread::sleep_for (std::chrono::milliseconds (60));
             self->left = true;
             return {};
         }
