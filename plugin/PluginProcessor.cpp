@@ -340,10 +340,14 @@ void FarrowdeckAudioProcessor::timerCallback()
 
     morphMoved();
 
+    updateLatency();
+}
+
+void FarrowdeckAudioProcessor::updateLatency()
+{
     if (! (sampleRate.load() > 0.0))
         return;
 
-    // Oversampling changed while audio runs reaches the host at the next tick.
     const int latency = currentLatency();
     if (reportedLatency.exchange (latency) != latency)
         setLatencySamples (latency);

@@ -123,6 +123,11 @@ public:
         the last prepareToPlay (0 before it). Any thread. */
     int currentLatency() const noexcept;
 
+    /** Tells the host the latency of the current choice when it differs from what
+        it was last told. Message thread: every tick of the 50 ms timer calls it, so
+        a change of choice reaches the host at the next tick. */
+    void updateLatency();
+
     /** Fills the per-block record from the raw parameter values. Audio thread. */
     void fillSettings (farrow::dsp::Board::Settings& settings, bool bypassed) const noexcept;
 

@@ -64,6 +64,25 @@ TEST_F (ProcessorLatency, AChangeOfChoiceReachesTheHostFromTheTimer)
     }
 }
 
+TEST_F (ProcessorLatency, OneTickReportsAChangeOfChoice)
+{
+    p.prepareToPlay (48000.0, 512);
+
+    for (int choice : { 3, 0, 1, 2 })
+    {
+        chooseOversampling (choice);
+        p.updateLatency(); // what each timer tick does
+        EXPECT_EQ (p.getLatencySamples(), expectedLatency[choice]) << "choice " << choice;
+    }
+}
+
+TEST_F (ProcessorLatency, NoReportBeforeARateIsKnown)
+{
+    chooseOversampling (3);
+    p.updateLatency();
+    EXPECT_EQ (p.getLatencySamples(), 0);
+}
+
 TEST_F (ProcessorLatency, DefaultsAndBypassPassTheInputDelayedByTheReportedLatency)
 {
     p.prepareToPlay (48000.0, 512);
