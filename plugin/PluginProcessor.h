@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../engine/Board.h"
+#include "FactoryPresets.h"
 #include "Modulation.h"
 #include "ParamHistory.h"
 #include "ParamTable.h"
@@ -118,6 +119,20 @@ public:
     /** Reads typed text, limits it to the range and sets the parameter in one
         change gesture. Blank text does nothing. Message thread. */
     void setFromText (int index, const juce::String& text);
+
+    //==============================================================================
+    // Factory board presets (FactoryLoading.cpp). Message thread.
+
+    /** Loads board preset number index of the factory library as one undo step.
+        The whole recipe is read first, so a failure changes nothing. */
+    bool loadFactoryPreset (int index, juce::String& error);
+    /** Loads any board recipe the way the factory presets load. */
+    bool loadChainPreset (const farrow::factory::ChainPreset& preset, juce::String& error);
+    /** The number of the current factory preset; -1 when a user preset or none is current. */
+    int getCurrentFactoryPreset() const;
+    /** Writes a slot's ten continuous parameters, and with the pedal also its Type
+        and On, in one undo group. The slot is 0..5. */
+    void writeSlot (int slot, const farrow::factory::SlotValues& values, bool withPedal);
 
     /** Whole-sample latency of the oversampling choice now selected, as known from
         the last prepareToPlay (0 before it). Any thread. */
