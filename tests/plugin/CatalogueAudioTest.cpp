@@ -14,27 +14,6 @@ protected:
     static constexpr double rate = 48000.0;
     static constexpr int blockSize = 512;
 
-    juce::AudioBuffer<float> buffer { 2, blockSize };
-    juce::MidiBuffer midi;
-
-    /** Runs a stereo signal through processBlock in blocks and returns both outputs. */
-    void run (const std::vector<float>& left, const std::vector<float>& right, std::vector<float>& outL, std::vector<float>& outR)
-    {
-        const int n = (int) left.size();
-        outL.resize ((size_t) n);
-        outR.resize ((size_t) n);
-        for (int start = 0; start < n; start += blockSize)
-        {
-            const int count = std::min (blockSize, n - start);
-            buffer.setSize (2, count, false, false, true);
-            buffer.copyFrom (0, 0, left.data() + start, count);
-            buffer.copyFrom (1, 0, right.data() + start, count);
-            p.processBlock (buffer, midi);
-            std::copy_n (buffer.getReadPointer (0), count, outL.data() + start);
-            std::copy_n (buffer.getReadPointer (1), count, outR.data() + start);
-        }
-    }
-
     /** The same pedal in all six slots, knobs at the top and the slot mixes at
         half, so that the dry part keeps every healthy output away from zero. */
     void fillBoard (int id)

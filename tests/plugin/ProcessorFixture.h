@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
+#include <vector>
 
 namespace farrow::test
 {
@@ -39,6 +41,27 @@ protected:
     }
 
     int undoSteps() const { return p.history->undoManager.getUndoDescriptions().size(); }
+
+    /** Runs a stereo signal through processBlock in blocks of blockSize and returns both outputs. */
+    void run (const std::vector<float>& left, const std::vector<float>& right, std::vector<float>& outL, std::vector<float>& outR,
+              int blockSize = 512)
+    {
+        const int n = (int) left.size();
+        outL.resize ((size_t) n);
+        outR.resize ((size_t) n);
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        for (int start = 0; start < n; start += blockSize)
+        {
+            const int count = std::min (blockSize, n - start);
+            buffer.setSize (2, count, false, false, true);
+            buffer.copyFrom (0, 0, left.data() + start, count);
+            buffer.copyFrom (1, 0, right.data() + start, count);
+            p.processBlock (buffer, midi);
+            std::copy_n (buffer.getReadPointer (0), count, outL.data() + start);
+            std::copy_n (buffer.getReadPointer (1), count, outR.data() + start);
+        }
+    }
 
     /** Runs the message loop for a while, so that the 50 ms timer fires. */
     static void pumpMessages (int milliseconds) { farrow::test::pumpMessages (milliseconds); }
