@@ -81,9 +81,7 @@ void FarrowdeckAudioProcessor::writeSlot (int slot, const farrow::factory::SlotV
         writeParam (slotParam (slot, farrow::offOn), values.on ? 1.0f : 0.0f);
     }
 
-    const float continuous[] = { values.drive, values.character, values.level, values.hp, values.mix, values.lp,
-                                 values.extras[0], values.extras[1], values.extras[2], values.extras[3] };
-    for (int k = 0; k < (int) std::size (continuous); ++k)
-        if (std::isfinite (continuous[k])) // a value that is not a number keeps the knob where it is
-            writeParam (slotParam (slot, farrow::offDrive + k), continuous[k]);
+    for (int k = 0; k < farrow::factory::SlotValues::numControls; ++k)
+        if (std::isfinite (values.control (k))) // a value that is not a number keeps the knob where it is
+            writeParam (slotParam (slot, farrow::offDrive + k), values.control (k));
 }

@@ -184,6 +184,12 @@ SlotValues SlotValues::freshFor (const dsp::PedalInfo& pedal)
     return v;
 }
 
+float& SlotValues::control (int k)
+{
+    float* const byOrder[] = { &drive, &character, &level, &hp, &mix, &lp, &extras[0], &extras[1], &extras[2], &extras[3] };
+    return *byOrder[juce::jlimit (0, numControls - 1, k)];
+}
+
 const std::vector<ChainPreset>& chainPresets()
 {
     static const std::vector<ChainPreset> list (std::begin (chainTable), std::end (chainTable));

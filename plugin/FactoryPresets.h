@@ -69,6 +69,12 @@ struct SlotValues
     /** A fresh slot of that pedal: knobs at half, 0 dB, filters off, the pedal's
         own mix and extra-control defaults. */
     static SlotValues freshFor (const dsp::PedalInfo& pedal);
+
+    /** The ten continuous values in the order of the slot's parameters from Drive:
+        k = 0 Drive, 1 Char, 2 Level, 3 Hp, 4 Mix, 5 Lp, 6..9 X1..X4. */
+    static constexpr int numControls = 10;
+    float& control (int k);
+    float control (int k) const { return const_cast<SlotValues&> (*this).control (k); }
 };
 
 /** The board values a board recipe sets; the defaults are the board's resting ones. */

@@ -134,6 +134,31 @@ public:
         and On, in one undo group. The slot is 0..5. */
     void writeSlot (int slot, const farrow::factory::SlotValues& values, bool withPedal);
 
+    //==============================================================================
+    // Pedal presets (PedalPresets.cpp). Message thread.
+
+    /** One entry of a pedal's preset list. */
+    struct PedalPresetRef
+    {
+        juce::String name;
+        int kind = 0; // 0 the pedal's default, 1 a factory preset, 2 a user file
+        juce::File file;                                      // the user file (kind 2)
+        const farrow::factory::PedalPreset* preset = nullptr; // the factory preset (kind 1)
+    };
+
+    /** The folder of a pedal's user presets; asking does not create it. */
+    static juce::File getPedalPresetFolder (int pedal);
+    /** "Default", the pedal's factory presets, then its user files in natural
+        order; empty for an empty slot or an unknown pedal. */
+    static juce::Array<PedalPresetRef> findPedalPresets (int pedal);
+    /** The user file of the slot's current preset name, or no file. */
+    juce::File getSlotPresetFile (int slot) const;
+    /** Loads a preset's values into the slot (the pedal and On stay) as one undo
+        step. False with a message on failure, and then nothing has changed. */
+    bool loadPedalPreset (int slot, const PedalPresetRef& ref, juce::String& error);
+    /** Saves the slot's values as a user preset of its pedal; changes no parameter. */
+    bool savePedalPreset (int slot, const juce::String& name, juce::String& error);
+
     /** Whole-sample latency of the oversampling choice now selected, as known from
         the last prepareToPlay (0 before it). Any thread. */
     int currentLatency() const noexcept;
@@ -207,6 +232,8 @@ private:
     void clearSlotModulation (int slot);
     void captureModulation (std::vector<float>& snapshot) const;
     void restoreModulation (const float* values, size_t count);
+    /** The catalogue entry of the pedal in a slot (0..5), or null. */
+    const farrow::dsp::PedalInfo* slotPedal (int slot) const;
     /** Writes a real value in one gesture. */
     void writeParam (int index, float realValue);
     /** Moves a parameter by d in normalised units, clamped, in one gesture. */
