@@ -167,9 +167,11 @@ TEST_F (FactoryLoading, BadRecipesAndIndicesFailWithTheirMessageAndChangeNothing
     const Case cases[] = {
         { "Rodent > Warm > Tape > Iron > Fold > Glitch > Push", "", "Broken: more pedals than slots" },
         { "Rodent > Nope(d=5)", "", "Broken: there is no pedal called \"Nope\"" },
+        { "rodent", "", "Broken: there is no pedal called \"rodent\"" }, // names are case-sensitive
         { "Acid Wah(d=300 q=13) > Rodent(d=85 q=13)", "", "Broken: Rodent: \"q=13\" is not a setting of this pedal" },
         { "Rodent", "lowkeep=90 depth=3", "Broken: \"depth=3\" is not a setting of the board" },
         { "Rodent", "gate=off", "Broken: \"gate=off\"" },
+        { "Rodent", "lowkeep", "Broken: \"lowkeep\"" },
     };
 
     dirty();

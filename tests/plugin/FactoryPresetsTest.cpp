@@ -268,30 +268,4 @@ TEST (ChainRecipe, SixStagesFitAndBoardValuesAreLimited)
     EXPECT_FLOAT_EQ (low.board.gate, 0.0f);
 }
 
-TEST (ChainRecipe, ErrorsNameThePreset)
-{
-    struct Case
-    {
-        const char* chain;
-        const char* board;
-        const char* error;
-    };
-    const Case cases[] = {
-        { "Rodent > Warm > Tape > Iron > Fold > Glitch > Push", "", "Bad: more pedals than slots" },
-        { "Rodent > Rodnet(d=5)", "", "Bad: there is no pedal called \"Rodnet\"" },
-        { "rodent", "", "Bad: there is no pedal called \"rodent\"" }, // names are case-sensitive
-        { "Acid Wah(d=300 q=13) > Rodent(d=85 q=13)", "", "Bad: Rodent: \"q=13\" is not a setting of this pedal" },
-        { "Rodent", "lowkeep=90 tempo=120", "Bad: \"tempo=120\" is not a setting of the board" },
-        { "Rodent", "gate=off", "Bad: \"gate=off\"" },
-        { "Rodent", "lowkeep", "Bad: \"lowkeep\"" },
-    };
-    for (const auto& c : cases)
-    {
-        ChainValues values;
-        juce::String error;
-        EXPECT_FALSE (farrow::factory::readChain ({ "Bad", "Mix", "Stereo", c.chain, c.board }, values, error)) << c.chain;
-        EXPECT_EQ (error, c.error);
-    }
-}
-
 } // namespace

@@ -21,23 +21,6 @@ namespace
                 pumpMessages (10);
             return p.getLatencySamples();
         }
-
-        /** Runs a stereo signal through processBlock in host blocks of 512. */
-        void run (std::vector<float>& left, std::vector<float>& right)
-        {
-            juce::AudioBuffer<float> buffer (2, 512);
-            juce::MidiBuffer midi;
-            for (size_t start = 0; start < left.size(); start += 512)
-            {
-                const int count = (int) std::min<size_t> (512, left.size() - start);
-                buffer.setSize (2, count, false, false, true);
-                buffer.copyFrom (0, 0, left.data() + start, count);
-                buffer.copyFrom (1, 0, right.data() + start, count);
-                p.processBlock (buffer, midi);
-                std::copy_n (buffer.getReadPointer (0), count, left.data() + start);
-                std::copy_n (buffer.getReadPointer (1), count, right.data() + start);
-            }
-        }
     };
 } // namespace
 
@@ -101,7 +84,7 @@ TEST_F (ProcessorLatency, DefaultsAndBypassPassTheInputDelayedByTheReportedLaten
     // An empty board with the default limiter and DC blocker, below the ceiling.
     const auto inLeft = noise (24000, 0.95f), inRight = noise (24000, 0.95f, 4242);
     auto left = inLeft, right = inRight;
-    run (left, right);
+    run (left, right, left, right); // in place
     EXPECT_EQ (compare (inLeft, left, 0), 0);
     EXPECT_EQ (compare (inRight, right, 0), 0);
 
@@ -111,13 +94,13 @@ TEST_F (ProcessorLatency, DefaultsAndBypassPassTheInputDelayedByTheReportedLaten
     setNorm (farrow::slotParam (0, farrow::offLevel), 0.0f);
     left = inLeft;
     right = inRight;
-    run (left, right);
+    run (left, right, left, right); // in place
     EXPECT_GT (compare (inLeft, left, 0), 1000) << "the pedal's level did not act";
 
     setNorm (farrow::pBypass, 1.0f);
     left = inLeft;
     right = inRight;
-    run (left, right);
+    run (left, right, left, right); // in place
     EXPECT_EQ (compare (inLeft, left, 4800), 0);
     EXPECT_EQ (compare (inRight, right, 4800), 0);
     pumpMessages (60);
