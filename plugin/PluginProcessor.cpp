@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 
+#include "Settings.h"
 #include "ValueText.h"
 
 #include <chrono>
@@ -100,6 +101,9 @@ FarrowdeckAudioProcessor::FarrowdeckAudioProcessor()
 {
     for (auto& m : meters)
         m.store (0.0f);
+
+    // Reading creates nothing: the LV2 build runs this constructor at build time.
+    farrow::settings::loadTooltips();
 
     for (int i = 0; i < numParams; ++i)
     {
@@ -338,6 +342,9 @@ void FarrowdeckAudioProcessor::timerCallback()
     if (shuttingDown.load())
         return;
 
+    if (historyClearPending.exchange (false))
+        history->undoManager.clearUndoHistory();
+
     morphMoved();
 
     updateLatency();
@@ -351,20 +358,6 @@ void FarrowdeckAudioProcessor::updateLatency()
     const int latency = currentLatency();
     if (reportedLatency.exchange (latency) != latency)
         setLatencySamples (latency);
-}
-
-//==============================================================================
-void FarrowdeckAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    if (auto xml = parameters.copyState().createXml())
-        copyXmlToBinary (*xml, destData);
-}
-
-void FarrowdeckAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    if (auto xml = getXmlFromBinary (data, sizeInBytes))
-        if (xml->hasTagName (parameters.state.getType()))
-            parameters.replaceState (juce::ValueTree::fromXml (*xml));
 }
 
 //==============================================================================

@@ -180,9 +180,36 @@ public:
     static double usableRate (double hostRate) noexcept;
 
     //==============================================================================
+    // Plug-in state (State.cpp) and board presets (BoardPresets.cpp).
+
+    /** The whole board as one document: parameters, macro names, depths, morph ends
+        and mode and, unless forPreset, what only the host keeps (UI scale, preset
+        name, the slots' pedal-preset names). Never fails. Any thread. */
+    std::unique_ptr<juce::XmlElement> writeState (bool forPreset);
+    /** Applies a document written by writeState. False, with nothing changed, when
+        it is not ours. Records no undo step of its own. Any thread. */
+    bool readState (const juce::XmlElement& xml, bool forPreset);
+
+    /** Music/Orvo Works/Farrowdeck/Presets, created at every call. */
+    static juce::File getPresetFolder();
+    /** Every board preset under the folder and its subfolders, in natural order of path. */
+    static juce::Array<juce::File> findPresets();
+    /** Writes the board to file, with the extension ".farrowpreset" put in place of its own. */
+    bool savePreset (const juce::File& file, juce::String& error);
+    /** Loads a board preset as one undo step; on failure nothing has changed. */
+    bool loadPreset (const juce::File& file, juce::String& error);
+
+    /** The current board preset. A host may restore a state on a thread of its own,
+        so these are the way to read and set presetName and presetFile. */
+    juce::String getPresetName() const;
+    juce::File getPresetFile() const;
+    void setCurrentPreset (const juce::String& name, const juce::File& file);
+
+    //==============================================================================
     juce::String presetName;
     juce::File presetFile;
-    float uiScale = 1.0f;
+    /** The editor's width / 1278; atomic because the host's state calls read and write it. */
+    std::atomic<float> uiScale { 1.0f };
     bool rangesReady = false;
 
     juce::AudioProcessorValueTreeState parameters;
@@ -243,6 +270,13 @@ private:
     // calls may read or write on a thread of their own. Never held across a parameter write.
     mutable std::mutex namesLock;
     std::array<juce::String, farrow::numMacros> macroNames;
+
+    struct StateExtras;
+    void copyExtras (StateExtras&) const;
+    void applyExtras (const StateExtras&, bool forPreset);
+    /** Clears the undo history now on the message thread, else at the next timer tick. */
+    void clearUndoHistory();
+    std::atomic<bool> historyClearPending { false };
 
     void timerCallback() override;
     void render (juce::AudioBuffer<float>& buffer, bool bypassed) noexcept;

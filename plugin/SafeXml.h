@@ -1,0 +1,32 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+namespace farrow::xml
+{
+
+/*  Reading XML that comes from outside: host state blocks and preset files.
+
+    The framework's parser recurses once per level of nesting, so a small crafted
+    document can exhaust the stack, and it expands entities declared in a DTD,
+    fetching external ones relative to a file it reads. Documents therefore reach
+    it only from memory, and only after a single pass has checked that they nest
+    no deeper than maxDepth, declare no DTD, and use only the plain forms our own
+    writer produces (quoted attributes, short entity references, comments,
+    processing instructions, CDATA). Anything else is refused as not XML.
+*/
+
+/** Our documents nest three levels deep (root, block, entry); this leaves room to spare. */
+constexpr int maxDepth = 8;
+
+/** The document element of text, or nullptr when the text is not a document we accept. */
+std::unique_ptr<juce::XmlElement> parse (const juce::String& text);
+
+/** The document inside the framework's binary state block (magic "VC2!", the text's
+    length, the UTF-8 text, a zero), or nullptr when the block is not in that form,
+    its length runs past its end, or its text is refused by parse. */
+std::unique_ptr<juce::XmlElement> parseBinary (const void* data, int sizeInBytes);
+
+} // namespace farrow::xml
