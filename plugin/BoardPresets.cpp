@@ -79,19 +79,19 @@ bool FarrowdeckAudioProcessor::loadPreset (const juce::File& file, juce::String&
 //==============================================================================
 juce::String FarrowdeckAudioProcessor::getPresetName() const
 {
-    const std::lock_guard<std::mutex> lock (namesLock);
+    const std::lock_guard<std::mutex> lock (stateLock);
     return presetName;
 }
 
 juce::File FarrowdeckAudioProcessor::getPresetFile() const
 {
-    const std::lock_guard<std::mutex> lock (namesLock);
+    const std::lock_guard<std::mutex> lock (stateLock);
     return presetFile;
 }
 
 void FarrowdeckAudioProcessor::setCurrentPreset (const juce::String& name, const juce::File& file)
 {
-    const std::lock_guard<std::mutex> lock (namesLock);
+    const std::lock_guard<std::mutex> lock (stateLock);
     presetName = name;
     presetFile = file;
 }

@@ -62,6 +62,7 @@ void FarrowdeckAudioProcessor::initModulation()
 
 void FarrowdeckAudioProcessor::clearModulation()
 {
+    const std::lock_guard<std::mutex> lock (stateLock);
     for (auto& row : depths)
         for (auto& d : row)
             d.store (0.0f);
@@ -91,6 +92,7 @@ void FarrowdeckAudioProcessor::recomputeHasDepth() noexcept
 
 void FarrowdeckAudioProcessor::captureModulation (std::vector<float>& snapshot) const
 {
+    const std::lock_guard<std::mutex> lock (stateLock);
     for (const auto& row : depths)
         for (const auto& d : row)
             snapshot.push_back (d.load (relaxed));
@@ -106,6 +108,7 @@ void FarrowdeckAudioProcessor::captureModulation (std::vector<float>& snapshot) 
 void FarrowdeckAudioProcessor::restoreModulation (const float* values, size_t count)
 {
     // Reads as far as the snapshot goes; a shorter one restores what it holds.
+    const std::lock_guard<std::mutex> lock (stateLock);
     size_t i = 0;
     for (auto& row : depths)
         for (auto& d : row)
@@ -198,6 +201,7 @@ void FarrowdeckAudioProcessor::setDepth (int source, int index, float depth)
 
     const float d = storedDepth (depth);
     const farrow::ParamHistory::ScopedGroup group (*history);
+    const std::lock_guard<std::mutex> lock (stateLock);
 
     depths[(size_t) source][(size_t) m].store (d, relaxed);
     if (source == 0 && d == 0.0f && ! morphAbsolute.load())
@@ -214,6 +218,7 @@ void FarrowdeckAudioProcessor::clearSource (int source)
         return;
 
     const farrow::ParamHistory::ScopedGroup group (*history);
+    const std::lock_guard<std::mutex> lock (stateLock);
 
     for (auto& d : depths[(size_t) source])
         d.store (0.0f, relaxed);
@@ -244,6 +249,7 @@ void FarrowdeckAudioProcessor::swapSlotDepths (int slotA, int slotB)
         y.store (kept, relaxed);
     };
 
+    const std::lock_guard<std::mutex> lock (stateLock);
     for (int k = 0; k < farrow::targetsPerSlot; ++k)
     {
         const auto a = (size_t) (farrow::targetsPerSlot * slotA + k);
@@ -260,10 +266,8 @@ void FarrowdeckAudioProcessor::swapSlotDepths (int slotA, int slotB)
 
 void FarrowdeckAudioProcessor::clearSlotModulation (int slot)
 {
-    {
-        const std::lock_guard<std::mutex> lock (namesLock);
-        slotPresets[(size_t) slot] = {};
-    }
+    const std::lock_guard<std::mutex> lock (stateLock);
+    slotPresets[(size_t) slot] = {};
 
     for (int k = 0; k < farrow::targetsPerSlot; ++k)
     {
@@ -330,6 +334,7 @@ void FarrowdeckAudioProcessor::setMorphEnd (bool toB)
     if (morphAbsolute.load())
     {
         auto& end = toB ? morphB : morphA;
+        const std::lock_guard<std::mutex> lock (stateLock);
         for (int t = 0; t < numTargets; ++t)
             end[(size_t) t].store (getMorphStartNorm (targetParam (t)));
         morphEndSet[endIndex].store (true);
@@ -362,11 +367,13 @@ void FarrowdeckAudioProcessor::setMorphEnd (bool toB)
                 moveParam (index, newA - s);
             setDepth (0, index, newB - newA);
 
+            const std::lock_guard<std::mutex> lock (stateLock);
             relativeA[i] = newA;
             morphA[i].store (newA);
             morphB[i].store (newB);
         }
 
+        const std::lock_guard<std::mutex> lock (stateLock);
         morphEndSet[0].store (true);
         if (toB)
             morphEndSet[1].store (true);
@@ -395,24 +402,28 @@ void FarrowdeckAudioProcessor::setMorphAbsolute (bool on)
             const int index = targetParam (t);
             const auto [s, d0, b, heard] = relativeMorphAt (*this, t, morph);
 
-            if (d0 != 0.0f)
             {
-                anyMorphDepth = true;
-                morphA[i].store (s);
-                morphB[i].store (b);
-            }
-            else
-            {
-                if (! (morphEndSet[0].load() && morphA[i].load() >= 0.0f))
-                    morphA[i].store (heard);
-                if (! (morphEndSet[1].load() && morphB[i].load() >= 0.0f))
-                    morphB[i].store (heard);
+                const std::lock_guard<std::mutex> lock (stateLock);
+                if (d0 != 0.0f)
+                {
+                    anyMorphDepth = true;
+                    morphA[i].store (s);
+                    morphB[i].store (b);
+                }
+                else
+                {
+                    if (! (morphEndSet[0].load() && morphA[i].load() >= 0.0f))
+                        morphA[i].store (heard);
+                    if (! (morphEndSet[1].load() && morphB[i].load() >= 0.0f))
+                        morphB[i].store (heard);
+                }
             }
 
             if (std::abs (heard - s) > 1.0e-6f)
                 moveParam (index, heard - s);
         }
 
+        const std::lock_guard<std::mutex> lock (stateLock);
         if (anyMorphDepth)
         {
             morphEndSet[0].store (true);
@@ -433,10 +444,15 @@ void FarrowdeckAudioProcessor::setMorphAbsolute (bool on)
             const float a = morphA[i].load(), b = morphB[i].load();
             const float d = bothSet && a >= 0.0f && b >= 0.0f ? b - a : 0.0f;
 
-            depths[0][i].store (std::abs (d) < farrow::smallestDepth ? 0.0f : d, relaxed);
+            {
+                const std::lock_guard<std::mutex> lock (stateLock);
+                depths[0][i].store (std::abs (d) < farrow::smallestDepth ? 0.0f : d, relaxed);
+            }
             if (std::abs (d * morph) > 1.0e-6f)
                 moveParam (targetParam (t), -d * morph);
         }
+
+        const std::lock_guard<std::mutex> lock (stateLock);
         recomputeHasDepth();
     }
 
@@ -454,7 +470,7 @@ void FarrowdeckAudioProcessor::setMacroName (int macro, const juce::String& name
     if (stored == defaultMacroName (macro))
         stored = {};
 
-    const std::lock_guard<std::mutex> lock (namesLock);
+    const std::lock_guard<std::mutex> lock (stateLock);
     macroNames[(size_t) macro] = stored;
 }
 
@@ -463,7 +479,7 @@ juce::String FarrowdeckAudioProcessor::getMacroName (int macro) const
     if (macro < 0 || macro >= farrow::numMacros)
         return {};
 
-    const std::lock_guard<std::mutex> lock (namesLock);
+    const std::lock_guard<std::mutex> lock (stateLock);
     const auto& stored = macroNames[(size_t) macro];
     return stored.isNotEmpty() ? stored : defaultMacroName (macro);
 }

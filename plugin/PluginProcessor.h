@@ -266,9 +266,13 @@ private:
     /** Moves a parameter by d in normalised units, clamped, in one gesture. */
     void moveParam (int index, float delta);
 
-    // Held for every access to macroNames and slotPresets, which the host's state
-    // calls may read or write on a thread of their own. Never held across a parameter write.
-    mutable std::mutex namesLock;
+    // The host's state calls read and replace, on a thread of their own, what the
+    // message thread edits besides the parameters: depths, morph ends and flags,
+    // macro and slot preset names, the current preset. Every change of those and
+    // every whole read of them holds this lock, so each side sees the other's work
+    // whole. Taken last and briefly: never across a parameter write or the opening
+    // or closing of an undo group.
+    mutable std::mutex stateLock;
     std::array<juce::String, farrow::numMacros> macroNames;
 
     struct StateExtras;

@@ -92,7 +92,7 @@ void FarrowdeckAudioProcessor::swapSlots (int slotA, int slotB)
     }
 
     {
-        const std::lock_guard<std::mutex> lock (namesLock);
+        const std::lock_guard<std::mutex> lock (stateLock);
         std::swap (slotPresets[(size_t) slotA], slotPresets[(size_t) slotB]);
     }
 

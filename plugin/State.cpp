@@ -79,7 +79,7 @@ struct FarrowdeckAudioProcessor::StateExtras
 
 void FarrowdeckAudioProcessor::copyExtras (StateExtras& out) const
 {
-    const std::lock_guard<std::mutex> lock (namesLock);
+    const std::lock_guard<std::mutex> lock (stateLock);
 
     for (int s = 0; s < numSources; ++s)
         for (int t = 0; t < numTargets; ++t)
@@ -101,7 +101,7 @@ void FarrowdeckAudioProcessor::copyExtras (StateExtras& out) const
 void FarrowdeckAudioProcessor::applyExtras (const StateExtras& in, bool forPreset)
 {
     {
-        const std::lock_guard<std::mutex> lock (namesLock);
+        const std::lock_guard<std::mutex> lock (stateLock);
 
         for (int s = 0; s < numSources; ++s)
             for (int t = 0; t < numTargets; ++t)

@@ -2,6 +2,8 @@
 
 #include "MessageLoop.h"
 
+#include <optional>
+
 namespace farrow::host
 {
 
@@ -141,6 +143,107 @@ juce::MemoryBlock stateOf (juce::AudioPluginInstance& plugin)
 void restoreState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& state)
 {
     plugin.setStateInformation (state.getData(), (int) state.getSize());
+}
+
+namespace
+{
+    constexpr juce::uint32 innerMagic = 0x21324356; // "VC2!"
+
+    /** The length of the plug-in's block at the start of data, or 0. */
+    size_t innerBlockLength (const juce::MemoryBlock& data)
+    {
+        if (data.getSize() <= 9 || juce::ByteOrder::littleEndianInt (data.getData()) != innerMagic)
+            return 0;
+        const auto length = (size_t) juce::ByteOrder::littleEndianInt (static_cast<const char*> (data.getData()) + 4) + 9;
+        return length <= data.getSize() ? length : 0;
+    }
+
+    /*  Where each format keeps the plug-in's block. VST3: JUCE's host wraps the
+        component's state, base64-encoded, in an XML "VST3PluginState" inside its own
+        binary block, and the wrapper appends data of its own after ours. LV2: the
+        host's state is Turtle text in which the wrapper stores our block as one
+        base64 string literal. */
+    struct Located
+    {
+        juce::MemoryBlock carrier;     // the bytes that start with our block
+        std::function<juce::MemoryBlock (const juce::MemoryBlock&)> rebuild; // from new carrier bytes
+    };
+
+    std::optional<Located> locate (Format format, const juce::MemoryBlock& hostState)
+    {
+        if (format == Format::vst3)
+        {
+            auto head = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+            auto* component = head != nullptr ? head->getChildByName ("IComponent") : nullptr;
+            if (component == nullptr)
+                return std::nullopt;
+
+            Located found;
+            if (! found.carrier.fromBase64Encoding (component->getAllSubText().trim()))
+                return std::nullopt;
+
+            std::shared_ptr<juce::XmlElement> shared (std::move (head));
+            found.rebuild = [shared] (const juce::MemoryBlock& bytes)
+            {
+                auto* c = shared->getChildByName ("IComponent");
+                c->deleteAllChildElements();
+                c->addTextElement (bytes.toBase64Encoding());
+                juce::MemoryBlock out;
+                juce::AudioProcessor::copyXmlToBinary (*shared, out);
+                return out;
+            };
+            return found;
+        }
+
+        const auto text = hostState.toString();
+        for (int start = text.indexOfChar ('"'); start >= 0;)
+        {
+            const int end = text.indexOfChar (start + 1, '"');
+            if (end < 0)
+                break;
+
+            Located found;
+            const auto literal = text.substring (start + 1, end);
+            if (literal.isNotEmpty() && found.carrier.fromBase64Encoding (literal) && innerBlockLength (found.carrier) > 0)
+            {
+                found.rebuild = [text, start, end] (const juce::MemoryBlock& bytes)
+                {
+                    const auto replaced = text.substring (0, start + 1) + bytes.toBase64Encoding() + text.substring (end);
+                    return juce::MemoryBlock (replaced.toRawUTF8(), replaced.getNumBytesAsUTF8());
+                };
+                return found;
+            }
+            start = text.indexOfChar (end + 1, '"');
+        }
+        return std::nullopt;
+    }
+} // namespace
+
+juce::MemoryBlock innerStateOf (Format format, const juce::MemoryBlock& hostState)
+{
+    if (const auto found = locate (format, hostState))
+        if (const auto length = innerBlockLength (found->carrier))
+            return juce::MemoryBlock (found->carrier.getData(), length);
+    return {};
+}
+
+std::unique_ptr<juce::XmlElement> innerDocumentOf (Format format, const juce::MemoryBlock& hostState)
+{
+    const auto inner = innerStateOf (format, hostState);
+    return juce::AudioProcessor::getXmlFromBinary (inner.getData(), (int) inner.getSize());
+}
+
+juce::MemoryBlock withInnerDocument (Format format, const juce::MemoryBlock& hostState, const juce::XmlElement& document)
+{
+    const auto found = locate (format, hostState);
+    const auto length = found ? innerBlockLength (found->carrier) : 0;
+    if (length == 0)
+        return {};
+
+    juce::MemoryBlock bytes;
+    juce::AudioProcessor::copyXmlToBinary (document, bytes);
+    bytes.append (static_cast<const char*> (found->carrier.getData()) + length, found->carrier.getSize() - length);
+    return found->rebuild (bytes);
 }
 
 bool pumpMessagesUntil (int ms, const std::function<bool()>& done)

@@ -29,7 +29,8 @@
     - setNormalised: sets a hosted parameter with a change gesture.
     - process (plugin, channels, blockSize, bypassed): runs whole signals through in
       host blocks (processBlock or processBlockBypassed); returns the output.
-    - stateOf / restoreState: the host's state block, for round trips.
+    - stateOf / restoreState: the host's state block, for round trips;
+      innerDocumentOf / withInnerDocument: the plug-in's own state document inside it.
     - pumpMessagesFor / pumpMessagesUntil: the host's message loop on the test thread.
 
     A fixture of your own derived from HostTest runs per format with
@@ -97,6 +98,16 @@ Channels process (juce::AudioPluginInstance& plugin, const Channels& input, int 
 
 juce::MemoryBlock stateOf (juce::AudioPluginInstance& plugin);
 void restoreState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& state);
+
+/** The plug-in's own state block (what its getStateInformation wrote: "VC2!", the
+    length, the document, a zero) inside a host's state, or an empty block. */
+juce::MemoryBlock innerStateOf (Format format, const juce::MemoryBlock& hostState);
+/** The document of that block, or null. */
+std::unique_ptr<juce::XmlElement> innerDocumentOf (Format format, const juce::MemoryBlock& hostState);
+/** A host's state with the plug-in's own block replaced by one holding document:
+    how a test hands the plug-in a state that no host control can build (depths,
+    macro names, morph ends). Empty when hostState holds no block of ours. */
+juce::MemoryBlock withInnerDocument (Format format, const juce::MemoryBlock& hostState, const juce::XmlElement& document);
 
 /** Runs the host's message loop on the calling thread. */
 void pumpMessagesFor (int ms);

@@ -1,0 +1,113 @@
+// The host's state round trip through the bundles: a second instance restored from
+// the first's state has the same parameters, the same state document and renders
+// the same audio.
+
+#include "FarrowHost.h"
+
+#include <map>
+
+using namespace farrow::host;
+
+namespace
+{
+    /** Pedals, skewed filters, 2x oversampling, depths of both signs (board targets
+        and macro 8 among them), a macro name, end A partly set, absolute mode, and the
+        host's own UI scale, preset and slot preset names. */
+    const char* const richDocument = R"(
+<Farrowdeck version="1" uiScale="1.5" preset="Bright" slotPreset1="Crunchy" slotPreset5="Shimmer">
+  <Parameters>
+    <PARAM id="Slot1Type" value="1"/>
+    <PARAM id="Slot1Drive" value="0.8123"/>
+    <PARAM id="Slot1Hp" value="150"/>
+    <PARAM id="Slot3Type" value="54"/>
+    <PARAM id="Slot3Lp" value="3300"/>
+    <PARAM id="Slot5Type" value="55"/>
+    <PARAM id="Slot5Level" value="-7.25"/>
+    <PARAM id="Input" value="-3.5"/>
+    <PARAM id="LowKeep" value="140"/>
+    <PARAM id="Gate" value="-52"/>
+    <PARAM id="Oversampling" value="1"/>
+    <PARAM id="Morph" value="0.3"/>
+    <PARAM id="Macro8" value="0.7"/>
+  </Parameters>
+  <Ranges name3="Wobble" absolute="1">
+    <Range by="Morph" on="Output" depth="-0.6"/>
+    <Range by="Macro1" on="Slot1Drive" depth="0.42"/>
+    <Range by="Macro2" on="Slot3Level" depth="-0.37"/>
+    <Range by="Macro5" on="LowKeep" depth="0.1"/>
+    <Range by="Macro8" on="Input" depth="0.25"/>
+    <Range by="Macro8" on="Gate" depth="-0.9"/>
+    <MorphA Slot1Drive="0.2" Mix="0.9"/>
+  </Ranges>
+</Farrowdeck>)";
+
+    std::vector<float> noise (int n, juce::int64 seed)
+    {
+        juce::Random random (seed);
+        std::vector<float> out ((size_t) n);
+        for (auto& s : out)
+            s = random.nextFloat() * 0.8f - 0.4f;
+        return out;
+    }
+
+    /** One silent block: an LV2 host hears of the values a plug-in sets itself
+        (here from its state) in the block that follows. */
+    void settle (juce::AudioPluginInstance& plugin)
+    {
+        const std::vector<float> silence (512, 0.0f);
+        process (plugin, { silence, silence }, 512);
+    }
+} // namespace
+
+TEST_P (HostTest, ASecondInstanceRestoredFromTheFirstsStateIsTheSame)
+{
+    auto first = load();
+    ASSERT_NE (first, nullptr);
+    const auto rich = juce::parseXML (richDocument);
+    const auto injected = withInnerDocument (format(), stateOf (*first), *rich);
+    ASSERT_FALSE (injected.isEmpty()) << "no state of ours inside the host's";
+    restoreState (*first, injected);
+    settle (*first);
+
+    // The first instance took the whole document.
+    const auto saved = stateOf (*first);
+    const auto document = innerDocumentOf (format(), saved);
+    ASSERT_NE (document, nullptr);
+    EXPECT_EQ (document->getStringAttribute ("preset"), "Bright");
+    EXPECT_EQ (document->getDoubleAttribute ("uiScale"), 1.5);
+    const auto* ranges = document->getChildByName ("Ranges");
+    ASSERT_NE (ranges, nullptr);
+    EXPECT_EQ (ranges->getNumChildElements(), 7) << "six depths and end A";
+    EXPECT_EQ (ranges->getStringAttribute ("name3"), "Wobble");
+    EXPECT_NEAR (find (*first, "Slot3Type")->getValue(), 54.0f / 127.0f, 1.0e-6f) << "the host sees the restored values";
+
+    auto second = load();
+    ASSERT_NE (second, nullptr);
+    restoreState (*second, saved);
+    settle (*second);
+
+    std::map<juce::String, juce::AudioProcessorParameter*> twins;
+    for (auto* parameter : plugInParameters (*second, format()))
+        twins[hostIdOf (*parameter)] = parameter;
+    const auto parameters = plugInParameters (*first, format());
+    EXPECT_EQ (parameters.size(), 90);
+    for (auto* parameter : parameters)
+    {
+        const auto id = hostIdOf (*parameter);
+        ASSERT_EQ (twins.count (id), 1u) << id;
+        EXPECT_NEAR (twins[id]->getValue(), parameter->getValue(), 1.0e-6f) << id;
+    }
+
+    const auto again = innerDocumentOf (format(), stateOf (*second));
+    ASSERT_NE (again, nullptr);
+    EXPECT_EQ (again->toString(), document->toString());
+
+    // Both render the same from the same input.
+    const auto left = noise (24000, 5), right = noise (24000, 6);
+    const auto a = process (*first, { left, right }, 512);
+    const auto b = process (*second, { left, right }, 512);
+    ASSERT_EQ (a.size(), b.size());
+    EXPECT_GT (juce::FloatVectorOperations::findMaximum (a[0].data(), (int) a[0].size()), 0.01f) << "not silence";
+    for (size_t ch = 0; ch < a.size(); ++ch)
+        EXPECT_EQ (a[ch], b[ch]) << "channel " << ch;
+}
