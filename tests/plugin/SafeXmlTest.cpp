@@ -1,8 +1,11 @@
 #include "plugin/SafeXml.h"
+#include "StateBlock.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
+
+using farrow::test::stateBlock;
 
 namespace
 {
@@ -11,16 +14,6 @@ namespace xml = farrow::xml;
 juce::String nested (int depth)
 {
     return juce::String::repeatedString ("<a>", depth) + juce::String::repeatedString ("</a>", depth);
-}
-
-juce::MemoryBlock block (juce::uint32 magic, juce::uint32 length, const juce::String& text)
-{
-    juce::MemoryOutputStream out;
-    out.writeInt ((int) magic);
-    out.writeInt ((int) length);
-    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
-    out.writeByte (0);
-    return out.getMemoryBlock();
 }
 
 TEST (SafeXml, AcceptsWhatTheFrameworkWritesInBothFormats)
@@ -103,7 +96,7 @@ TEST (SafeXml, BinaryBlocks)
     juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("Farrowdeck"), written);
     ASSERT_NE (xml::parseBinary (written.getData(), (int) written.getSize()), nullptr);
 
-    const auto good = block (magic, length, doc);
+    const auto good = stateBlock (magic, length, doc);
     ASSERT_NE (xml::parseBinary (good.getData(), (int) good.getSize()), nullptr);
 
     struct Case
@@ -112,12 +105,12 @@ TEST (SafeXml, BinaryBlocks)
         juce::MemoryBlock data;
     };
     const Case refused[] = {
-        { "wrong magic", block (0x21324357, length, doc) },
-        { "length 0", block (magic, 0, doc) },
-        { "length past the end", block (magic, length + 2, doc) },
-        { "length far past the end", block (magic, 0xffffffffu, doc) },
-        { "text not XML", block (magic, 5, "hello") },
-        { "nesting bomb", block (magic, (juce::uint32) nested (100000).length(), nested (100000)) },
+        { "wrong magic", stateBlock (0x21324357, length, doc) },
+        { "length 0", stateBlock (magic, 0, doc) },
+        { "length past the end", stateBlock (magic, length + 2, doc) },
+        { "length far past the end", stateBlock (magic, 0xffffffffu, doc) },
+        { "text not XML", stateBlock (magic, 5, "hello") },
+        { "nesting bomb", stateBlock (magic, (juce::uint32) nested (100000).length(), nested (100000)) },
     };
     for (const auto& c : refused)
         EXPECT_EQ (xml::parseBinary (c.data.getData(), (int) c.data.getSize()), nullptr) << c.what;

@@ -1,5 +1,6 @@
 #include "BoardPicture.h"
 #include "ProcessorFixture.h"
+#include "StateBlock.h"
 
 #include "plugin/SafeXml.h"
 
@@ -10,6 +11,8 @@ using farrow::slotParam;
 using farrow::test::BoardPicture;
 using farrow::test::buildRichBoard;
 using farrow::test::expectSameBoard;
+
+using farrow::test::stateBlock;
 
 namespace
 {
@@ -32,16 +35,6 @@ juce::MemoryBlock blockOf (const juce::XmlElement& xml)
     juce::MemoryBlock block;
     juce::AudioProcessor::copyXmlToBinary (xml, block);
     return block;
-}
-
-juce::MemoryBlock rawBlock (juce::uint32 magic, juce::uint32 length, const juce::String& text)
-{
-    juce::MemoryOutputStream out;
-    out.writeInt ((int) magic);
-    out.writeInt ((int) length);
-    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
-    out.writeByte (0);
-    return out.getMemoryBlock();
 }
 
 juce::StringArray attributeNames (const juce::XmlElement& e)
@@ -367,12 +360,12 @@ TEST_F (State, WhatIsNotOurStateChangesNothing)
         { "another root", blockOf (*otherRoot) },
         { "no Parameters", blockOf (*noParameters) },
         { "an empty block", {} },
-        { "a wrong magic number", rawBlock (0x12345678, length, text) },
-        { "a length past the end", rawBlock (0x21324356, length + 2, text) },
+        { "a wrong magic number", stateBlock (0x12345678, length, text) },
+        { "a length past the end", stateBlock (0x21324356, length + 2, text) },
         { "a block cut short", juce::MemoryBlock (blockOf (*good).getData(), blockOf (*good).getSize() - 20) },
-        { "a length of zero", rawBlock (0x21324356, 0, text) },
-        { "text that is not XML", rawBlock (0x21324356, 12, "not xml here") },
-        { "a nesting bomb", rawBlock (0x21324356, (juce::uint32) bomb.length(), bomb) },
+        { "a length of zero", stateBlock (0x21324356, 0, text) },
+        { "text that is not XML", stateBlock (0x21324356, 12, "not xml here") },
+        { "a nesting bomb", stateBlock (0x21324356, (juce::uint32) bomb.length(), bomb) },
     };
 
     for (const auto& c : cases)

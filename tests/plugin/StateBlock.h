@@ -1,0 +1,20 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace farrow::test
+{
+
+/** A block in the framework's binary state form, with any magic and length field:
+    the magic, the length, the text's UTF-8 bytes and a terminating zero. */
+inline juce::MemoryBlock stateBlock (juce::uint32 magic, juce::uint32 length, const juce::String& text)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt ((int) magic);
+    out.writeInt ((int) length);
+    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+} // namespace farrow::test
