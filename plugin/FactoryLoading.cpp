@@ -45,7 +45,7 @@ bool FarrowdeckAudioProcessor::loadChainPreset (const farrow::factory::ChainPres
     }
 
     // The names are not part of the undo step.
-    const std::lock_guard<std::mutex> lock (namesLock);
+    const std::lock_guard<std::mutex> lock (stateLock);
     for (auto& name : macroNames)
         name = {};
     for (auto& name : slotPresets)
@@ -57,7 +57,7 @@ bool FarrowdeckAudioProcessor::loadChainPreset (const farrow::factory::ChainPres
 
 int FarrowdeckAudioProcessor::getCurrentFactoryPreset() const
 {
-    const std::lock_guard<std::mutex> lock (namesLock);
+    const std::lock_guard<std::mutex> lock (stateLock);
     if (presetFile != juce::File() || presetName.isEmpty())
         return -1;
 

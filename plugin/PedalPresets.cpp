@@ -4,11 +4,12 @@
 
 #include "../engine/Catalogue.h"
 #include "PresetNames.h"
+#include "SafeXml.h"
+#include "UserFiles.h"
 #include "ValueText.h"
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
 using farrow::slotParam;
 
@@ -38,15 +39,15 @@ namespace
     };
 
     /** A pedal preset file is outside input: only a regular file of a sane size is
-        read, and it is parsed from memory, so that nothing else is ever fetched. */
+        read, and it is parsed from memory and checked first, so that nothing else is
+        ever fetched and no crafted nesting reaches the parser. */
     std::unique_ptr<juce::XmlElement> readPresetFile (const juce::File& file)
     {
-        constexpr std::uintmax_t largest = 16 * 1024; // a preset is a few hundred bytes
-        std::error_code error;
-        const std::filesystem::path path (file.getFullPathName().toStdString());
-        if (! std::filesystem::is_regular_file (path, error) || std::filesystem::file_size (path, error) > largest || error)
+        constexpr juce::int64 largest = 16 * 1024; // a preset is a few hundred bytes
+        juce::String text;
+        if (! farrow::files::readSmallFile (file, text, largest))
             return nullptr;
-        return juce::XmlDocument::parse (file.loadFileAsString());
+        return farrow::xml::parse (text);
     }
 
     /** Reads a user file's values over the defaults; false when it is not a preset of this pedal. */
@@ -111,7 +112,7 @@ juce::File FarrowdeckAudioProcessor::getSlotPresetFile (int slot) const
     slot = juce::jlimit (0, farrow::numSlots - 1, slot);
     juce::String name;
     {
-        const std::lock_guard<std::mutex> lock (namesLock);
+        const std::lock_guard<std::mutex> lock (stateLock);
         name = slotPresets[(size_t) slot];
     }
 
@@ -157,7 +158,7 @@ bool FarrowdeckAudioProcessor::loadPedalPreset (int slot, const PedalPresetRef& 
 
     writeSlot (slot, values, false);
 
-    const std::lock_guard<std::mutex> lock (namesLock);
+    const std::lock_guard<std::mutex> lock (stateLock);
     slotPresets[(size_t) slot] = ref.name;
     return true;
 }
@@ -194,7 +195,7 @@ bool FarrowdeckAudioProcessor::savePedalPreset (int slot, const juce::String& na
         return false;
     }
 
-    const std::lock_guard<std::mutex> lock (namesLock);
+    const std::lock_guard<std::mutex> lock (stateLock);
     slotPresets[(size_t) slot] = fileName;
     return true;
 }

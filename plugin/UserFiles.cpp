@@ -13,7 +13,7 @@
 namespace farrow::files
 {
 
-bool readSmallFile (const juce::File& file, juce::String& text)
+bool readSmallFile (const juce::File& file, juce::String& text, juce::int64 maxBytes)
 {
     text.clear();
     std::vector<char> data;
@@ -26,12 +26,12 @@ bool readSmallFile (const juce::File& file, juce::String& text)
         return false;
 
     struct stat info {};
-    bool ok = ::fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && info.st_size <= maxFileBytes;
+    bool ok = ::fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && info.st_size <= maxBytes;
 
     if (ok)
     {
         // One byte more than allowed tells a file that grew since fstat.
-        data.resize ((size_t) maxFileBytes + 1);
+        data.resize ((size_t) maxBytes + 1);
         size_t filled = 0;
         while (filled < data.size())
         {
@@ -45,7 +45,7 @@ bool readSmallFile (const juce::File& file, juce::String& text)
                 break;
             filled += (size_t) n;
         }
-        ok = ok && filled <= (size_t) maxFileBytes;
+        ok = ok && filled <= (size_t) maxBytes;
         data.resize (filled);
     }
 
@@ -55,11 +55,11 @@ bool readSmallFile (const juce::File& file, juce::String& text)
    #else
     std::error_code error;
     const std::filesystem::path path (file.getFullPathName().toWideCharPointer());
-    if (! std::filesystem::is_regular_file (path, error) || std::filesystem::file_size (path, error) > (std::uintmax_t) maxFileBytes || error)
+    if (! std::filesystem::is_regular_file (path, error) || std::filesystem::file_size (path, error) > (std::uintmax_t) maxBytes || error)
         return false;
 
     juce::MemoryBlock block;
-    if (! file.loadFileAsData (block) || (juce::int64) block.getSize() > maxFileBytes)
+    if (! file.loadFileAsData (block) || (juce::int64) block.getSize() > maxBytes)
         return false;
     data.assign (static_cast<const char*> (block.getData()), static_cast<const char*> (block.getData()) + block.getSize());
    #endif

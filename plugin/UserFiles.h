@@ -14,8 +14,8 @@ namespace farrow::files
 constexpr juce::int64 maxFileBytes = 1 << 20;
 
 /** The text of file when it is a regular file (a link to one counts) of at most
-    maxFileBytes; false, and text left empty, otherwise or when it cannot be read. */
-bool readSmallFile (const juce::File& file, juce::String& text);
+    maxBytes; false, and text left empty, otherwise or when it cannot be read. */
+bool readSmallFile (const juce::File& file, juce::String& text, juce::int64 maxBytes = maxFileBytes);
 
 /** Every regular file under folder, searched with its subfolders, whose name ends in
     extension (".farrowpreset"), matched as the platform's file names are. Linked

@@ -1,5 +1,5 @@
 #include "BoardPicture.h"
-#include "FreshHome.h"
+#include "TempHome.h"
 #include "ProcessorFixture.h"
 
 #include <sys/stat.h>
@@ -13,10 +13,9 @@ using farrow::test::expectSameBoard;
 namespace
 {
 /** A processor in a home folder of its own (the home comes first). */
-class BoardPresets : private farrow::test::FreshHome, public farrow::test::ProcessorFixture
+class BoardPresets : public farrow::test::TempHome, public farrow::test::ProcessorFixture
 {
 protected:
-    const juce::File& home() const { return folder; }
     juce::File presets() const { return FarrowdeckAudioProcessor::getPresetFolder(); }
 
     /** What a board preset carries: the picture without what only the host keeps. */
@@ -32,7 +31,7 @@ protected:
 
 TEST_F (BoardPresets, TheFolderIsInTheMusicFolderAndMadeWhenAskedFor)
 {
-    const auto expected = home().getChildFile ("Music/Orvo Works/Farrowdeck/Presets");
+    const auto expected = home.getChildFile ("Music/Orvo Works/Farrowdeck/Presets");
     EXPECT_FALSE (expected.exists()) << "not made by the processor";
     EXPECT_EQ (FarrowdeckAudioProcessor::getPresetFolder(), expected);
     EXPECT_TRUE (expected.isDirectory());
@@ -222,7 +221,7 @@ TEST_F (BoardPresets, TheListIsNaturalIgnoringCaseAndSurvivesLinkCycles)
     // folder elsewhere (followed), one dangling.
     ASSERT_TRUE (root.createSymbolicLink (root.getChildFile ("a/deeper/up"), true));
     ASSERT_TRUE (root.getChildFile ("a/deeper").createSymbolicLink (root.getChildFile ("a/deeper/self"), true));
-    const auto elsewhere = home().getChildFile ("Shared presets");
+    const auto elsewhere = home.getChildFile ("Shared presets");
     ASSERT_TRUE (elsewhere.getChildFile ("Linked.farrowpreset").create().wasOk());
     ASSERT_TRUE (elsewhere.createSymbolicLink (root.getChildFile ("shared"), true));
     ASSERT_TRUE (root.getChildFile ("gone").createSymbolicLink (root.getChildFile ("Gone.farrowpreset"), true));

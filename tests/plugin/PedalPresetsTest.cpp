@@ -335,6 +335,7 @@ TEST_F (PedalPresets, UserFilesAreReadWarilyAndLimited)
         bool loads;
         float drive, level, mix;
     };
+    const auto nested = "<FarrowPedal pedal=\"55\">" + juce::String::repeatedString ("<a>", 5000);
     const Case cases[] = {
         { "loud", "<FarrowPedal pedal=\"55\" Drive=\"0.2\" Level=\"40\" Mix=\"0.6\"/>", true, 0.2f, 12.0f, 0.6f },
         { "no mix", "<FarrowPedal pedal=\"55\" Drive=\"0.7\"/>", true, 0.7f, 0.0f, 0.3f },
@@ -345,6 +346,8 @@ TEST_F (PedalPresets, UserFilesAreReadWarilyAndLimited)
         { "no pedal", "<FarrowPedal Drive=\"0.2\"/>", false, 0, 0, 0 },
         { "garbage", "this is not xml <<<", false, 0, 0, 0 },
         { "empty", "", false, 0, 0, 0 },
+        { "nested", nested.toRawUTF8(), false, 0, 0, 0 },
+        { "entities", "<!DOCTYPE FarrowPedal [<!ENTITY e \"&e;&e;\">]><FarrowPedal pedal=\"55\" Drive=\"&e;\"/>", false, 0, 0, 0 },
     };
     for (const auto& c : cases)
     {

@@ -1,16 +1,28 @@
-#include "FreshHome.h"
+#include "TempHome.h"
 
 #include "plugin/PluginProcessor.h"
 #include "plugin/Settings.h"
 
+#include <gtest/gtest.h>
+
 namespace
 {
-using farrow::test::FreshHome;
+using farrow::test::TempHome;
 namespace settings = farrow::settings;
 
-juce::File preferencesFile (const FreshHome& home)
+juce::File preferencesFile (const TempHome& home)
 {
-    return home.folder.getChildFile (".config/Orvo Works/Farrowdeck/Preferences.settings");
+    return home.home.getChildFile (".config/Orvo Works/Farrowdeck/Preferences.settings");
+}
+
+/** Every file and folder now inside the home folder, as paths relative to it. */
+juce::StringArray contentsOf (const TempHome& home)
+{
+    juce::StringArray paths;
+    for (const auto& f : home.home.findChildFiles (juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no))
+        paths.add (f.getRelativePathFrom (home.home));
+    paths.sort (false);
+    return paths;
 }
 
 /** Puts the process-wide switch back on, as a fresh process starts. */
@@ -21,7 +33,7 @@ struct TooltipsRestored
 
 TEST (Preferences, WithoutAFileTooltipsAreOnAndNothingIsCreated)
 {
-    FreshHome home;
+    TempHome home;
     TooltipsRestored restore;
 
     settings::tooltips.store (false);
@@ -33,19 +45,19 @@ TEST (Preferences, WithoutAFileTooltipsAreOnAndNothingIsCreated)
         const juce::ScopedJuceInitialiser_GUI gui;
         FarrowdeckAudioProcessor processor;
     }
-    EXPECT_TRUE (home.contents().isEmpty()) << home.contents().joinIntoString (", ");
+    EXPECT_TRUE (contentsOf (home).isEmpty()) << contentsOf (home).joinIntoString (", ");
 }
 
 TEST (Preferences, AStoredOffIsReadBackByTheNextProcessor)
 {
-    FreshHome home;
+    TempHome home;
     TooltipsRestored restore;
 
     settings::saveTooltips (false);
     EXPECT_FALSE (settings::tooltips.load());
 
     // Only the configuration folder holds it; no visible folder in the home folder.
-    EXPECT_EQ (home.contents(), juce::StringArray ({ ".config", ".config/Orvo Works", ".config/Orvo Works/Farrowdeck",
+    EXPECT_EQ (contentsOf (home), juce::StringArray ({ ".config", ".config/Orvo Works", ".config/Orvo Works/Farrowdeck",
                                                      ".config/Orvo Works/Farrowdeck/Preferences.settings" }));
     EXPECT_EQ (settings::openPreferences()->getValue ("tooltips"), "0");
 
@@ -71,7 +83,7 @@ TEST (Preferences, AStoredOffIsReadBackByTheNextProcessor)
 
 TEST (Preferences, AnUnreadableFileCountsAsMissing)
 {
-    FreshHome home;
+    TempHome home;
     TooltipsRestored restore;
 
     for (const char* content : { "not xml at all", "<PROPERTIES><VALUE name=\"tooltips\"", "" })
