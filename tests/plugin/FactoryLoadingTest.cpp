@@ -1,6 +1,7 @@
 // Loading factory board presets into the processor: one undo step over a dirty
 // board, nothing changed by a bad recipe.
 #include "ProcessorFixture.h"
+#include "TempHome.h"
 
 #include "engine/Catalogue.h"
 #include "plugin/FactoryPresets.h"
@@ -222,6 +223,34 @@ TEST_F (FactoryLoading, CurrentFactoryPresetFollowsNameAndFile)
     p.presetFile = juce::File();
     p.presetName = {};
     EXPECT_EQ (p.getCurrentFactoryPreset(), -1);
+}
+
+class FactoryAndUserPresets : public farrow::test::TempHome, public farrow::test::ProcessorFixture
+{
+};
+
+TEST_F (FactoryAndUserPresets, AUserPresetSavedOrLoadedIsCurrentInsteadOfTheFactoryOne)
+{
+    juce::String error;
+    ASSERT_TRUE (p.loadFactoryPreset (5, error)) << error;
+    ASSERT_EQ (p.getCurrentFactoryPreset(), 5);
+
+    const auto file = FarrowdeckAudioProcessor::getPresetFolder().getChildFile ("Dotted Acid.farrowpreset");
+    ASSERT_TRUE (p.savePreset (file, error)) << error;
+    EXPECT_EQ (p.getCurrentFactoryPreset(), -1) << "saved under the same name, but a user file";
+
+    ASSERT_TRUE (p.loadFactoryPreset (5, error)) << error;
+    EXPECT_EQ (p.getCurrentFactoryPreset(), 5);
+    ASSERT_TRUE (p.loadPreset (file, error)) << error;
+    EXPECT_EQ (p.getCurrentFactoryPreset(), -1);
+
+    // A host state keeps only the name: a restored factory preset is current again.
+    ASSERT_TRUE (p.loadFactoryPreset (40, error)) << error;
+    juce::MemoryBlock state;
+    p.getStateInformation (state);
+    FarrowdeckAudioProcessor restored;
+    restored.setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_EQ (restored.getCurrentFactoryPreset(), 40);
 }
 
 TEST_F (FactoryLoading, WriteSlotWithoutThePedalKeepsTypeAndOnAndSkipsNonFiniteValues)
