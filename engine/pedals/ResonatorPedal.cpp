@@ -114,7 +114,10 @@ int ResonatorPedal::chordNotes (int note, int chordIndex, int scaleIndex, int ro
     return shape.count;
 }
 
-ResonatorPedal::ResonatorPedal (int f) : flavour (f >= 0 && f < 4 ? f : 0) {}
+ResonatorPedal::ResonatorPedal (int f) : flavour (f >= 0 && f < 4 ? f : 0)
+{
+    layout(); // the spare until memory arrives, so that even an unprepared instance is safe
+}
 
 int ResonatorPedal::memoryNeeded (double sampleRate) const
 {

@@ -12,6 +12,7 @@
 #include "engine/pedals/StereoPedal.h"
 #include "engine/pedals/UtilityPedals.h"
 #include "engine/pedals/WahPedal.h"
+#include "TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -82,5 +83,20 @@ TEST (CatalogueKinds, EveryEntryMakesItsRealKind)
         const auto pedal = info->make();
         ASSERT_NE (pedal, nullptr) << info->name;
         EXPECT_TRUE (found->second (*pedal)) << info->name << " is not made by its own kind";
+    }
+}
+
+TEST (CatalogueKinds, AnUnpreparedInstanceRunsInsideItsOwnMembers)
+{
+    // The Board prepares every instance before it runs one, but a new instance must
+    // already be safe to call: a delay-line kind without memory runs on its spare.
+    for (const auto* info : pedalList())
+    {
+        const auto pedal = info->make();
+        auto left = farrow::test::noise (256, 0.8f, 1), right = farrow::test::noise (256, 0.8f, 2);
+        const float extras[4] = { 0.5f, 0.5f, 0.5f, 0.5f };
+        pedal->setExtras (extras);
+        pedal->process (left.data(), right.data(), 256, 0.5f, 0.5f);
+        EXPECT_TRUE (farrow::test::allFinite (left) && farrow::test::allFinite (right)) << info->name;
     }
 }
