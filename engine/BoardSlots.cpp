@@ -10,18 +10,6 @@
 namespace farrow::dsp
 {
 
-namespace
-{
-    /** g of a slot filter at a glided frequency: below 5 Hz as 5 Hz, at most 0.48 R. */
-    float slotFilterG (float hz, double runningRate) noexcept
-    {
-        const double x = hz < 5.0f ? 5.0 * pi : pi * std::min ((double) hz, 0.48 * runningRate);
-        return (float) std::tan (x / runningRate);
-    }
-
-    constexpr float butterworthK = 1.4142135f; // k = 1 / Q with Q = 1 / sqrt 2
-} // namespace
-
 bool Board::updateSlots (const Settings& settings) noexcept
 {
     bool anyActive = false;
@@ -218,9 +206,9 @@ void Board::runSlots (float* left, float* right, int m, int factor, const Settin
         const bool runHp = wantHp || slot.hpOn > 0.0f;
         const bool runLp = wantLp || slot.lpOn > 0.0f;
         if (runHp)
-            slot.highPass.setCoefficients (slotFilterG (slot.hpHz, runningRate), butterworthK);
+            slot.highPass.setFrequency (slot.hpHz, Svf::butterworth, runningRate);
         if (runLp)
-            slot.lowPass.setCoefficients (slotFilterG (slot.lpHz, runningRate), butterworthK);
+            slot.lowPass.setFrequency (slot.lpHz, Svf::butterworth, runningRate);
         const float hpTarget = wantHp ? 1.0f : 0.0f;
         const float lpTarget = wantLp ? 1.0f : 0.0f;
 

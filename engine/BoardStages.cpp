@@ -43,22 +43,11 @@ void Board::splitLows (float* left, float* right, int n, float lowKeep) noexcept
 
             // Two Butterworth pairs (Q = 1 / sqrt 2) in series per band: a
             // fourth-order Linkwitz-Riley split whose bands sum to an all-pass.
-            const double sr = sampleRate;
-            const double f = lowKeep < 5.0f ? 5.0 : std::min (0.49 * sr, (double) lowKeep);
-            const double w = 2.0 * pi * f / sr;
-            const double cw = std::cos (w);
-            const double alpha = std::sin (w) / 1.41421356;
-            const double a0 = 1.0 + alpha;
-
-            for (int i = 0; i < 4; ++i)
-            {
-                auto& section = crossover[i];
-                const bool lowPass = i < 2;
-                section.b0 = section.b2 = (float) ((lowPass ? 1.0 - cw : 1.0 + cw) / 2.0 / a0);
-                section.b1 = (float) ((lowPass ? 1.0 - cw : -(1.0 + cw)) / a0);
-                section.a1 = (float) (-2.0 * cw / a0);
-                section.a2 = (float) ((1.0 - alpha) / a0);
-            }
+            constexpr double q = 0.70710678;
+            crossover[0].designLowPass (lowKeep, q, sampleRate);
+            crossover[1].designLowPass (lowKeep, q, sampleRate);
+            crossover[2].designHighPass (lowKeep, q, sampleRate);
+            crossover[3].designHighPass (lowKeep, q, sampleRate);
         }
 
         // Off before: the split starts from clean states and an empty lows ring,

@@ -24,6 +24,11 @@ struct Biquad
         keeps the coefficients as they are. */
     void design (Type type, double frequency, double q, double gainDb, double sampleRate) noexcept;
 
+    /** Cookbook second-order low- and high-pass, with the frequency and q limits of
+        design; the states are left alone. */
+    void designLowPass (double frequency, double q, double sampleRate) noexcept;
+    void designHighPass (double frequency, double q, double sampleRate) noexcept;
+
     float process (float x, int channel) noexcept
     {
         const float y = b0 * x + s1[channel];
@@ -44,6 +49,9 @@ struct Svf
     float ic1[2] = {}, ic2[2] = {};
     float g = 0.1f, k = 1.414f, a1 = 0.0f, a2 = 0.0f, a3 = 0.0f;
 
+    /** k of a Butterworth response (Q = 1 / sqrt 2). */
+    static constexpr float butterworth = 1.4142135f;
+
     /** g = tan(pi f / rate), already limited by the caller; k = 1 / Q. */
     void setCoefficients (float newG, float newK) noexcept
     {
@@ -52,6 +60,13 @@ struct Svf
         a1 = 1.0f / (1.0f + g * (g + k));
         a2 = g * a1;
         a3 = g * a2;
+    }
+
+    /** Coefficients for a cutoff, taken as 5 Hz below 5 Hz and limited to 0.48 x rate. */
+    void setFrequency (double frequency, float newK, double rate) noexcept
+    {
+        const double f = frequency < 5.0 ? 5.0 : std::min (frequency, 0.48 * rate);
+        setCoefficients ((float) std::tan (pi * f / rate), newK);
     }
 
     /** One sample of one channel; returns the low-pass, writes the band-pass. */
@@ -90,6 +105,14 @@ struct Svf
         ic1[0] = ic1[1] = ic2[0] = ic2[1] = 0.0f;
     }
 };
+
+/** Coefficient a of a first-order allpass, y = a x + x1 - a y1, at a frequency the
+    caller has limited: (t - 1) / (t + 1) with t = tan(pi f / rate). */
+inline float allpassCoefficient (double frequency, double rate) noexcept
+{
+    const double t = std::tan (pi * frequency / rate);
+    return (float) ((t - 1.0) / (t + 1.0));
+}
 
 /** Trapezoidal one-pole: per sample v = (x - s) G, low = s + v, s = low + v. */
 struct OnePole

@@ -21,22 +21,6 @@ const AmpPedal::Voice& AmpPedal::voiceFor (int flavour) noexcept
 
 namespace
 {
-    /** Cookbook high- or low-pass, in double, limited to 5 Hz .. 0.49 x rate. */
-    void designPass (Biquad& b, bool highPass, double frequency, double q, double rate) noexcept
-    {
-        const double f = frequency < 5.0 ? 5.0 : std::min (frequency, 0.49 * rate);
-        const double w = 2.0 * pi * f / rate;
-        const double c = std::cos (w);
-        const double alpha = std::sin (w) / (2.0 * q);
-        const double a0 = 1.0 + alpha;
-        const double outer = (highPass ? 1.0 + c : 1.0 - c) / 2.0 / a0;
-
-        b.b0 = b.b2 = (float) outer;
-        b.b1 = (float) (highPass ? -(1.0 + c) / a0 : (1.0 - c) / a0);
-        b.a1 = (float) (-2.0 * c / a0);
-        b.a2 = (float) ((1.0 - alpha) / a0);
-    }
-
     float stageGainDb (const AmpPedal::Voice& v, float drive) noexcept
     {
         return (v.gainMinDb + (v.gainMaxDb - v.gainMinDb) * drive) / (float) v.stages;
@@ -60,10 +44,10 @@ void AmpPedal::setSampleRate (double sampleRate)
     sections[emphasis].design (Biquad::peak, voice.emphasisHz, voice.emphasisQ, voice.emphasisDb, rate);
     sections[midPeak].design (Biquad::peak, voice.midPeakHz, 0.8, voice.midPeakDb, rate);
     sections[bassPeak].design (Biquad::peak, voice.bassPeakHz, 1.0, voice.bassPeakDb, rate);
-    designPass (sections[cabHighPass], true, voice.cabLowHz, 0.9, rate);
+    sections[cabHighPass].designHighPass (voice.cabLowHz, 0.9, rate);
     sections[cabPeak].design (Biquad::peak, voice.cabPeakHz, 1.2, voice.cabPeakDb, rate);
-    designPass (sections[cabLowPass], false, voice.cabHighHz, 0.9, rate);
-    designPass (sections[cabLowPass2], false, 1.15 * voice.cabHighHz, 0.6, rate);
+    sections[cabLowPass].designLowPass (voice.cabHighHz, 0.9, rate);
+    sections[cabLowPass2].designLowPass (1.15 * voice.cabHighHz, 0.6, rate);
 
     attack = (float) (1.0 - std::exp (-1.0 / (0.01 * rate)));
     release = (float) (1.0 - std::exp (-1.0 / (0.12 * rate)));

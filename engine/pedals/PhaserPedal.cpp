@@ -1,6 +1,6 @@
 #include "PhaserPedal.h"
 
-#include "../DspMath.h"
+#include "../Filters.h"
 #include "../PedalKinds.h"
 
 #include <cmath>
@@ -19,10 +19,10 @@ namespace
 
     constexpr int updateInterval = 8;
 
-    float allpassCoefficient (double frequency, double rate) noexcept
+    /** The stages stop at 0.45 x rate. */
+    float stageCoefficient (double frequency, double rate) noexcept
     {
-        const double t = std::tan (pi * std::min (frequency, 0.45 * rate) / rate);
-        return (float) ((t - 1.0) / (t + 1.0));
+        return allpassCoefficient (std::min (frequency, 0.45 * rate), rate);
     }
 } // namespace
 
@@ -78,11 +78,11 @@ void PhaserPedal::updateCoefficients() noexcept
         if (voice->vibe)
         {
             for (int k = 0; k < voice->stages; ++k)
-                coefficient[ch][k] = allpassCoefficient (f * vibeSpread[k], rate);
+                coefficient[ch][k] = stageCoefficient (f * vibeSpread[k], rate);
         }
         else
         {
-            const float a = allpassCoefficient (f, rate);
+            const float a = stageCoefficient (f, rate);
             for (int k = 0; k < voice->stages; ++k)
                 coefficient[ch][k] = a;
         }

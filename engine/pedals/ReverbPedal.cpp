@@ -105,10 +105,7 @@ void ReverbPedal::layout()
 
     const double springHz[3] = { 3200.0, 2600.0, 2100.0 };
     for (int i = 0; i < 3; ++i)
-    {
-        const double t = std::tan (pi * std::min (springHz[i], 0.49 * rate) / rate);
-        springCoefficient[i] = (float) ((t - 1.0) / (t + 1.0));
-    }
+        springCoefficient[i] = allpassCoefficient (std::min (springHz[i], 0.49 * rate), rate);
 
     preDelayCoefficient = (float) (1.0 - std::exp (-1.0 / (0.04 * rate)));
 }

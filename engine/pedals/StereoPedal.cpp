@@ -10,15 +10,6 @@ namespace farrow::dsp
 
 namespace
 {
-    constexpr float butterworthDamping = 1.41421356f;
-
-    /** A two-pole section of the crossover at f Hz (5 Hz .. 0.48 x rate). */
-    void designSplit (Svf& section, double frequency, double rate) noexcept
-    {
-        const double f = std::clamp (frequency, 5.0, 0.48 * rate);
-        section.setCoefficients ((float) std::tan (pi * f / rate), butterworthDamping);
-    }
-
     /** Fourth-order crossover: two sections in series on each branch, the second
         with separate states for the two branches. */
     void split (Svf* sections, float x, float& lowBand, float& highBand) noexcept
@@ -36,8 +27,7 @@ void StereoPedal::AllpassChain::design (double start, double rate) noexcept
     stages = 0;
     for (double f = start; stages < maxStages && f <= 0.42 * rate; f *= 4.0)
     {
-        const double t = std::tan (pi * f / rate);
-        c[stages++] = (float) ((t - 1.0) / (t + 1.0));
+        c[stages++] = allpassCoefficient (f, rate);
     }
 }
 
@@ -95,8 +85,8 @@ void StereoPedal::layout()
     chainB.design (2.5, rate);
     chainC.design (5.0, rate);
 
-    designSplit (splitHigh[0], 2500.0, rate);
-    designSplit (splitHigh[1], 2500.0, rate);
+    splitHigh[0].setFrequency (2500.0, Svf::butterworth, rate);
+    splitHigh[1].setFrequency (2500.0, Svf::butterworth, rate);
     amountCoefficient = smoothingCoefficient (rate);
 }
 
@@ -160,8 +150,8 @@ void StereoPedal::process (float* left, float* right, int n, float knob1, float 
     }
     if (lowSplitHz != designedSplit)
     {
-        designSplit (splitLow[0], lowSplitHz, rate);
-        designSplit (splitLow[1], lowSplitHz, rate);
+        splitLow[0].setFrequency (lowSplitHz, Svf::butterworth, rate);
+        splitLow[1].setFrequency (lowSplitHz, Svf::butterworth, rate);
         designedSplit = lowSplitHz;
     }
 

@@ -81,23 +81,17 @@ void WahPedal::setExtras (const float* x)
     releaseMs = 20.0f * std::pow (50.0f, clamp01 (x[2]));
 }
 
-void WahPedal::setSection (Svf& section, double frequency) const noexcept
-{
-    const double f = std::clamp (frequency, 5.0, 0.48 * rate);
-    section.setCoefficients ((float) std::tan (pi * f / rate), 1.0f / q);
-}
-
 void WahPedal::design (float p) noexcept
 {
     if (voice->mode == formants)
     {
         const auto pair = formantsAt (p);
-        setSection (sections[0], pair.f1);
-        setSection (sections[1], pair.f2);
+        sections[0].setFrequency (pair.f1, 1.0f / q, rate);
+        sections[1].setFrequency (pair.f2, 1.0f / q, rate);
     }
     else
     {
-        setSection (sections[0], voice->loHz * std::pow ((double) voice->hiHz / voice->loHz, (double) p));
+        sections[0].setFrequency (voice->loHz * std::pow ((double) voice->hiHz / voice->loHz, (double) p), 1.0f / q, rate);
     }
 }
 

@@ -56,7 +56,6 @@ public:
 
 private:
     void design (float position) noexcept;
-    void setSection (Svf& section, double frequency) const noexcept;
 
     const Voice* voice;
     float q = 5.0f;

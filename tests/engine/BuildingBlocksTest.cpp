@@ -1,5 +1,6 @@
 #include "engine/Filters.h"
 #include "engine/Pedal.h"
+#include "PedalResponse.h"
 #include "TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -191,6 +192,65 @@ TEST (BiquadDesign, LimitsAndFlatPeak)
     untouched.design ((Biquad::Type) 7, 1000.0, 1.0, 6.0, 48000.0);
     EXPECT_EQ (untouched.b0, 1.0f);
     EXPECT_EQ (untouched.a1, 0.0f);
+}
+
+TEST (BiquadDesign, PassSectionsFollowTheSecondOrderResponseWithTheDesignLimits)
+{
+    using farrow::test::biquadAt;
+    struct Case
+    {
+        bool highPass;
+        double cutoff, q, f;
+    };
+    const Case cases[] = {
+        { false, 1000.0, 0.7071, 1000.0 }, // -3 dB at the cutoff
+        { false, 1000.0, 2.0, 1000.0 },    // +6 dB: the gain at the cutoff is Q
+        { false, 1000.0, 0.7071, 4000.0 },
+        { true, 1000.0, 0.7071, 1000.0 },
+        { true, 1000.0, 0.6, 250.0 },
+        { true, 90.0, 0.9, 45.0 },
+    };
+    for (const auto& c : cases)
+    {
+        Biquad b;
+        if (c.highPass)
+            b.designHighPass (c.cutoff, c.q, 48000.0);
+        else
+            b.designLowPass (c.cutoff, c.q, 48000.0);
+        const double expected = c.highPass ? farrow::test::secondOrderHighPassGain (c.f, c.cutoff, c.q, 48000.0)
+                                           : farrow::test::secondOrderLowPassGain (c.f, c.cutoff, c.q, 48000.0);
+        EXPECT_NEAR (farrow::test::toDb (std::abs (biquadAt (b, c.f, 48000.0))), farrow::test::toDb (expected), 0.01)
+            << (c.highPass ? "high" : "low") << "-pass at " << c.cutoff << " Hz, Q " << c.q << ", measured at " << c.f << " Hz";
+    }
+
+    Biquad below, five, above, top, q0, qMin;
+    below.designLowPass (2.0, 0.7071, 48000.0);
+    five.designLowPass (5.0, 0.7071, 48000.0);
+    EXPECT_EQ (below.b0, five.b0);
+    EXPECT_EQ (below.a1, five.a1);
+    above.designHighPass (30000.0, 0.7071, 48000.0);
+    top.designHighPass (23520.0, 0.7071, 48000.0);
+    EXPECT_EQ (above.b1, top.b1);
+    EXPECT_EQ (above.a2, top.a2);
+    q0.designHighPass (1000.0, 0.0, 48000.0);
+    qMin.designHighPass (1000.0, 0.05, 48000.0);
+    EXPECT_EQ (q0.a2, qMin.a2);
+}
+
+TEST (Svf, SetFrequencyLimitsTheCutoffTo5HzAnd048OfTheRate)
+{
+    struct Case
+    {
+        double asked, designed;
+    };
+    const Case cases[] = { { 2.0, 5.0 }, { -100.0, 5.0 }, { 1000.0, 1000.0 }, { 30000.0, 23040.0 } };
+    for (const auto& c : cases)
+    {
+        Svf f;
+        f.setFrequency (c.asked, 0.5f, 48000.0);
+        EXPECT_FLOAT_EQ (f.g, (float) std::tan (farrow::dsp::pi * c.designed / 48000.0)) << c.asked << " Hz";
+        EXPECT_EQ (f.k, 0.5f);
+    }
 }
 
 TEST (Svf, NewFilterAndLowPassGainAtDc)
