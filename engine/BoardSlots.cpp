@@ -138,7 +138,7 @@ void Board::runSlots (float* left, float* right, int m, int factor, const Settin
     const double runningRate = sampleRate * factor;
     const float fadeStep = k.boardFadeStep / (float) factor;   // 15 ms whatever the factor
     const float filterFadeStep = (float) (1.0 / (0.02 * runningRate));
-    const float glide = (float) (1.0 - std::exp (-m / (0.02 * runningRate)));
+    const float glide = (float) smoothingFraction (0.02, runningRate, m);
 
     float passing = peakOf (left, right, m);
 

@@ -21,16 +21,32 @@ inline float dbToGain (float db) noexcept
     return db <= -96.0f ? 0.0f : std::pow (10.0f, db / 20.0f);
 }
 
+/** How far a one-pole glide with a time constant of `seconds` moves towards its
+    target over `samples` samples: 1 - exp(-samples / (seconds x rate)). Worked out
+    in double, where a long time constant at a high rate keeps its digits (in float,
+    exp of it rounds to within a few steps of 1). */
+inline double smoothingFraction (double seconds, double rate, double samples = 1.0) noexcept
+{
+    return 1.0 - std::exp (-samples / (seconds * rate));
+}
+
+/** The per-sample fraction of a time constant in milliseconds, taken as at least
+    0.01 ms: the attack and release of the envelope followers. */
+inline float smoothingFractionMs (double ms, double rate) noexcept
+{
+    return (float) smoothingFraction (std::max (ms, 0.01) * 0.001, rate);
+}
+
 /** Per-sample 5 ms smoothing coefficient at a rate. */
 inline float smoothingCoefficient (double rate) noexcept
 {
-    return (float) (1.0 - std::exp (-1.0 / (0.005 * rate)));
+    return (float) smoothingFraction (0.005, rate);
 }
 
 /** 5 ms smoothing stepped once per call of n samples. */
 inline float blockSmoothingCoefficient (int numSamples, double rate) noexcept
 {
-    return (float) (1.0 - std::exp (-(double) numSamples / (0.005 * rate)));
+    return (float) smoothingFraction (0.005, rate, numSamples);
 }
 
 /** Once-per-call smoothing: the value moves towards its target by the fraction of

@@ -49,8 +49,8 @@ void AmpPedal::setSampleRate (double sampleRate)
     sections[cabLowPass].designLowPass (voice.cabHighHz, 0.9, rate);
     sections[cabLowPass2].designLowPass (1.15 * voice.cabHighHz, 0.6, rate);
 
-    attack = (float) (1.0 - std::exp (-1.0 / (0.01 * rate)));
-    release = (float) (1.0 - std::exp (-1.0 / (0.12 * rate)));
+    attack = (float) smoothingFraction (0.01, rate);
+    release = (float) smoothingFraction (0.12, rate);
 
     toneDesignedDb = 100.0f;
 }

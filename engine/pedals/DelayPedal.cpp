@@ -149,7 +149,7 @@ void DelayPedal::process (float* left, float* right, int numSamples, float time,
     const bool pingPongRouting = voice.pingPong;
 
     // A 200 ms glide, so that turning Time bends the pitch of the echoes in the line.
-    const double glide = 1.0 - std::exp (-1.0 / (0.2 * rate));
+    const double glide = smoothingFraction (0.2, rate);
 
     const Line lineL = lines[0], lineR = lines[1];
     int posL = writePos[0], posR = writePos[1];

@@ -8,12 +8,6 @@
 namespace farrow::dsp
 {
 
-float timeCoefficient (double ms, double rate) noexcept
-{
-    return (float) std::exp (-1.0 / (std::max (ms, 0.01) * 0.001 * rate));
-}
-
-//==============================================================================
 const CompressorPedal::Voice& CompressorPedal::voiceFor (int flavour) noexcept
 {
     static const Voice voices[] = {
@@ -71,10 +65,10 @@ void CompressorPedal::process (float* left, float* right, int n, float amount, f
     }
 
     const double releaseMs = 30.0 * std::pow (1000.0 / 30.0, (double) clamp01 (releaseKnob));
-    const float attack = 1.0f - timeCoefficient (attackMs, rate);
-    const float release = 1.0f - timeCoefficient (releaseMs, rate);
+    const float attack = smoothingFractionMs (attackMs, rate);
+    const float release = smoothingFractionMs (releaseMs, rate);
     const bool rms = voice.rmsMs > 0.0f;
-    const float window = rms ? 1.0f - timeCoefficient (voice.rmsMs, rate) : 0.0f;
+    const float window = rms ? smoothingFractionMs (voice.rmsMs, rate) : 0.0f;
     const bool highPass = voice.sidechainHighPassHz > 0.0f;
     const float slope = 1.0f - 1.0f / ratio;
     const float halfKnee = 0.5f * kneeDb;
@@ -178,8 +172,8 @@ void LimiterPedal::process (float* left, float* right, int n, float gainKnob, fl
     }
 
     const double releaseMs = 10.0 * std::pow (80.0, (double) softTarget) * (flavour == maximize ? 0.3 : 1.0);
-    const float release = 1.0f - timeCoefficient (releaseMs, rate);
-    const float vintageAttack = 1.0f - (float) std::exp (-1.0 / (0.0015 * rate));
+    const float release = smoothingFractionMs (releaseMs, rate);
+    const float vintageAttack = (float) smoothingFraction (0.0015, rate);
     const float c = ceiling;
     const float shaperScale = 1.4f * c;
     float e = envelope;

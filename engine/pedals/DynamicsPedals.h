@@ -6,9 +6,6 @@
 namespace farrow::dsp
 {
 
-/** Per-sample coefficient of a time constant in ms: exp(-1 / (T x rate)), T at least 0.01 ms. */
-float timeCoefficient (double ms, double rate) noexcept;
-
 /*  Compressor: a feed-forward gain computer with a soft knee, attack and release
     on the reduction in dB, and an automatic make-up tied to the threshold, so that
     turning Amount down pulls the loud parts down and the quiet parts up.

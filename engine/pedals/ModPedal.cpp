@@ -57,12 +57,6 @@ namespace
         }
     };
 
-    /** Per-call smoothing of n samples with a time constant in seconds. */
-    inline double callGlide (int numSamples, double seconds, double rate) noexcept
-    {
-        return 1.0 - std::exp (-(double) numSamples / (seconds * rate));
-    }
-
     /** What goes round again: unchanged up to 4, bent to stay below 5 beyond. */
     inline float softLimit (float q) noexcept
     {
@@ -142,12 +136,12 @@ void ModPedal::updateRate (float rateKnob, int numSamples) noexcept
     else if (voice.type == rotarySpeaker)
     {
         // The rotors speed up and slow down over seconds, the drum slower than the horn.
-        rateNow += (target - rateNow) * callGlide (numSamples, 1.2, rate);
-        drumRateNow += (0.85 * target - drumRateNow) * callGlide (numSamples, 2.5, rate);
+        rateNow += (target - rateNow) * smoothingFraction (1.2, rate, numSamples);
+        drumRateNow += (0.85 * target - drumRateNow) * smoothingFraction (2.5, rate, numSamples);
     }
     else
     {
-        rateNow += (target - rateNow) * callGlide (numSamples, 0.05, rate);
+        rateNow += (target - rateNow) * smoothingFraction (0.05, rate, numSamples);
     }
 }
 
@@ -191,7 +185,7 @@ void ModPedal::process (float* left, float* right, int numSamples, float rateKno
 void ModPedal::processModulatedDelay (float* left, float* right, int numSamples, float depthLimit) noexcept
 {
     if (extrasReceived)
-        feedbackNow += (feedbackTarget - feedbackNow) * (float) callGlide (numSamples, 0.02, rate);
+        feedbackNow += (feedbackTarget - feedbackNow) * (float) smoothingFraction (0.02, rate, numSamples);
 
     const int count = voice.voices;
     const float norm = 1.0f / std::sqrt ((float) count);

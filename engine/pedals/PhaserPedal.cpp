@@ -95,7 +95,7 @@ void PhaserPedal::process (float* left, float* right, int n, float rateKnob, flo
     if (rateSnap)
         sweepRate = rateTarget;
     else
-        sweepRate += (rateTarget - sweepRate) * (1.0 - std::exp (-n / (0.05 * rate)));
+        sweepRate += (rateTarget - sweepRate) * smoothingFraction (0.05, rate, n);
     rateSnap = false;
 
     depthTarget = clamp01 (depthKnob);

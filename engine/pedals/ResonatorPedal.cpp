@@ -201,7 +201,7 @@ void ResonatorPedal::process (float* left, float* right, int n, float noteKnob, 
     if (decaySnap)
         decay = decayTarget;
     else
-        decay += (decayTarget - decay) * (float) (1.0 - std::exp (-n / (0.02 * rate)));
+        decay += (decayTarget - decay) * (float) smoothingFraction (0.02, rate, n);
     decaySnap = false;
 
     if (flavour == bell)
@@ -242,7 +242,7 @@ void ResonatorPedal::processCombs (float* left, float* right, int n, float perio
             inputGain[i] = targetGain[i];
         }
     linesSnap = false;
-    const float lineGlide = glide ? (float) (1.0 - std::exp (-1.0 / (0.02 * rate))) : 0.0f;
+    const float lineGlide = glide ? (float) smoothingFraction (0.02, rate) : 0.0f;
 
     // The damping one-pole delays the loop by 0.5 / G - 0.5 samples at low
     // frequencies; taking that off the read keeps the comb on pitch.

@@ -107,7 +107,7 @@ void ReverbPedal::layout()
     for (int i = 0; i < 3; ++i)
         springCoefficient[i] = allpassCoefficient (std::min (springHz[i], 0.49 * rate), rate);
 
-    preDelayCoefficient = (float) (1.0 - std::exp (-1.0 / (0.04 * rate)));
+    preDelayCoefficient = (float) smoothingFraction (0.04, rate);
 }
 
 void ReverbPedal::forget()
@@ -143,7 +143,7 @@ void ReverbPedal::process (float* left, float* right, int n, float decayKnob, fl
     }
     else
     {
-        const float c = (float) (1.0 - std::exp (-n / (0.02 * rate)));
+        const float c = (float) smoothingFraction (0.02, rate, n);
         decay += (decayTarget - decay) * c;
         tone += (toneTarget - tone) * c;
     }

@@ -124,7 +124,7 @@ void StereoPedal::glideSideFilter (float targetHz, int n) noexcept
     }
     else
     {
-        glide += (targetHz - glide) * (float) (1.0 - std::exp (-n / (0.02 * rate)));
+        glide += (targetHz - glide) * (float) smoothingFraction (0.02, rate, n);
     }
 
     if (glide != designedSide)
@@ -239,7 +239,7 @@ void StereoPedal::processHaas (float* left, float* right, int n, float k1, float
         glide = timeTarget;
         glideSnap = false;
     }
-    const float timeCoefficient = (float) (1.0 - std::exp (-1.0 / (0.06 * rate)));
+    const float timeCoefficient = (float) smoothingFraction (0.06, rate);
     const bool bassMono = bassMonoHz > 20.5f;
     const bool toned = toneHz < 19990.0f;
     float* held = rightSide ? right : left;

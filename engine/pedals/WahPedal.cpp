@@ -34,11 +34,6 @@ namespace
             return x;
         return std::copysign (1.5f + std::tanh (size - 1.5f), x);
     }
-
-    float followerCoefficient (float ms, double rate) noexcept
-    {
-        return (float) (1.0 - std::exp (-1.0 / (std::max (ms, 0.01f) * 0.001 * rate)));
-    }
 } // namespace
 
 const WahPedal::Voice& WahPedal::voiceFor (int flavour) noexcept
@@ -97,9 +92,9 @@ void WahPedal::design (float p) noexcept
 
 void WahPedal::process (float* left, float* right, int n, float pedalKnob, float envKnob)
 {
-    const float glide = (float) (1.0 - std::exp (-1.0 / (0.012 * rate)));
-    const float attack = followerCoefficient (attackMs, rate);
-    const float release = followerCoefficient (releaseMs, rate);
+    const float glide = (float) smoothingFraction (0.012, rate);
+    const float attack = smoothingFractionMs (attackMs, rate);
+    const float release = smoothingFractionMs (releaseMs, rate);
 
     float env = 2.0f * clamp01 (envKnob) - 1.0f;
     if (std::abs (env) <= 0.04f)

@@ -297,3 +297,25 @@ TEST (Glide, SnapTakesTheTargetExactlyElseMovesByTheFraction)
     EXPECT_FLOAT_EQ (glide (0.1f, 0.3f, 0.5f, false), 0.2f);
     EXPECT_EQ (glide (0.1f, 0.3f, 0.0f, false), 0.1f);
 }
+
+TEST (SmoothingFraction, KeepsItsDigitsForLongTimesAtHighRates)
+{
+    // Over a sample, a time constant of T samples moves a value by very nearly 1 / T.
+    // One second at 8 x 192 kHz is 1.5 million samples: worked out as 1 - a float
+    // exponential, the fraction would be out by several per cent.
+    struct Case
+    {
+        double ms, rate;
+    };
+    const Case cases[] = { { 5.0, 48000.0 }, { 1000.0, 48000.0 }, { 1000.0, 1536000.0 }, { 800.0, 1536000.0 } };
+    for (const auto& c : cases)
+    {
+        const double samples = c.ms * 0.001 * c.rate;
+        EXPECT_NEAR (smoothingFractionMs (c.ms, c.rate) * samples, 1.0 - 0.5 / samples, 1.0e-5)
+            << c.ms << " ms at " << c.rate << " Hz";
+    }
+
+    EXPECT_EQ (smoothingFractionMs (0.0, 48000.0), smoothingFractionMs (0.01, 48000.0)) << "at least 0.01 ms";
+    EXPECT_EQ (smoothingCoefficient (48000.0), (float) smoothingFraction (0.005, 48000.0));
+    EXPECT_EQ (blockSmoothingCoefficient (32, 48000.0), (float) smoothingFraction (0.005, 48000.0, 32.0));
+}
