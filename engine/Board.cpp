@@ -181,8 +181,7 @@ void Board::prepare (double hostRate, int oversampling)
     k.gateHoldSamples = (int) (0.03 * sr);
     k.limiterRelease = std::exp (-1.0 / (0.08 * sr));
 
-    const float t = std::tan (std::min (0.49f * (float) sr, 5.0f) * (float) pi / (float) sr);
-    dcFilter.G = t / (1.0f + t);
+    dcFilter.G = OnePole::coefficientFloat (5.0f, (float) sr);
 
     const int rampSteps = (int) std::floor (0.02 * sr);
     inputGain.reset (rampSteps);
