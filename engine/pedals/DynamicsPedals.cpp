@@ -240,12 +240,11 @@ void LimiterPedal::process (float* left, float* right, int n, float gainKnob, fl
     reported = std::max (0.0f, -20.0f * std::log10 (std::max (lowest, 1.0e-4f)));
 }
 
-} // namespace farrow::dsp
-
-namespace farrow::dsp::kinds
+//==============================================================================
+namespace kinds
 {
+    std::unique_ptr<Pedal> makeCompressor (int flavour) { return std::make_unique<CompressorPedal> (flavour); }
+    std::unique_ptr<Pedal> makeLimiter (int flavour) { return std::make_unique<LimiterPedal> (flavour); }
+} // namespace kinds
 
-std::unique_ptr<Pedal> makeCompressor (int flavour) { return std::make_unique<CompressorPedal> (flavour); }
-std::unique_ptr<Pedal> makeLimiter (int flavour) { return std::make_unique<LimiterPedal> (flavour); }
-
-} // namespace farrow::dsp::kinds
+} // namespace farrow::dsp

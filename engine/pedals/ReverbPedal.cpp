@@ -46,19 +46,22 @@ void ReverbPedal::setExtras (const float* x)
     modScale = 2.0f * clamp01 (x[3]);
 }
 
-// The seconds of each line: the tap plus room for the modulation swing at its
-// widest (Mod at 200 %) and a millisecond to spare.
-static double networkSeconds (const ReverbPedal::Voice& v, int i) noexcept
+namespace
 {
-    return v.lineMs[i] * 0.001 + v.modMs * 0.004 + 0.001;
-}
+    /** The seconds of each line: the tap plus room for the modulation swing at its
+        widest (Mod at 200 %) and a millisecond to spare. */
+    double networkSeconds (const ReverbPedal::Voice& v, int i) noexcept
+    {
+        return v.lineMs[i] * 0.001 + v.modMs * 0.004 + 0.001;
+    }
 
-// The right channel's allpasses are 7 % longer than the left's, which
-// decorrelates the two inputs of the network.
-static double allpassSeconds (const ReverbPedal::Voice& v, int channel, int k) noexcept
-{
-    return v.allpassMs[k] * (channel == 0 ? 0.001 : 0.00107);
-}
+    /** The right channel's allpasses are 7 % longer than the left's, which
+        decorrelates the two inputs of the network. */
+    double allpassSeconds (const ReverbPedal::Voice& v, int channel, int k) noexcept
+    {
+        return v.allpassMs[k] * (channel == 0 ? 0.001 : 0.00107);
+    }
+} // namespace
 
 int ReverbPedal::memoryNeeded (double sampleRate) const
 {
@@ -271,11 +274,9 @@ void ReverbPedal::process (float* left, float* right, int n, float decayKnob, fl
     }
 }
 
-} // namespace farrow::dsp
-
-namespace farrow::dsp::kinds
+namespace kinds
 {
+    std::unique_ptr<Pedal> makeReverb (int flavour) { return std::make_unique<ReverbPedal> (flavour); }
+} // namespace kinds
 
-std::unique_ptr<Pedal> makeReverb (int flavour) { return std::make_unique<ReverbPedal> (flavour); }
-
-} // namespace farrow::dsp::kinds
+} // namespace farrow::dsp

@@ -264,11 +264,9 @@ void StereoPedal::processHaas (float* left, float* right, int n, float k1, float
     }
 }
 
-} // namespace farrow::dsp
-
-namespace farrow::dsp::kinds
+namespace kinds
 {
+    std::unique_ptr<Pedal> makeStereo (int flavour) { return std::make_unique<StereoPedal> (flavour); }
+} // namespace kinds
 
-std::unique_ptr<Pedal> makeStereo (int flavour) { return std::make_unique<StereoPedal> (flavour); }
-
-} // namespace farrow::dsp::kinds
+} // namespace farrow::dsp
