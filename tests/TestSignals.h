@@ -2,8 +2,10 @@
 
 // Signals and measurements shared by the DSP tests.
 
+#include "engine/Catalogue.h"
 #include "engine/Pedal.h"
 
+#include <array>
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -104,6 +106,15 @@ inline bool allFinite (const std::vector<float>& x)
 }
 
 inline double toDb (double gain) { return 20.0 * std::log10 (gain + 1e-30); }
+
+/** The catalogue defaults of an entry's four extras: what the Board hands the pedal
+    while the slot's extras are at their defaults. */
+inline std::array<float, 4> defaultExtras (int id)
+{
+    const auto* info = dsp::findPedal (id);
+    return { info->extras[0].defaultValue, info->extras[1].defaultValue, info->extras[2].defaultValue,
+             info->extras[3].defaultValue };
+}
 
 /** Drives one pedal directly, the way the Board does: memory, prepare, rate, reset,
     then chunks of a fixed size with the same knobs and extras. */

@@ -18,14 +18,7 @@ namespace
 {
     constexpr double rate48 = 48000.0;
 
-    /** The catalogue defaults of a delay's four extras, as the Board hands them over. */
-    std::array<float, 4> defaultExtras (int flavour)
-    {
-        static const int ids[] = { 58, 59, 60, 61, 66, 67, 68, 69 };
-        const auto* info = findPedal (ids[flavour]);
-        return { info->extras[0].defaultValue, info->extras[1].defaultValue, info->extras[2].defaultValue,
-                 info->extras[3].defaultValue };
-    }
+    constexpr int delayIds[DelayPedal::numFlavours] = { 58, 59, 60, 61, 66, 67, 68, 69 };
 
     /** A delay driven like the Board does, at 48 kHz unless told otherwise. */
     struct DelayRig
@@ -35,7 +28,7 @@ namespace
         std::array<float, 4> extras;
 
         explicit DelayRig (int flavour, double rate = rate48)
-            : pedal (flavour), rig (pedal, rate), extras (defaultExtras (flavour)) {}
+            : pedal (flavour), rig (pedal, rate), extras (defaultExtras (delayIds[flavour])) {}
 
         void run (std::vector<float>& l, std::vector<float>& r, float time, float feedback, double bpm = 120.0)
         {
@@ -283,5 +276,5 @@ TEST_P (DelayLineMemory, StaysInsideItsMemoryAtEveryRate)
     checkLineMemory (id, 2.02, extras, id >= 66 ? 6.0f / 11.0f : 1.0f, 1.0f, 20.0);
 }
 
-INSTANTIATE_TEST_SUITE_P (EveryDelay, DelayLineMemory, ::testing::Values (58, 59, 60, 61, 66, 67, 68, 69),
+INSTANTIATE_TEST_SUITE_P (EveryDelay, DelayLineMemory, ::testing::ValuesIn (delayIds),
                           [] (const auto& param) { return "id" + std::to_string (param.param); });

@@ -14,16 +14,6 @@ namespace
 {
     constexpr double rate = 48000.0;
 
-    /** The catalogue's extras defaults of an entry. */
-    std::vector<float> defaultsOf (int id)
-    {
-        std::vector<float> x (4, 0.5f);
-        if (auto* info = findPedal (id))
-            for (int k = 0; k < 4; ++k)
-                x[(size_t) k] = info->extras[k].defaultValue;
-        return x;
-    }
-
     std::vector<float> square (double f, int n, float a)
     {
         std::vector<float> out ((size_t) n);
@@ -56,7 +46,7 @@ TEST (Compressor, SteadyLevelAtFullAmountGivesReductionAndMakeupOfTheCurve)
         { -36.0, 0.5625, -21.7125 }, // at the threshold, inside the knee: 3^2 / 12 x 0.75
     };
 
-    const auto extras = defaultsOf (43);
+    const auto extras = defaultExtras (43);
     ASSERT_NEAR (1.5f + 18.5f * extras[0], 4.0f, 1e-4f);
     ASSERT_NEAR (18.0f * extras[2], 6.0f, 1e-4f);
 
@@ -80,7 +70,7 @@ TEST (Compressor, AmountZeroIsUnityGainBelowTheKnee)
     {
         CompressorPedal comp (flavour);
         PedalRig rig (comp, rate);
-        const auto extras = defaultsOf (compId[flavour]);
+        const auto extras = defaultExtras (compId[flavour]);
         const auto in = sine (440.0, rate, 9600, 0.25f);
         auto l = in, r = in;
         rig.run (l, r, 0.0f, 0.5f, extras.data());
@@ -96,7 +86,7 @@ TEST (Compressor, GlueHearsBassLessThanMids)
     {
         CompressorPedal glue (CompressorPedal::glue);
         PedalRig rig (glue, rate);
-        const auto extras = defaultsOf (45);
+        const auto extras = defaultExtras (45);
         rig.runMono (sine (f, rate, 48000, 0.5f), 1.0f, 0.0f, extras.data());
         return glue.reductionDb();
     };
@@ -115,7 +105,7 @@ TEST (Compressor, OptoReleasesADeepReductionFasterAndAShallowOneSlower)
     {
         CompressorPedal comp (flavour);
         PedalRig rig (comp, rate);
-        auto extras = defaultsOf (compId[flavour]);
+        auto extras = defaultExtras (compId[flavour]);
         extras[0] = 1.0f; // 20 : 1
         extras[2] = 0.0f; // hard knee
         rig.runMono (square (100.0, 24000, burst), 1.0f, 1.0f, extras.data());
@@ -167,7 +157,7 @@ TEST (Limiter, DcAtFullScaleIsHeldAtTheCeiling)
 {
     // DC 1.0 at 0 dB gain and a -1 dB ceiling: 0.891251 out, 1.00 dB reduction,
     // for the Limiter and for the Clipper at Soft 0.
-    const auto extras = defaultsOf (47);
+    const auto extras = defaultExtras (47);
     for (int flavour : { LimiterPedal::limiter, LimiterPedal::clipper })
     {
         LimiterPedal lim (flavour);
@@ -180,7 +170,7 @@ TEST (Limiter, DcAtFullScaleIsHeldAtTheCeiling)
 
 TEST (Limiter, ClipperAtSoftZeroCutsSquarelyAndReportsTheDeepestCut)
 {
-    const auto extras = defaultsOf (49);
+    const auto extras = defaultExtras (49);
     LimiterPedal clip (LimiterPedal::clipper);
     PedalRig rig (clip, rate);
 
@@ -221,7 +211,7 @@ TEST (Limiter, ReleaseTimesFollowTheKnob)
         { LimiterPedal::vintage, 0.5f, 10.0 * std::sqrt (80.0) },
     };
 
-    const auto extras = defaultsOf (47);
+    const auto extras = defaultExtras (47);
     for (const auto& c : cases)
     {
         LimiterPedal lim (c.flavour);
@@ -243,7 +233,7 @@ TEST (Limiter, ReleaseTimesFollowTheKnob)
 
 TEST (Limiter, VintageLetsTheFrontOfANoteIntoItsCurve)
 {
-    const auto extras = defaultsOf (50);
+    const auto extras = defaultExtras (50);
     std::vector<float> note (4800, 4.0f);
 
     LimiterPedal vintage (LimiterPedal::vintage), hard (LimiterPedal::limiter);
@@ -281,12 +271,12 @@ TEST (DynamicsPedals, EveryFlavourMakesItsKindAndStartsClean)
             EXPECT_EQ (pedal->memoryNeeded (384000.0), 0) << info->name;
             PedalRig rig (*pedal, rate);
             auto loud = noise (4800, 4.0f);
-            rig.runMono (loud, 1.0f, 0.3f, defaultsOf (id).data());
+            rig.runMono (loud, 1.0f, 0.3f, defaultExtras (id).data());
             EXPECT_GT (pedal->reductionDb(), 0.0f) << info->name;
 
             pedal->reset();
             EXPECT_EQ (pedal->reductionDb(), 0.0f) << info->name;
-            auto silent = rig.runMono (std::vector<float> (480, 0.0f), 1.0f, 0.3f, defaultsOf (id).data());
+            auto silent = rig.runMono (std::vector<float> (480, 0.0f), 1.0f, 0.3f, defaultExtras (id).data());
             EXPECT_EQ (peak (silent), 0.0f) << info->name;
             EXPECT_EQ (pedal->reductionDb(), 0.0f) << info->name;
         }

@@ -25,13 +25,6 @@ namespace
         { "Air EQ", 53, EqPedal::airEq },
     };
 
-    /** The extras a slot hands over when they are at the catalogue's defaults. */
-    std::array<float, 4> defaultExtras (int id)
-    {
-        const auto* info = findPedal (id);
-        return { info->extras[0].defaultValue, info->extras[1].defaultValue, info->extras[2].defaultValue, info->extras[3].defaultValue };
-    }
-
     /** The response the three bands should have, designed from the knobs and the
         frequencies the extras stand for. */
     std::complex<double> bandsAt (const EqPedal::Voice& v, float drive, float character, float thirdDb,

@@ -26,12 +26,8 @@ namespace
         PedalRig rig;
         std::array<float, 4> extras;
 
-        explicit ModRig (int flavour, double rate = rate48) : pedal (flavour), rig (pedal, rate)
-        {
-            const auto* info = findPedal (modIds[flavour]);
-            for (int k = 0; k < 4; ++k)
-                extras[(size_t) k] = info->extras[k].defaultValue;
-        }
+        explicit ModRig (int flavour, double rate = rate48)
+            : pedal (flavour), rig (pedal, rate), extras (defaultExtras (modIds[flavour])) {}
 
         void run (std::vector<float>& l, std::vector<float>& r, float rate, float depth)
         {

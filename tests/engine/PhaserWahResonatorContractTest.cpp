@@ -39,14 +39,6 @@ namespace
             EXPECT_NE (found, nullptr);
             return *found;
         }
-
-        std::vector<float> defaultExtras() const
-        {
-            std::vector<float> x (4);
-            for (int i = 0; i < 4; ++i)
-                x[(size_t) i] = info().extras[i].defaultValue;
-            return x;
-        }
     };
 
     std::string entryName (const ::testing::TestParamInfo<Entry>& p)
@@ -77,7 +69,7 @@ TEST_P (SweepAndRingKinds, ExactSilenceAfterAReset)
 {
     auto pedal = info().make();
     PedalRig rig (*pedal, 48000.0);
-    const auto extras = defaultExtras();
+    const auto extras = defaultExtras (GetParam().id);
 
     auto left = noise (9600, 0.8f, 1), right = noise (9600, 0.8f, 2);
     rig.run (left, right, 0.7f, 0.9f, extras.data());
@@ -119,7 +111,7 @@ TEST_P (SweepAndRingKinds, StaysWithinTheMemoryItAskedFor)
     pedal->setSampleRate (rate);
     pedal->reset();
 
-    const auto extras = defaultExtras();
+    const auto extras = defaultExtras (GetParam().id);
     for (float note : { 0.0f, 1.0f })
     {
         auto left = noise (20000, 1.0f, 5), right = noise (20000, 1.0f, 6);

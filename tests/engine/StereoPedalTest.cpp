@@ -15,14 +15,6 @@ namespace
     constexpr double rate = 48000.0;
     constexpr int stereoId[] = { 70, 71, 72, 73 };
 
-    std::vector<float> defaultsOf (int id)
-    {
-        std::vector<float> x (4, 0.5f);
-        for (int k = 0; k < 4; ++k)
-            x[(size_t) k] = findPedal (id)->extras[k].defaultValue;
-        return x;
-    }
-
     /** Haas extras: side, bass mono, tone (normalised). */
     std::vector<float> haasExtras (float side, float bassMono, float tone = 1.0f)
     {
@@ -100,7 +92,7 @@ TEST (WideAndSpreader, TheSumOfTheSidesStaysFlatForAMonoInput)
     {
         for (const auto& c : cases)
         {
-            const auto extras = defaultsOf (stereoId[c.flavour]);
+            const auto extras = defaultExtras (stereoId[c.flavour]);
             for (double f : freqs)
             {
                 StereoPedal pedal (c.flavour);
@@ -212,7 +204,7 @@ TEST (Haas, TheLowsBelowBassMonoAreNotDelayed)
         return r[1000];
     };
 
-    EXPECT_NEAR (stepAt1000 (defaultsOf (73)[1]), 1.0f, 1e-3f);
+    EXPECT_NEAR (stepAt1000 (defaultExtras (73)[1]), 1.0f, 1e-3f);
     EXPECT_EQ (stepAt1000 (0.0f), 0.0f);
 }
 
@@ -220,7 +212,7 @@ TEST (Haas, AmountZeroIsTheInput)
 {
     StereoPedal haas (StereoPedal::haas);
     PedalRig rig (haas, rate);
-    const auto extras = defaultsOf (73);
+    const auto extras = defaultExtras (73);
     const auto inL = noise (4800, 0.8f, 1), inR = noise (4800, 0.8f, 2);
     auto l = inL, r = inR;
     rig.run (l, r, 0.7f, 0.0f, extras.data());
@@ -244,7 +236,7 @@ TEST (StereoPedals, CatalogueEntriesMakeTheKindAndStartFromSilence)
         pedal->setSampleRate (rate);
         pedal->reset();
 
-        const auto extras = defaultsOf (stereoId[flavour]);
+        const auto extras = defaultExtras (stereoId[flavour]);
         std::vector<float> l (512), r (512);
         pedal->setExtras (extras.data());
         pedal->process (l.data(), r.data(), 256, 1.0f, 1.0f);
