@@ -11,7 +11,7 @@ using farrow::dsp::dbToGain;
 
 namespace
 {
-    constexpr float ceiling = 0.9660509f; // -0.3 dBFS, as shown to seven places
+    constexpr float ceiling = 0.9660509f; // -0.3 dBFS (10^-0.015), to seven places
 
     int firstIndex (const std::vector<float>& x, int from, const std::function<bool (float)>& condition)
     {

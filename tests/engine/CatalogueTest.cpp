@@ -259,7 +259,7 @@ TEST (Catalogue, EveryUsedControlHasItsOwnFormOfHelp)
     EXPECT_EQ (distinct.size(), 149u);
 }
 
-TEST (Catalogue, QuotedHelpTextsStandAsWritten)
+TEST (Catalogue, HelpTextsOfKeyControlsReadWordForWord)
 {
     EXPECT_STREQ (byName ("Rodent").driveHelp, "Drive: the gain into the clipper, from a rough edge to a square wave");
     for (const char* amp : { "Tweed", "Chime", "Stack", "Lead", "Modern" })

@@ -75,8 +75,8 @@ TEST (EqPedal, CentreSettingsPassTheInputBitExact)
 
 TEST (EqPedal, MidKnobIsTwelveDbAtEitherEnd)
 {
-    // Measured where the figures are taken. Mid EQ's band sits at 1100 Hz with
-    // Q 1.4, so at 1 kHz it gives 10.98 dB, and the full 12 dB at its own centre.
+    // A Mid band gives the full 12 dB at its own centre: 1 kHz for the EQ, 1100 Hz for
+    // Mid EQ, whose band (Q 1.4) gives 10.98 dB at 1 kHz.
     struct Case
     {
         int flavour;
