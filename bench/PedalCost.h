@@ -1,8 +1,10 @@
 #pragma once
 
 // Cost per sample (both channels) of catalogue entries on their own, driven the
-// way the Board drives them: the catalogue's extras, then 32-sample blocks. The
-// rates are 48 kHz and 192 kHz (the running rate of 4x oversampling at 48 kHz).
+// way the Board drives them: a slot pool, the catalogue's extras (and the third
+// knob where the entry takes one over), then chunks of 32 host samples of 48 kHz,
+// that is 32 x rate / 48000 samples at the running rate. The rates are 48 kHz and
+// 192 kHz (the running rate of 4x oversampling at 48 kHz).
 
 #include "engine/Catalogue.h"
 #include "tests/TestSignals.h"
@@ -11,51 +13,80 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
+#include <array>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace farrow::bench
 {
 
-inline void pedalCost (benchmark::State& state, int id, double rate)
+/** One catalogue entry with its pool sized for poolRate, running at rate. */
+struct PedalBench
 {
-    constexpr int block = 32;
-    const juce::ScopedNoDenormals noDenormals; // as in the processor's callback
-
-    const auto* info = farrow::dsp::findPedal (id);
-    auto pedal = info->make();
-    std::vector<float> pool ((size_t) std::max (pedal->memoryNeeded (rate), 0));
-    pedal->setMemory (pool.empty() ? nullptr : pool.data(), (int) pool.size());
-    pedal->prepare (rate, 256);
-    pedal->setSampleRate (rate);
-    pedal->reset();
-
-    float extras[4];
-    for (int i = 0; i < 4; ++i)
-        extras[i] = info->extras[i].defaultValue;
-
-    // The input is made once; each block copies its next stretch, so the pedal
-    // never runs on its own output.
-    const int length = 1 << 14;
-    const auto inLeft = farrow::test::noise (length, 0.5f, 1), inRight = farrow::test::noise (length, 0.5f, 2);
-    float left[block], right[block];
+    std::unique_ptr<dsp::Pedal> pedal;
+    std::vector<float> pool, inLeft, inRight, left, right;
+    std::array<float, 4> extras;
+    bool takesThirdKnob;
+    int chunk;
     int position = 0;
 
-    for (auto _ : state)
+    PedalBench (int id, double rate, double poolRate)
+        : extras (test::defaultExtras (id)),
+          chunk (std::min (256, 32 * (int) (rate / 48000.0)))
     {
-        std::copy_n (inLeft.data() + position, block, left);
-        std::copy_n (inRight.data() + position, block, right);
-        position = (position + block) & (length - 1);
+        const auto* info = dsp::findPedal (id);
+        pedal = info->make();
+        takesThirdKnob = info->thirdName != nullptr;
 
-        pedal->setExtras (extras);
-        pedal->setTempo (120.0);
-        pedal->process (left, right, block, 0.5f, 0.4f);
-        benchmark::DoNotOptimize (pedal->reductionDb());
-        benchmark::DoNotOptimize (left);
-        benchmark::DoNotOptimize (right);
+        pool.assign ((size_t) std::max (pedal->memoryNeeded (poolRate), 0), 0.0f);
+        pedal->setMemory (pool.empty() ? nullptr : pool.data(), (int) pool.size());
+        pedal->prepare (poolRate, 256);
+        pedal->setSampleRate (rate);
+        pedal->reset();
+
+        // Made once; each chunk copies its next stretch, so the pedal never runs
+        // on its own output.
+        inLeft = test::noise (chunk * 64, 0.5f, 1);
+        inRight = test::noise (chunk * 64, 0.5f, 2);
+        left.resize ((size_t) chunk);
+        right.resize ((size_t) chunk);
     }
-    state.SetItemsProcessed (state.iterations() * block);
+
+    void runChunk()
+    {
+        std::copy_n (inLeft.data() + position, chunk, left.data());
+        std::copy_n (inRight.data() + position, chunk, right.data());
+        position = (position + chunk) % (int) inLeft.size();
+
+        if (takesThirdKnob)
+            pedal->setThirdKnob (3.0f);
+        pedal->setExtras (extras.data());
+        pedal->setTempo (120.0);
+        pedal->process (left.data(), right.data(), chunk, 0.5f, 0.4f);
+        benchmark::DoNotOptimize (pedal->reductionDb());
+        benchmark::DoNotOptimize (left.data());
+        benchmark::DoNotOptimize (right.data());
+        benchmark::ClobberMemory();
+    }
+};
+
+inline void pedalCost (benchmark::State& state, int id, double rate)
+{
+    const juce::ScopedNoDenormals noDenormals; // as in the processor's callback
+    PedalBench bench (id, rate, rate);
+    for (auto _ : state)
+        bench.runChunk();
+    state.SetItemsProcessed (state.iterations() * bench.chunk);
+}
+
+/** An entry's name as a benchmark name part (no spaces). */
+inline std::string benchName (int id)
+{
+    std::string name = dsp::findPedal (id)->name;
+    std::replace (name.begin(), name.end(), ' ', '_');
+    return name;
 }
 
 /** Registers "pedal/<name>/48kHz" and ".../192kHz" for each id. */
@@ -63,11 +94,8 @@ inline bool registerPedalCosts (std::initializer_list<int> ids)
 {
     for (int id : ids)
         for (double rate : { 48000.0, 192000.0 })
-        {
-            const std::string name = std::string ("pedal/") + farrow::dsp::findPedal (id)->name + "/"
-                                     + std::to_string ((int) rate / 1000) + "kHz";
-            benchmark::RegisterBenchmark (name.c_str(), pedalCost, id, rate);
-        }
+            benchmark::RegisterBenchmark (("pedal/" + benchName (id) + "/" + std::to_string ((int) rate / 1000) + "kHz").c_str(),
+                                          pedalCost, id, rate);
     return true;
 }
 
