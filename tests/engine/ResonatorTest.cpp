@@ -1,5 +1,6 @@
 #include "engine/DspMath.h"
 #include "engine/pedals/ResonatorPedal.h"
+#include "LineMemoryCheck.h"
 #include "TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -225,4 +226,13 @@ TEST (Resonator, BellSixthPartialRingsBelow20kHzAndIsSilencedAbove)
     // Partial 5 still rings, shifted up with the rest.
     EXPECT_GT (responseDb (top, 13.34 * noteHz (84) * std::pow (2.0, 0.5 / 12.0)),
                responseDb (top, 13.34 * noteHz (84)) + 10.0);
+}
+
+TEST (Resonator, EveryEntryStaysInsideItsLinesAtEveryRate)
+{
+    // The lowest note, Fine at its bottom (the longest period), every chord and scale.
+    const float extras[4] = { 0.0f, 1.0f, 1.0f, 1.0f };
+    for (int id : { 39, 40, 41, 42 })
+        for (float second : { 0.0f, 1.0f })
+            checkLineMemory (id, ResonatorPedal::lineSeconds, extras, 0.0f, second, 120.0);
 }

@@ -1,5 +1,6 @@
 #include "engine/Catalogue.h"
 #include "engine/pedals/ReverbPedal.h"
+#include "LineMemoryCheck.h"
 #include "TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -325,4 +326,12 @@ TEST (Reverb, StartsFromSilenceOnAPoolAnotherPedalFilled)
         }
         EXPECT_EQ (std::max (peak (l), peak (r)), 0.0f) << "flavour " << flavour;
     }
+}
+
+TEST (Reverb, EveryEntryStaysInsideItsLinesAtEveryRate)
+{
+    // The longest pre-delay, decay and modulation swing.
+    const float extras[4] = { 1.0f, 0.0f, 1.0f, 1.0f };
+    for (int id : reverbId)
+        checkLineMemory (id, 0.21, extras, 1.0f, 1.0f, 120.0);
 }

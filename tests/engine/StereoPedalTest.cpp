@@ -1,5 +1,6 @@
 #include "engine/Catalogue.h"
 #include "engine/pedals/StereoPedal.h"
+#include "LineMemoryCheck.h"
 #include "TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -244,4 +245,12 @@ TEST (StereoPedals, CatalogueEntriesMakeTheKindAndStartFromSilence)
         EXPECT_EQ (peak (l), 0.0f) << flavour;
         EXPECT_EQ (peak (r), 0.0f) << flavour;
     }
+}
+
+TEST (StereoPedals, EveryEntryStaysInsideItsLinesAtEveryRate)
+{
+    // Haas at its longest time; the other three lay the line out and never use it.
+    const float extras[4] = { 1.0f, 1.0f, 1.0f, 1.0f };
+    for (int id : stereoId)
+        checkLineMemory (id, 0.045, extras, 1.0f, 1.0f, 120.0);
 }
