@@ -87,6 +87,13 @@ struct Smoothed
     }
 };
 
+/** Unchanged up to knee in size; beyond, bent so that it never reaches knee + 1. */
+inline float softLimit (float x, float knee) noexcept
+{
+    const float size = std::abs (x);
+    return size <= knee ? x : std::copysign (knee + std::tanh (size - knee), x);
+}
+
 /** Round to the nearest integer, ties to even (the current FP rounding mode). */
 inline int roundToEven (double x) noexcept
 {

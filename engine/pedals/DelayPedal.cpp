@@ -35,8 +35,7 @@ namespace
         if (drive > 0.02f)
             return std::tanh (drive * s) * invDrive;
 
-        const float size = std::abs (s);
-        return size <= 2.0f ? s : std::copysign (2.0f + std::tanh (size - 2.0f), s);
+        return softLimit (s, 2.0f);
     }
 } // namespace
 

@@ -56,13 +56,6 @@ namespace
             return { sin * offset.cos + cos * offset.sin, cos * offset.cos - sin * offset.sin };
         }
     };
-
-    /** What goes round again: unchanged up to 4, bent to stay below 5 beyond. */
-    inline float softLimit (float q) noexcept
-    {
-        const float size = std::abs (q);
-        return size <= 4.0f ? q : std::copysign (4.0f + std::tanh (size - 4.0f), q);
-    }
 } // namespace
 
 const ModPedal::Voice& ModPedal::voiceFor (int flavour) noexcept
@@ -240,8 +233,9 @@ void ModPedal::processModulatedDelay (float* left, float* right, int numSamples,
         }
 
         const float inL = left[i], inR = right[i];
-        channelLine[0]->write (inL + fb * softLimit (previousWet[0]));
-        channelLine[1]->write (inR + fb * softLimit (previousWet[1]));
+        // What goes round again stays below 5, whatever the feedback.
+        channelLine[0]->write (inL + fb * softLimit (previousWet[0], 4.0f));
+        channelLine[1]->write (inR + fb * softLimit (previousWet[1], 4.0f));
         previousWet[0] = wetOut[0];
         previousWet[1] = wetOut[1];
 

@@ -25,15 +25,6 @@ namespace
         const float db = level > 1.0e-6f ? 20.0f * std::log10 (level) : -120.0f;
         return std::clamp ((db + 40.0f) / 34.0f, 0.0f, 1.0f);
     }
-
-    // Unchanged up to 1.5 in size, then a soft knee that never passes 2.5.
-    float softLimit (float x) noexcept
-    {
-        const float size = std::abs (x);
-        if (size <= 1.5f)
-            return x;
-        return std::copysign (1.5f + std::tanh (size - 1.5f), x);
-    }
 } // namespace
 
 const WahPedal::Voice& WahPedal::voiceFor (int flavour) noexcept
@@ -141,7 +132,7 @@ void WahPedal::process (float* left, float* right, int n, float pedalKnob, float
                     y = 0.1f * low + band * k;
                     break;
                 case lowPass:
-                    y = softLimit (low);
+                    y = softLimit (low, 1.5f);
                     break;
                 default:
                 {
