@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <atomic>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -215,7 +215,7 @@ private:
     Biquad crossover[4];                   // two low-pass, then two high-pass sections
     float lowKeepHz = 0.0f;
     bool crossoverActive = false;
-    // The two gains glide in double precision: in single precision a slow glide
+    // The gate's and the limiter's gains glide in double precision: in single precision a slow glide
     // stalls short of 1 (the limiter's 80 ms release stops about 0.001 dB low and
     // would report that reduction for ever).
     float gateEnv = 0.0f;
