@@ -45,6 +45,16 @@ inline std::vector<float> impulse (int n, int at = 0, float a = 1.0f)
     return out;
 }
 
+/** A straight line slope x n, n samples: a cubic delay-line read is exact on it, so
+    the delay of every output sample can be read back from its value. */
+inline std::vector<float> ramp (int n, double slope)
+{
+    std::vector<float> out ((size_t) n);
+    for (int i = 0; i < n; ++i)
+        out[(size_t) i] = (float) (slope * i);
+    return out;
+}
+
 /** Complex amplitude of x at f Hz over [from, to), by correlation with a complex sine. */
 inline std::complex<double> phasor (const std::vector<float>& x, double f, double rate, int from, int to)
 {

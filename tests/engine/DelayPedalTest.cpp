@@ -209,11 +209,7 @@ TEST (DelayPedal, TimeGlidesWithA200msConstantAndSnapsAfterReset)
     const int change = 24000, n = change + 48000;
 
     DelayRig d (DelayPedal::delay);
-    std::vector<float> ramp ((size_t) n);
-    for (int i = 0; i < n; ++i)
-        ramp[(size_t) i] = (float) (slope * i);
-
-    auto left = ramp, right = ramp;
+    auto left = ramp (n, slope);
     std::vector<float> before (left.begin(), left.begin() + change), beforeR = before;
     std::vector<float> after (left.begin() + change, left.end()), afterR = after;
     d.run (before, beforeR, 0.0f, 0.0f);
@@ -246,10 +242,7 @@ TEST (DelayPedal, WowWandersTheTimeAt0Point8Hz)
     d.extras[3] = 1.0f;
     const double slope = 1.0e-5;
     const int n = 70000;
-    std::vector<float> left ((size_t) n);
-    for (int i = 0; i < n; ++i)
-        left[(size_t) i] = (float) (slope * i);
-    auto right = left;
+    auto left = ramp (n, slope), right = left;
     d.run (left, right, 0.0f, 0.0f);
 
     const auto delay = delayOfRamp (left, slope);

@@ -73,14 +73,6 @@ namespace
         b.centre = moment / b.sum;
         return b;
     }
-
-    std::vector<float> ramp (int n, double slope)
-    {
-        std::vector<float> x ((size_t) n);
-        for (int i = 0; i < n; ++i)
-            x[(size_t) i] = (float) (slope * i);
-        return x;
-    }
 } // namespace
 
 TEST (ModPedal, DepthZeroIsAFixedDelay)
