@@ -215,9 +215,9 @@ private:
     Biquad crossover[4];                   // two low-pass, then two high-pass sections
     float lowKeepHz = 0.0f;
     bool crossoverActive = false;
-    // The gate's and the limiter's gains glide in double precision: in single precision a slow glide
-    // stalls short of 1 (the limiter's 80 ms release stops about 0.001 dB low and
-    // would report that reduction for ever).
+    // The gate's and the limiter's gains glide in double precision: in single
+    // precision a slow glide stalls short of 1 (the limiter's 80 ms release stops
+    // about 0.001 dB low and would report that reduction for ever).
     float gateEnv = 0.0f;
     double gateGain = 1.0;
     int gateHold = 0;

@@ -22,9 +22,9 @@ inline float dbToGain (float db) noexcept
 }
 
 /** How far a one-pole glide with a time constant of `seconds` moves towards its
-    target over `samples` samples: 1 - exp(-samples / (seconds x rate)). Worked out
-    in double, where a long time constant at a high rate keeps its digits (in float,
-    exp of it rounds to within a few steps of 1). */
+    target over `samples` samples: 1 - exp(-samples / (seconds x rate)). Kept in
+    double: for a long time constant at a high rate the exponential lies so close to
+    1 that in float the fraction would keep only a few significant digits. */
 inline double smoothingFraction (double seconds, double rate, double samples = 1.0) noexcept
 {
     return 1.0 - std::exp (-samples / (seconds * rate));

@@ -26,9 +26,7 @@ void StereoPedal::AllpassChain::design (double start, double rate) noexcept
 {
     stages = 0;
     for (double f = start; stages < maxStages && f <= 0.42 * rate; f *= 4.0)
-    {
         c[stages++] = allpassCoefficient (f, rate);
-    }
 }
 
 void StereoPedal::AllpassChain::clear() noexcept
