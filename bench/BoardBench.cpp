@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-// Cost of the board per host sample at 48 kHz, in 32-sample chunks as the
-// processor runs it. "per_sample" is the time per host sample.
+// Cost of the board per host sample at 48 kHz, in 32-sample chunks and with
+// denormals flushed, as the processor runs it. "per_sample" is the time per host
+// sample.
 
 namespace
 {
@@ -37,6 +38,7 @@ namespace
     /** Runs the board on consecutive chunks of the noise, one chunk per iteration. */
     void runChunks (benchmark::State& state, Board& board, const Board::Settings& settings)
     {
+        const juce::ScopedNoDenormals noDenormals;
         const auto& in = source();
         std::vector<float> left (chunk), right (chunk);
 
@@ -130,6 +132,7 @@ namespace
         slots; the switches go back and forth between 4x and 8x. */
     void oversamplingSwitchChunk (benchmark::State& state)
     {
+        const juce::ScopedNoDenormals noDenormals;
         Board board;
         board.prepare (rate, 2);
         auto s = boardSettings (2);
