@@ -292,6 +292,10 @@ void FarrowdeckAudioProcessor::setMorph (float value)
 
 void FarrowdeckAudioProcessor::morphMoved()
 {
+    // A state being read sets lastMorph itself once its morph state is in.
+    if (statesBeingRead.load() > 0)
+        return;
+
     const float m = clamp01 (rawValue (farrow::pMorph));
     const float prev = lastMorph.exchange (m);
 

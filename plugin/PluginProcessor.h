@@ -281,6 +281,9 @@ private:
     /** Clears the undo history now on the message thread, else at the next timer tick. */
     void clearUndoHistory();
     std::atomic<bool> historyClearPending { false };
+    /** Number of readState calls between their first parameter write and the end of
+        their morph state: the absolute morph does not walk meanwhile. */
+    std::atomic<int> statesBeingRead { 0 };
 
     void timerCallback() override;
     void render (juce::AudioBuffer<float>& buffer, bool bypassed) noexcept;

@@ -273,8 +273,12 @@ bool FarrowdeckAudioProcessor::readState (const juce::XmlElement& xml, bool forP
         extras.presetName = xml.getStringAttribute ("preset");
     }
 
+    // The parameters go in before the morph state: in between, a timer tick would
+    // walk the new values towards the old board's morph ends.
+    statesBeingRead.fetch_add (1);
     parameters.replaceState (tree);
     applyExtras (extras, forPreset);
+    statesBeingRead.fetch_sub (1);
     return true;
 }
 

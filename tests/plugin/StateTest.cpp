@@ -424,6 +424,46 @@ TEST_F (State, AHostThreadsRestoreClearsTheHistoryOnTheMessageThread)
     EXPECT_FALSE (p.history->undoManager.canRedo());
 }
 
+// A timer tick may land while a host restores a state on its own thread, after the
+// parameters are in and before the morph state is: the absolute morph of the board
+// being replaced must not walk the restored values towards its own ends.
+TEST_F (State, TheMorphWalkLeavesAStateBeingReadAlone)
+{
+    // The board being replaced: absolute mode, end B of Input at the top, Morph at 0.
+    p.morphAbsolute.store (true);
+    p.morphB[(size_t) modIndex (farrow::pInput)].store (1.0f);
+    p.morphEndSet[1].store (true);
+
+    // The state: Input at -6 dB, Morph halfway, relative mode.
+    FarrowdeckAudioProcessor saved;
+    auto& input = *saved.params[farrow::pInput];
+    input.setValueNotifyingHost (input.convertTo0to1 (-6.0f));
+    saved.params[farrow::pMorph]->setValueNotifyingHost (0.5f);
+
+    // Stands in for the timer: a tick the moment the restore has set Morph, which
+    // comes after every target in the document.
+    struct Tick : juce::AudioProcessorListener
+    {
+        FarrowdeckAudioProcessor& processor;
+        explicit Tick (FarrowdeckAudioProcessor& owner) : processor (owner) {}
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
+        {
+            if (index == farrow::pMorph)
+                processor.morphMoved();
+        }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    } tick (p);
+
+    p.addListener (&tick);
+    const bool read = p.readState (*saved.writeState (false), false);
+    p.removeListener (&tick);
+
+    ASSERT_TRUE (read);
+    EXPECT_NEAR (real (farrow::pInput), -6.0f, 1.0e-4f) << "the restored value, not one walked towards the old end B";
+    EXPECT_FALSE (p.morphAbsolute.load());
+    EXPECT_EQ (p.lastMorph.load(), 0.5f) << "and no walk follows at the next tick";
+}
+
 TEST_F (State, HostStateCallsOnAnotherThreadRaceNothing)
 {
     FarrowdeckAudioProcessor rich;
