@@ -468,10 +468,5 @@ void FarrowdeckAudioProcessor::setFromText (int index, const juce::String& text)
         return;
 
     const auto& row = farrow::spec (index);
-    const float v = juce::jlimit (row.min, row.max, valueForText (index, text));
-
-    auto* param = params[(size_t) juce::jlimit (0, farrow::numParams - 1, index)];
-    param->beginChangeGesture();
-    param->setValueNotifyingHost (param->convertTo0to1 (v));
-    param->endChangeGesture();
+    writeParam (juce::jlimit (0, farrow::numParams - 1, index), juce::jlimit (row.min, row.max, valueForText (index, text)));
 }
