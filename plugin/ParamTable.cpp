@@ -57,7 +57,7 @@ namespace
                 }
             }
 
-            static const ParamSpec boardRows[numParams - 72] = {
+            static const ParamSpec boardRows[numParams - pInput] = {
                 { "Input", "Input", ParamSpec::floatKind, -24.0f, 24.0f, 0.0f, 0.0f, 2, "" },
                 { "Output", "Output", ParamSpec::floatKind, -24.0f, 12.0f, 0.0f, 0.0f, 2, "" },
                 { "Mix", "Mix", ParamSpec::floatKind, 0.0f, 1.0f, 1.0f, 0.0f, 1, "" },
@@ -78,8 +78,8 @@ namespace
                 { "Macro8", "Macro 8", ParamSpec::floatKind, 0.0f, 1.0f, 0.0f, 0.0f, 1, "" },
             };
 
-            for (int i = 72; i < numParams; ++i)
-                rows[(size_t) i] = boardRows[i - 72];
+            for (int i = pInput; i < numParams; ++i)
+                rows[(size_t) i] = boardRows[i - pInput];
         }
     };
 
