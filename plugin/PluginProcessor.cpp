@@ -99,9 +99,6 @@ FarrowdeckAudioProcessor::FarrowdeckAudioProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, "Parameters", createParameterLayout())
 {
-    for (auto& m : meters)
-        m.store (0.0f);
-
     // Reading creates nothing: the LV2 build runs this constructor at build time.
     farrow::settings::loadTooltips();
 
