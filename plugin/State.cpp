@@ -43,10 +43,7 @@ namespace
         if (! element.hasAttribute (name))
             return std::nullopt;
 
-        const auto text = element.getStringAttribute (name).trim().trimCharactersAtStart ("+-");
-        if (text.startsWithIgnoreCase ("nan") || text.startsWithIgnoreCase ("inf"))
-            return std::nullopt;
-
+        // The framework's number reader reads "nan" and "inf" as such.
         const double value = element.getDoubleAttribute (name);
         return std::isfinite (value) ? std::optional<double> (value) : std::nullopt;
     }
