@@ -64,15 +64,27 @@ inline Channels runBlocks (FarrowdeckAudioProcessor& p, const Channels& input, i
     return output;
 }
 
+/** A layout of one input and one output bus. */
+inline juce::AudioProcessor::BusesLayout layoutOf (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
+{
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (in);
+    layout.outputBuses.add (out);
+    return layout;
+}
+
+/** Gives the processor the host layout of `channels` (1 = mono, 2 = stereo) on both sides. */
+inline void useChannels (FarrowdeckAudioProcessor& p, int channels)
+{
+    const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    p.setBusesLayout (layoutOf (set, set));
+}
+
 /** A processor with the given main layout (1 = mono, 2 = stereo), prepared at `rate`. */
 inline std::unique_ptr<FarrowdeckAudioProcessor> makePrepared (double rate = 48000.0, int channels = 2, int block = 512)
 {
     auto p = std::make_unique<FarrowdeckAudioProcessor>();
-    const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (set);
-    layout.outputBuses.add (set);
-    p->setBusesLayout (layout);
+    useChannels (*p, channels);
     p->setRateAndBufferSizeDetails (rate, block);
     p->prepareToPlay (rate, block);
     return p;

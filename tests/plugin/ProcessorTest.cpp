@@ -23,14 +23,6 @@ namespace
         juce::ScopedJuceInitialiser_GUI gui;
     };
 
-    juce::AudioProcessor::BusesLayout layoutOf (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
-    {
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (in);
-        layout.outputBuses.add (out);
-        return layout;
-    }
-
     Settings settingsOf (const FarrowdeckAudioProcessor& p, bool bypassed = false)
     {
         Settings s;
@@ -589,12 +581,7 @@ namespace
             setReal (*p, farrow::pOversampling, 0.0f);
             setReal (*p, slotParam (0, farrow::offType), (float) farrow::dsp::pedalList()[0]->id);
             setReal (*p, slotParam (0, farrow::offDrive), 0.3f);
-
-            const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-            juce::AudioProcessor::BusesLayout layout;
-            layout.inputBuses.add (set);
-            layout.outputBuses.add (set);
-            p->setBusesLayout (layout);
+            useChannels (*p, channels);
             p->prepareToPlay (48000.0, 512);
         }
     };
