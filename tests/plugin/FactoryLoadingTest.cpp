@@ -81,13 +81,7 @@ protected:
     void expectEveryParameterFiniteAndInRange (const char* preset)
     {
         for (int i = 0; i < farrow::numParams; ++i)
-        {
-            const auto& row = farrow::spec (i);
-            const float v = p.raw[(size_t) i]->load();
-            ASSERT_TRUE (std::isfinite (v)) << preset << " " << row.id;
-            EXPECT_GE (v, row.min) << preset << " " << row.id;
-            EXPECT_LE (v, row.max) << preset << " " << row.id;
-        }
+            expectFiniteAndInRange (i, preset);
     }
 };
 

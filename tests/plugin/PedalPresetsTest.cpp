@@ -38,25 +38,10 @@ protected:
         return names;
     }
 
-    /** The slot's twelve real values. */
-    std::vector<float> slot (int s) const
-    {
-        std::vector<float> v;
-        for (int k = 0; k < farrow::paramsPerSlot; ++k)
-            v.push_back (real (slotParam (s, k)));
-        return v;
-    }
-
-    void expectSlotFiniteAndInRange (int s, const char* what)
+    void expectSlotFiniteAndInRange (int s, const std::string& what) const
     {
         for (int k = 0; k < farrow::paramsPerSlot; ++k)
-        {
-            const auto& row = farrow::spec (slotParam (s, k));
-            const float v = p.raw[(size_t) slotParam (s, k)]->load();
-            ASSERT_TRUE (std::isfinite (v)) << what << " " << row.id;
-            EXPECT_GE (v, row.min) << what << " " << row.id;
-            EXPECT_LE (v, row.max) << what << " " << row.id;
-        }
+            expectFiniteAndInRange (slotParam (s, k), what);
     }
 };
 
@@ -131,7 +116,7 @@ TEST_F (PedalPresets, EveryFactoryPresetLoadsFiniteInRangeAsOneStep)
             EXPECT_EQ (real (slotParam (s, farrow::offOn)), 0.0f) << "a pedal preset leaves the on switch alone";
             EXPECT_NEAR (real (slotParam (s, farrow::offDrive)), want.drive, 1.0e-6f) << ref.name;
             EXPECT_NEAR (real (slotParam (s, farrow::offLevel)), want.level, 1.0e-4f) << ref.name;
-            expectSlotFiniteAndInRange (s, ref.name.toRawUTF8());
+            expectSlotFiniteAndInRange (s, ref.name.toStdString());
         }
     }
 }
@@ -218,7 +203,7 @@ TEST_F (PedalPresets, SavingWritesTheSlotUnderItsLegalNameAndLoadsBack)
     setNorm (slotParam (s, farrow::offLevel), 0.75f);
     setNorm (slotParam (s, farrow::offHp), 0.5f);
     setNorm (slotParam (s, farrow::offX2), 0.125f);
-    const auto saved = slot (s);
+    const auto saved = slotReals (s);
     p.history->undoManager.clearUndoHistory();
 
     juce::String error;
@@ -252,7 +237,7 @@ TEST_F (PedalPresets, SavingWritesTheSlotUnderItsLegalNameAndLoadsBack)
     const auto list = FarrowdeckAudioProcessor::findPedalPresets (hall);
     ASSERT_EQ (list.size(), 5);
     ASSERT_TRUE (p.loadPedalPreset (s, list[4], error)) << error;
-    const auto loaded = slot (s);
+    const auto loaded = slotReals (s);
     for (size_t k = 0; k < saved.size(); ++k)
         EXPECT_NEAR (loaded[k], saved[k], 1.0e-3f * (1.0f + std::abs (saved[k]))) << farrow::spec (slotParam (s, (int) k)).id;
     EXPECT_EQ (p.slotPresets[(size_t) s], "Bright");
@@ -353,7 +338,7 @@ TEST_F (PedalPresets, UserFilesAreReadWarilyAndLimited)
     {
         for (int k = farrow::offDrive; k <= farrow::offX4; ++k)
             setNorm (slotParam (s, k), 0.9f);
-        const auto before = slot (s);
+        const auto before = slotReals (s);
         const auto file = write (hall, juce::String (c.name) + ".farrowpedal", c.text);
 
         juce::String error;
@@ -362,7 +347,7 @@ TEST_F (PedalPresets, UserFilesAreReadWarilyAndLimited)
         if (! c.loads)
         {
             EXPECT_EQ (error, juce::String (c.name) + ".farrowpedal is not a preset of Hall");
-            EXPECT_EQ (slot (s), before) << c.name;
+            EXPECT_EQ (slotReals (s), before) << c.name;
             continue;
         }
         EXPECT_NEAR (real (slotParam (s, farrow::offDrive)), c.drive, 1.0e-6f) << c.name;

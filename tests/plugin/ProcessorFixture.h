@@ -3,13 +3,14 @@
 // A processor on a test thread that is the message thread, with the small moves
 // the editing tests make: host writes, knob drags, counting undo steps.
 
-#include "MessageLoop.h"
-#include "plugin/PluginProcessor.h"
+#include "ProcessorRig.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <array>
+#include <cmath>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 namespace farrow::test
@@ -30,6 +31,25 @@ protected:
         return param->convertFrom0to1 (param->getValue());
     }
 
+    /** A slot's twelve parameters as real values, Type first. */
+    std::array<float, paramsPerSlot> slotReals (int slot) const
+    {
+        std::array<float, paramsPerSlot> values {};
+        for (int k = 0; k < paramsPerSlot; ++k)
+            values[(size_t) k] = real (slotParam (slot, k));
+        return values;
+    }
+
+    /** The raw value the audio thread reads is a number inside the row's range. */
+    void expectFiniteAndInRange (int index, const std::string& what) const
+    {
+        const auto& row = spec (index);
+        const float v = p.raw[(size_t) index]->load();
+        EXPECT_TRUE (std::isfinite (v)) << what << " " << row.id;
+        EXPECT_GE (v, row.min) << what << " " << row.id;
+        EXPECT_LE (v, row.max) << what << " " << row.id;
+    }
+
     /** A knob drag from press to release through the given normalised values. */
     void drag (int index, std::initializer_list<float> path)
     {
@@ -46,21 +66,9 @@ protected:
     void run (const std::vector<float>& left, const std::vector<float>& right, std::vector<float>& outL, std::vector<float>& outR,
               int blockSize = 512)
     {
-        const int n = (int) left.size();
-        outL.resize ((size_t) n);
-        outR.resize ((size_t) n);
-        juce::AudioBuffer<float> buffer (2, blockSize);
-        juce::MidiBuffer midi;
-        for (int start = 0; start < n; start += blockSize)
-        {
-            const int count = std::min (blockSize, n - start);
-            buffer.setSize (2, count, false, false, true);
-            buffer.copyFrom (0, 0, left.data() + start, count);
-            buffer.copyFrom (1, 0, right.data() + start, count);
-            p.processBlock (buffer, midi);
-            std::copy_n (buffer.getReadPointer (0), count, outL.data() + start);
-            std::copy_n (buffer.getReadPointer (1), count, outR.data() + start);
-        }
+        auto out = runBlocks (p, { left, right }, blockSize);
+        outL = std::move (out[0]);
+        outR = std::move (out[1]);
     }
 
     /** Runs the message loop for a while, so that the 50 ms timer fires. */

@@ -11,26 +11,14 @@ using SlotEditing = farrow::test::ProcessorFixture;
 constexpr int room = 54;
 constexpr int hall = 55;
 
-/** Every value of one slot's twelve parameters, real. */
-std::array<float, 12> slotValues (const FarrowdeckAudioProcessor& p, int slot)
-{
-    std::array<float, 12> values {};
-    for (int k = 0; k < 12; ++k)
-    {
-        auto* param = p.params[(size_t) slotParam (slot, k)];
-        values[(size_t) k] = param->convertFrom0to1 (param->getValue());
-    }
-    return values;
-}
-
 TEST_F (SlotEditing, ChoosingAReverbInAnEmptySlotIsOneStepThatUndoFullyRestores)
 {
     const int slot = 2;
-    const auto empty = slotValues (p, slot);
+    const auto empty = slotReals (slot);
     const auto beforeAll = p.history->capture();
 
     p.choosePedal (slot, room);
-    const auto v = slotValues (p, slot);
+    const auto v = slotReals (slot);
     EXPECT_EQ (v[farrow::offType], 54.0f);
     // Pre-delay 0 ms, Low Cut 80 Hz, Width 100 %, and no fourth extra (0.5).
     EXPECT_NEAR (v[farrow::offX1], 0.0f, 1.0e-6f);
@@ -43,7 +31,7 @@ TEST_F (SlotEditing, ChoosingAReverbInAnEmptySlotIsOneStepThatUndoFullyRestores)
     EXPECT_EQ (undoSteps(), 1);
 
     ASSERT_TRUE (p.history->undo());
-    EXPECT_EQ (slotValues (p, slot), empty);
+    EXPECT_EQ (slotReals (slot), empty);
     EXPECT_EQ (p.history->capture(), beforeAll);
 }
 
@@ -169,7 +157,7 @@ TEST_F (SlotEditing, SwappingTwoSlotsExchangesEverythingAndUndoesInOneStep)
     p.setDepth (0, slotParam (b, farrow::offLp), -0.2f);
     p.morphA[(size_t) (10 * b + 5)].store (0.7f);
 
-    const auto valuesA = slotValues (p, a), valuesB = slotValues (p, b);
+    const auto valuesA = slotReals (a), valuesB = slotReals (b);
     const auto before = p.history->capture();
     const int steps = undoSteps();
 
@@ -177,8 +165,8 @@ TEST_F (SlotEditing, SwappingTwoSlotsExchangesEverythingAndUndoesInOneStep)
     EXPECT_EQ (undoSteps(), steps + 1);
     for (int k = 0; k < 12; ++k)
     {
-        EXPECT_NEAR (slotValues (p, a)[(size_t) k], valuesB[(size_t) k], 1.0e-3f) << "slot a, parameter " << k;
-        EXPECT_NEAR (slotValues (p, b)[(size_t) k], valuesA[(size_t) k], 1.0e-3f) << "slot b, parameter " << k;
+        EXPECT_NEAR (slotReals (a)[(size_t) k], valuesB[(size_t) k], 1.0e-3f) << "slot a, parameter " << k;
+        EXPECT_NEAR (slotReals (b)[(size_t) k], valuesA[(size_t) k], 1.0e-3f) << "slot b, parameter " << k;
     }
     EXPECT_EQ (p.slotPresets[(size_t) a], "");
     EXPECT_EQ (p.slotPresets[(size_t) b], "Small");
@@ -190,8 +178,8 @@ TEST_F (SlotEditing, SwappingTwoSlotsExchangesEverythingAndUndoesInOneStep)
 
     ASSERT_TRUE (p.history->undo());
     EXPECT_EQ (p.history->capture(), before);
-    EXPECT_EQ (slotValues (p, a), valuesA);
-    EXPECT_EQ (slotValues (p, b), valuesB);
+    EXPECT_EQ (slotReals (a), valuesA);
+    EXPECT_EQ (slotReals (b), valuesB);
 }
 
 TEST_F (SlotEditing, SwappingASlotWithItselfOrOffTheBoardDoesNothing)
