@@ -14,20 +14,8 @@ double outputLevelDb (FarrowdeckAudioProcessor& processor, double frequency = 10
 {
     const int n = (int) rate;
     const auto in = farrow::test::sine (frequency, rate, n, 0.05f);
-    std::vector<float> out ((size_t) n);
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    juce::MidiBuffer midi;
-
-    for (int start = 0; start < n; start += blockSize)
-    {
-        const int count = std::min (blockSize, n - start);
-        buffer.setSize (2, count, false, false, true);
-        for (int ch = 0; ch < 2; ++ch)
-            buffer.copyFrom (ch, 0, in.data() + start, count);
-        processor.processBlock (buffer, midi);
-        std::copy_n (buffer.getReadPointer (0), count, out.data() + start);
-    }
-    return farrow::test::levelDb (out, frequency, rate, n - n / 5, n);
+    const auto out = farrow::test::runBlocks (processor, { in, in }, blockSize);
+    return farrow::test::levelDb (out[0], frequency, rate, n - n / 5, n);
 }
 
 class ModulationAudio : public farrow::test::ProcessorFixture

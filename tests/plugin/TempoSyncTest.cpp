@@ -10,29 +10,13 @@
 
 namespace
 {
-/** A host play head that reports a tempo, or none. */
-class TestPlayHead : public juce::AudioPlayHead
-{
-public:
-    double bpm = 120.0;
-    bool reportsTempo = true;
-
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        if (reportsTempo)
-            info.setBpm (bpm);
-        return info;
-    }
-};
-
 class TempoSync : public farrow::test::ProcessorFixture,
                   public ::testing::WithParamInterface<int>
 {
 protected:
     static constexpr double rate = 48000.0;
     static constexpr int blockSize = 480;
-    TestPlayHead head;
+    farrow::test::TempoPlayHead head;
 
     void SetUp() override
     {
@@ -45,6 +29,7 @@ protected:
         setNorm (pOversampling, (float) GetParam() / 3.0f);
         setNorm (pLimiter, 0.0f);
         setNorm (pDcBlock, 0.0f);
+        head.bpm = 120.0;
         p.setPlayHead (&head);
         p.prepareToPlay (rate, blockSize);
     }
@@ -101,13 +86,12 @@ TEST_P (TempoSync, SyncDelayFollowsTheHostTempo)
     EXPECT_GT (size, whole);
 
     // A host that stops reporting a tempo leaves the last one.
-    head.reportsTempo = false;
+    head.bpm = std::nullopt;
     settle();
     std::tie (at, size) = echoOfImpulse (2 * 48000);
     EXPECT_EQ (at, 48000 + latency) << "no tempo from the host";
 
     // A fast tempo: 1/4 at 400 bpm is 0.15 s.
-    head.reportsTempo = true;
     head.bpm = 400.0;
     settle();
     std::tie (at, size) = echoOfImpulse (48000);
