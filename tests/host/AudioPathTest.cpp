@@ -12,14 +12,7 @@ namespace
 {
     constexpr int latencyOf[4] = { 0, 49, 60, 65 };
 
-    std::vector<float> noise (int n, juce::int64 seed)
-    {
-        juce::Random random (seed);
-        std::vector<float> out ((size_t) n);
-        for (auto& s : out)
-            s = random.nextFloat() * 1.8f - 0.9f; // below the limiter's ceiling
-        return out;
-    }
+    constexpr float loud = 0.9f; // noise below the limiter's ceiling
 
     /** Samples from `from` on where out is not in delayed by `delay` (silence before it). */
     int mismatches (const std::vector<float>& in, const std::vector<float>& out, int delay, int from = 0)
@@ -54,7 +47,7 @@ TEST_P (HostTest, EmptyBoardIsADelayOfTheReportedLatency)
     const int latency = latencyOnceReported (*plugin, latencyOf[2]);
     EXPECT_EQ (latency, latencyOf[2]) << "the default 4x";
 
-    const auto left = noise (24000, 1), right = noise (24000, 2);
+    const auto left = noise (24000, 1, loud), right = noise (24000, 2, loud);
     const auto out = process (*plugin, { left, right }, 512);
     EXPECT_EQ (mismatches (left, out[0], latency), 0);
     EXPECT_EQ (mismatches (right, out[1], latency), 0);
@@ -74,7 +67,7 @@ TEST_P (HostTest, LatencyOfEachOversamplingChoice)
         setNormalised (*oversampling, (float) choice / 3.0f);
         EXPECT_EQ (latencyOnceReported (*plugin, latencyOf[choice]), latencyOf[choice]) << "choice " << choice;
 
-        const auto left = noise (9600, 10 + choice), right = noise (9600, 20 + choice);
+        const auto left = noise (9600, 10 + choice, loud), right = noise (9600, 20 + choice, loud);
         const auto out = process (*plugin, { left, right }, 512);
         EXPECT_EQ (mismatches (left, out[0], latencyOf[choice], 4800), 0) << "choice " << choice;
         EXPECT_EQ (mismatches (right, out[1], latencyOf[choice], 4800), 0) << "choice " << choice;
@@ -93,7 +86,7 @@ TEST_P (HostTest, HostBypassPassesTheAlignedInput)
     setNormalised (*level, 0.0f);         // -24 dB
     ASSERT_EQ (latencyOnceReported (*plugin, latencyOf[2]), latencyOf[2]);
 
-    const auto left = noise (9600, 3), right = noise (9600, 4);
+    const auto left = noise (9600, 3, loud), right = noise (9600, 4, loud);
     auto out = process (*plugin, { left, right }, 512);
     EXPECT_GT (mismatches (left, out[0], latencyOf[2], 4800), 1000) << "the pedal's level did not act";
 

@@ -103,6 +103,15 @@ void setNormalised (juce::AudioProcessorParameter& parameter, float normalised)
     parameter.endChangeGesture();
 }
 
+std::vector<float> noise (int n, juce::int64 seed, float amplitude)
+{
+    juce::Random random (seed);
+    std::vector<float> out ((size_t) n);
+    for (auto& s : out)
+        s = random.nextFloat() * 2.0f * amplitude - amplitude;
+    return out;
+}
+
 Channels process (juce::AudioPluginInstance& plugin, const Channels& input, int blockSize, bool bypassed)
 {
     const int inputs = plugin.getTotalNumInputChannels();

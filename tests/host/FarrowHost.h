@@ -29,6 +29,7 @@
     - setNormalised: sets a hosted parameter with a change gesture.
     - process (plugin, channels, blockSize, bypassed): runs whole signals through in
       host blocks (processBlock or processBlockBypassed); returns the output.
+    - noise (n, seed, amplitude): a test signal.
     - stateOf / restoreState: the host's state block, for round trips;
       innerDocumentOf / withInnerDocument: the plug-in's own state document inside it.
     - pumpMessagesFor / pumpMessagesUntil: the host's message loop on the test thread.
@@ -91,6 +92,9 @@ juce::String hostIdOf (const juce::AudioProcessorParameter& parameter);
 void setNormalised (juce::AudioProcessorParameter& parameter, float normalised);
 
 using Channels = std::vector<std::vector<float>>;
+
+/** n samples of uniform noise in -amplitude..amplitude, the same for the same seed. */
+std::vector<float> noise (int n, juce::int64 seed, float amplitude);
 
 /** Passes the signals through processBlock (or processBlockBypassed) in host blocks of
     blockSize samples; the buffer has as many channels as the plug-in's buses need. */

@@ -41,15 +41,6 @@ namespace
   </Ranges>
 </Farrowdeck>)";
 
-    std::vector<float> noise (int n, juce::int64 seed)
-    {
-        juce::Random random (seed);
-        std::vector<float> out ((size_t) n);
-        for (auto& s : out)
-            s = random.nextFloat() * 0.8f - 0.4f;
-        return out;
-    }
-
     /** One silent block: an LV2 host hears of the values a plug-in sets itself
         (here from its state) in the block that follows. */
     void settle (juce::AudioPluginInstance& plugin)
@@ -103,7 +94,7 @@ TEST_P (HostTest, ASecondInstanceRestoredFromTheFirstsStateIsTheSame)
     EXPECT_EQ (again->toString(), document->toString());
 
     // Both render the same from the same input.
-    const auto left = noise (24000, 5), right = noise (24000, 6);
+    const auto left = noise (24000, 5, 0.4f), right = noise (24000, 6, 0.4f);
     const auto a = process (*first, { left, right }, 512);
     const auto b = process (*second, { left, right }, 512);
     ASSERT_EQ (a.size(), b.size());
