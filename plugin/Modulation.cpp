@@ -439,7 +439,10 @@ void FarrowdeckAudioProcessor::setMorphAbsolute (bool on)
     {
         // The morph row becomes the distance between the ends, and the knobs step
         // back by the share the morph now adds, so the sound stays.
-        morphAbsolute.store (false);
+        {
+            const std::lock_guard<std::mutex> lock (stateLock);
+            morphAbsolute.store (false);
+        }
         const bool bothSet = morphEndSet[0].load() && morphEndSet[1].load();
 
         for (int t = 0; t < numTargets; ++t)

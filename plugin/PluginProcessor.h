@@ -269,9 +269,11 @@ private:
     // The host's state calls read and replace, on a thread of their own, what the
     // message thread edits besides the parameters: depths, morph ends and flags,
     // macro and slot preset names, the current preset. Every change of those and
-    // every whole read of them holds this lock, so each side sees the other's work
-    // whole. Taken last and briefly: never across a parameter write or the opening
-    // or closing of an undo group.
+    // every whole read of them holds this lock, so that a restore replaces them all
+    // between two steps of an edit, a saved state holds each step whole, and the
+    // names, which are not atomic, are never read while written. Taken last and
+    // briefly: never across a parameter write or the opening or closing of an undo
+    // group, so a compound edit may be saved half done, as a block may hear it.
     mutable std::mutex stateLock;
     std::array<juce::String, farrow::numMacros> macroNames;
 
