@@ -70,7 +70,7 @@ int FarrowdeckAudioProcessor::getCurrentFactoryPreset() const
 
 void FarrowdeckAudioProcessor::writeSlot (int slot, const farrow::factory::SlotValues& values, bool withPedal)
 {
-    if (slot < 0 || slot >= farrow::numSlots)
+    if (! farrow::isSlot (slot))
         return;
 
     const farrow::ParamHistory::ScopedGroup group (*history);

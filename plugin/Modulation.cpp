@@ -239,7 +239,7 @@ void FarrowdeckAudioProcessor::clearSource (int source)
 
 void FarrowdeckAudioProcessor::swapSlotDepths (int slotA, int slotB)
 {
-    if (slotA < 0 || slotA >= farrow::numSlots || slotB < 0 || slotB >= farrow::numSlots)
+    if (! farrow::isSlot (slotA) || ! farrow::isSlot (slotB))
         return;
 
     auto exchange = [] (std::atomic<float>& x, std::atomic<float>& y)

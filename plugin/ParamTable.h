@@ -67,6 +67,8 @@ enum BoardParam
 
 constexpr int slotParam (int slot, int offset) noexcept { return paramsPerSlot * slot + offset; }
 
+constexpr bool isSlot (int slot) noexcept { return slot >= 0 && slot < numSlots; }
+
 /** The row of a parameter index, the index clamped to 0..89. */
 const ParamSpec& spec (int index) noexcept;
 

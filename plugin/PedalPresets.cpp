@@ -72,7 +72,7 @@ namespace
 //==============================================================================
 const farrow::dsp::PedalInfo* FarrowdeckAudioProcessor::slotPedal (int slot) const
 {
-    if (slot < 0 || slot >= farrow::numSlots)
+    if (! farrow::isSlot (slot))
         return nullptr;
     return farrow::dsp::findPedal (farrow::wholeNumber (rawValue (slotParam (slot, farrow::offType))));
 }

@@ -5,15 +5,8 @@
 
 #include <cmath>
 
+using farrow::isSlot;
 using farrow::slotParam;
-
-namespace
-{
-    bool isSlot (int slot) noexcept
-    {
-        return slot >= 0 && slot < farrow::numSlots;
-    }
-} // namespace
 
 void FarrowdeckAudioProcessor::setPedal (int slot, int id)
 {
