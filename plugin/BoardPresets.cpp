@@ -12,10 +12,7 @@ namespace
 
 juce::File FarrowdeckAudioProcessor::getPresetFolder()
 {
-    auto folder = juce::File::getSpecialLocation (juce::File::userMusicDirectory)
-                      .getChildFile ("Orvo Works")
-                      .getChildFile ("Farrowdeck")
-                      .getChildFile ("Presets");
+    const auto folder = farrow::files::musicFolder().getChildFile ("Presets");
     folder.createDirectory(); // a failure shows later, when a file is written
     return folder;
 }

@@ -79,9 +79,7 @@ const farrow::dsp::PedalInfo* FarrowdeckAudioProcessor::slotPedal (int slot) con
 
 juce::File FarrowdeckAudioProcessor::getPedalPresetFolder (int pedal)
 {
-    return juce::File::getSpecialLocation (juce::File::userMusicDirectory)
-        .getChildFile ("Orvo Works")
-        .getChildFile ("Farrowdeck")
+    return farrow::files::musicFolder()
         .getChildFile ("Pedal Presets")
         .getChildFile (juce::File::createLegalFileName (farrow::dsp::pedalName (pedal)));
 }

@@ -13,6 +13,11 @@
 namespace farrow::files
 {
 
+juce::File musicFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userMusicDirectory).getChildFile ("Orvo Works").getChildFile ("Farrowdeck");
+}
+
 bool readSmallFile (const juce::File& file, juce::String& text, juce::int64 maxBytes)
 {
     text.clear();

@@ -5,6 +5,10 @@
 namespace farrow::files
 {
 
+/** Orvo Works/Farrowdeck in the user's Music folder, which holds the board and pedal
+    presets; not created. */
+juce::File musicFolder();
+
 /*  The user's own folders and files are outside input: a preset "file" may be a
     pipe or a device that blocks or never ends, a huge file, or a folder linked
     into itself.
