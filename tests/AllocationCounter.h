@@ -1,8 +1,9 @@
 #pragma once
 
 // Counts heap allocations made on the calling thread while a counter is alive.
-// The counting global operator new lives in CountingNew.h, which exactly one
-// .cpp of each test executable includes (tests/engine/CountingNew.cpp).
+// The counting global operator new lives in CountingNew.h, which one .cpp of an
+// executable that uses the counter includes (for the engine tests,
+// tests/engine/CountingNew.cpp).
 
 namespace farrow::test
 {
