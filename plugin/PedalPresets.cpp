@@ -105,16 +105,16 @@ juce::Array<FarrowdeckAudioProcessor::PedalPresetRef> FarrowdeckAudioProcessor::
     return list;
 }
 
+juce::String FarrowdeckAudioProcessor::getSlotPresetName (int slot) const
+{
+    const std::lock_guard<std::mutex> lock (stateLock);
+    return slotPresets[(size_t) juce::jlimit (0, farrow::numSlots - 1, slot)];
+}
+
 juce::File FarrowdeckAudioProcessor::getSlotPresetFile (int slot) const
 {
     slot = juce::jlimit (0, farrow::numSlots - 1, slot);
-    juce::String name;
-    {
-        const std::lock_guard<std::mutex> lock (stateLock);
-        name = slotPresets[(size_t) slot];
-    }
-
-    const auto fileName = farrow::presetFileName (name);
+    const auto fileName = farrow::presetFileName (getSlotPresetName (slot));
     if (fileName.isEmpty())
         return {};
 

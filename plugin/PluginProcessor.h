@@ -151,6 +151,10 @@ public:
     /** "Default", the pedal's factory presets, then its user files in natural
         order; empty for an empty slot or an unknown pedal. */
     static juce::Array<PedalPresetRef> findPedalPresets (int pedal);
+    /** The name of the pedal preset last loaded into or saved from a slot (0..5,
+        limited); empty when none. A host may restore a state on a thread of its
+        own, so this is the way to read slotPresets. */
+    juce::String getSlotPresetName (int slot) const;
     /** The user file of the slot's current preset name, or no file. */
     juce::File getSlotPresetFile (int slot) const;
     /** Loads a preset's values into the slot (the pedal and On stay) as one undo
@@ -225,6 +229,8 @@ public:
     /** [0] input peak, [1] output peak, [2..7] slot peaks (linear), [8..13] slot reductions in dB. */
     std::array<std::atomic<float>, 14> meters {};
     std::atomic<double> bpm { 120.0 };
+    /** The pedal preset in each slot; written under the state lock, read with
+        getSlotPresetName wherever a host may restore a state meanwhile. */
     std::array<juce::String, farrow::numSlots> slotPresets;
 
     std::array<juce::NormalisableRange<float>, farrow::numParams> ranges;

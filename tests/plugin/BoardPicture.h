@@ -32,7 +32,8 @@ struct BoardPicture
             macroNames[(size_t) m] = p.getMacroName (m);
         uiScale = p.uiScale.load();
         presetName = p.getPresetName();
-        slotPresets = p.slotPresets;
+        for (int s = 0; s < numSlots; ++s)
+            slotPresets[(size_t) s] = p.getSlotPresetName (s);
     }
 };
 
