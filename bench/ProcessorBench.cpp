@@ -45,16 +45,19 @@ namespace
 
     // Six pedals from across the catalogue with every board stage working, at the
     // default 4x oversampling.
+    void busyBoard (FarrowdeckAudioProcessor& p)
+    {
+        const auto list = farrow::dsp::pedalList();
+        for (int slot = 0; slot < farrow::numSlots; ++slot)
+            farrow::test::setReal (p, slotParam (slot, farrow::offType), (float) list[(size_t) (slot * 11) % list.size()]->id);
+        farrow::test::setReal (p, farrow::pLowKeep, 100.0f);
+        farrow::test::setReal (p, farrow::pGate, -60.0f);
+        farrow::test::setReal (p, farrow::pMix, 0.9f);
+    }
+
     void processorBusy (benchmark::State& state)
     {
-        runCallback (state, [] (FarrowdeckAudioProcessor& p) {
-            const auto list = farrow::dsp::pedalList();
-            for (int slot = 0; slot < farrow::numSlots; ++slot)
-                farrow::test::setReal (p, slotParam (slot, farrow::offType), (float) list[(size_t) (slot * 11) % list.size()]->id);
-            farrow::test::setReal (p, farrow::pLowKeep, 100.0f);
-            farrow::test::setReal (p, farrow::pGate, -60.0f);
-            farrow::test::setReal (p, farrow::pMix, 0.9f);
-        });
+        runCallback (state, busyBoard);
     }
     BENCHMARK (processorBusy);
 } // namespace

@@ -29,10 +29,11 @@ namespace
     int latencyOnceReported (juce::AudioPluginInstance& plugin, int wanted)
     {
         const std::vector<float> silence (512, 0.0f);
-        pumpMessagesUntil (1000, [&] {
-            process (plugin, { silence, silence }, 512);
-            return plugin.getLatencySamples() == wanted;
-        });
+        pumpMessagesUntil (1000, [&]
+                                 {
+                                     process (plugin, { silence, silence }, 512);
+                                     return plugin.getLatencySamples() == wanted;
+                                 });
         return plugin.getLatencySamples();
     }
 } // namespace

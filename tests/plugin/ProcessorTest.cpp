@@ -433,12 +433,13 @@ TEST_F (Processor, DestroyWhileACallbackRuns)
     auto p = makePrepared();
     p->setPlayHead (&head);
 
-    std::thread audio ([&] {
-        juce::AudioBuffer<float> buffer (2, 64);
-        buffer.clear();
-        juce::MidiBuffer midi;
-        p->processBlock (buffer, midi);
-    });
+    std::thread audio ([&]
+                       {
+                           juce::AudioBuffer<float> buffer (2, 64);
+                           buffer.clear();
+                           juce::MidiBuffer midi;
+                           p->processBlock (buffer, midi);
+                       });
 
     while (! head.entered)
         std::this_thread::yield();
@@ -473,13 +474,14 @@ TEST_F (Processor, DestroyOffTheMessageThreadWaitsForTheTimerBody)
     std::atomic<bool> destroyed { false };
     bool leftBeforeDestroyed = false;
 
-    std::thread host ([&] {
-        while (! bodyEntered)
-            std::this_thread::yield();
-        delete p;
-        leftBeforeDestroyed = bodyLeft.load();
-        destroyed = true;
-    });
+    std::thread host ([&]
+                      {
+                          while (! bodyEntered)
+                              std::this_thread::yield();
+                          delete p;
+                          leftBeforeDestroyed = bodyLeft.load();
+                          destroyed = true;
+                      });
 
     EXPECT_TRUE (pumpMessagesUntil (5000, [&] { return destroyed.load(); }));
     host.join();
@@ -496,7 +498,8 @@ TEST_F (Processor, HostBlockSizeAndMonoDoNotChangeTheOutput)
     const auto left = noise (length, 0.3f, 7);
     const auto right = noise (length, 0.3f, 8);
 
-    auto busyBoard = [] (FarrowdeckAudioProcessor& p) {
+    auto busyBoard = [] (FarrowdeckAudioProcessor& p)
+    {
         const auto list = farrow::dsp::pedalList();
         for (int slot = 0; slot < farrow::numSlots; ++slot)
             setReal (p, slotParam (slot, farrow::offType), (float) list[(size_t) (slot * 11) % list.size()]->id);
