@@ -84,7 +84,7 @@ Board::~Board() = default;
 
 double Board::usableRate (double hostRate) noexcept
 {
-    return std::isfinite (hostRate) && hostRate >= 1000.0 && hostRate <= 1536000.0 ? hostRate : 48000.0;
+    return std::isfinite (hostRate) && hostRate >= 8000.0 && hostRate <= 768000.0 ? hostRate : 48000.0;
 }
 
 int Board::latencyFor (int choice) const noexcept

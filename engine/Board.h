@@ -135,7 +135,8 @@ public:
     double getSampleRate() const noexcept { return sampleRate; }
 
     /** The host rate the board runs at: a rate that is not finite or lies outside
-        1 kHz .. 1.536 MHz is refused and 48 kHz used instead. */
+        8 kHz .. 768 kHz is refused and 48 kHz used instead. The one rule for every
+        rate a host hands over. */
     static double usableRate (double hostRate) noexcept;
 
 private:

@@ -157,14 +157,9 @@ juce::AudioProcessorEditor* FarrowdeckAudioProcessor::createEditor()
 }
 
 //==============================================================================
-double FarrowdeckAudioProcessor::usableRate (double hostRate) noexcept
-{
-    return std::isfinite (hostRate) && hostRate >= 8000.0 && hostRate <= 768000.0 ? hostRate : 48000.0;
-}
-
 void FarrowdeckAudioProcessor::prepareToPlay (double newRate, int)
 {
-    const double rate = usableRate (newRate);
+    const double rate = farrow::dsp::Board::usableRate (newRate);
     board.prepare (rate, (int) std::lround (rawValue (farrow::pOversampling)));
 
     for (int k = 0; k < 4; ++k)

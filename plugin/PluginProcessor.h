@@ -179,10 +179,6 @@ public:
         host left a value that is not a number. */
     float rawValue (int index) const noexcept;
 
-    /** The rate the board runs at for a host rate: rates that are not finite or
-        lie outside 8 kHz..768 kHz are refused and taken as 48 kHz. */
-    static double usableRate (double hostRate) noexcept;
-
     //==============================================================================
     // Plug-in state (State.cpp) and board presets (BoardPresets.cpp).
 

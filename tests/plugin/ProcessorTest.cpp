@@ -262,7 +262,7 @@ TEST_F (Processor, AbsurdSampleRatesAreRefused)
         FarrowdeckAudioProcessor p;
         p.prepareToPlay (rate, 512);
         EXPECT_EQ (p.board.getSampleRate(), 48000.0) << rate;
-        EXPECT_EQ (FarrowdeckAudioProcessor::usableRate (rate), 48000.0) << rate;
+        EXPECT_EQ (farrow::dsp::Board::usableRate (rate), 48000.0) << rate;
 
         // A refused rate still prepares the processor: audio runs.
         juce::AudioBuffer<float> buffer (2, 64);
