@@ -33,8 +33,7 @@ struct PedalBench
     int position = 0;
 
     PedalBench (int id, double rate, double poolRate)
-        : extras (test::defaultExtras (id)),
-          chunk (std::min (256, 32 * (int) (rate / 48000.0)))
+        : extras (test::defaultExtras (id)), chunk (std::min (256, 32 * (int) (rate / 48000.0)))
     {
         const auto* info = dsp::findPedal (id);
         pedal = info->make();
@@ -94,8 +93,9 @@ inline bool registerPedalCosts (std::initializer_list<int> ids)
 {
     for (int id : ids)
         for (double rate : { 48000.0, 192000.0 })
-            benchmark::RegisterBenchmark (("pedal/" + benchName (id) + "/" + std::to_string ((int) rate / 1000) + "kHz").c_str(),
-                                          pedalCost, id, rate);
+            benchmark::RegisterBenchmark (
+                ("pedal/" + benchName (id) + "/" + std::to_string ((int) rate / 1000) + "kHz").c_str(), pedalCost, id,
+                rate);
     return true;
 }
 

@@ -5,5 +5,5 @@
 
 namespace
 {
-    const bool registered = farrow::bench::registerPedalCosts ({ 31, 32, 33, 34, 62, 63, 64, 65, 39, 40, 41, 42 });
+const bool registered = farrow::bench::registerPedalCosts ({ 31, 32, 33, 34, 62, 63, 64, 65, 39, 40, 41, 42 });
 } // namespace

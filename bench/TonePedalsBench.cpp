@@ -5,11 +5,11 @@
 
 namespace
 {
-    const bool registered = farrow::bench::registerPedalCosts ({
-        1, 17, 18, 19,      // Rodent, Warm, Tape, Iron
-        4, 2, 22,           // Chainsaw, Fold, Glitch
-        12, 13, 14, 15, 16, // Tweed, Chime, Stack, Lead, Modern
-        11, 51, 52, 53,     // EQ, Bass EQ, Mid EQ, Air EQ
-        3, 10,              // Push, Filter
-    });
+const bool registered = farrow::bench::registerPedalCosts ({
+    1, 17, 18, 19,      // Rodent, Warm, Tape, Iron
+    4, 2, 22,           // Chainsaw, Fold, Glitch
+    12, 13, 14, 15, 16, // Tweed, Chime, Stack, Lead, Modern
+    11, 51, 52, 53,     // EQ, Bass EQ, Mid EQ, Air EQ
+    3, 10,              // Push, Filter
+});
 } // namespace

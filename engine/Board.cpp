@@ -23,10 +23,7 @@ namespace
         return os;
     }
 
-    float finiteOr (float x, float fallback) noexcept
-    {
-        return std::isfinite (x) ? x : fallback;
-    }
+    float finiteOr (float x, float fallback) noexcept { return std::isfinite (x) ? x : fallback; }
 } // namespace
 
 //==============================================================================
@@ -92,10 +89,7 @@ int Board::latencyFor (int choice) const noexcept
     return latency[std::clamp (choice, 0, 3)].load (std::memory_order_acquire);
 }
 
-int Board::compensationFor (int choice) const noexcept
-{
-    return compensation[std::clamp (choice, 0, 3)];
-}
+int Board::compensationFor (int choice) const noexcept { return compensation[std::clamp (choice, 0, 3)]; }
 
 //==============================================================================
 void Board::prepare (double hostRate, int oversampling)

@@ -38,33 +38,33 @@ class Board
 {
 public:
     static constexpr int numSlots = 6;
-    static constexpr int maxChunk = 32;   // host samples per process call
-    static constexpr int maxFactor = 8;   // largest oversampling factor
+    static constexpr int maxChunk = 32; // host samples per process call
+    static constexpr int maxFactor = 8; // largest oversampling factor
 
     struct SlotSettings
     {
-        int pedal = 0;             // pedal id; unknown ids leave the slot empty
+        int pedal = 0; // pedal id; unknown ids leave the slot empty
         bool on = true;
-        float drive = 0.5f;        // passed to process unchanged
+        float drive = 0.5f; // passed to process unchanged
         float character = 0.5f;
-        float level = 0.0f;        // dB, or the third knob for kinds that take it over
-        float hp = 0.0f;           // Hz, 20..20000, active above 20.5
+        float level = 0.0f; // dB, or the third knob for kinds that take it over
+        float hp = 0.0f;    // Hz, 20..20000, active above 20.5
         float mix = 1.0f;
-        float lp = 1000000.0f;     // Hz, 20..20000, active below 19990
+        float lp = 1000000.0f;                            // Hz, 20..20000, active below 19990
         float extras[4] = { -1.0f, -1.0f, -1.0f, -1.0f }; // negative: the catalogue default
     };
 
     struct Settings
     {
         SlotSettings slots[numSlots];
-        float input = 0.0f;        // dB
-        float output = 0.0f;       // dB
+        float input = 0.0f;  // dB
+        float output = 0.0f; // dB
         float mix = 1.0f;
-        float lowKeep = 0.0f;      // Hz; the split runs above 20.5
-        float gate = -80.0f;       // dB; the gate runs above -79.9
+        float lowKeep = 0.0f; // Hz; the split runs above 20.5
+        float gate = -80.0f;  // dB; the gate runs above -79.9
         bool limiter = false;
         bool dcBlock = false;
-        int oversampling = 2;      // 0..3: off, 2x, 4x, 8x
+        int oversampling = 2; // 0..3: off, 2x, 4x, 8x
         double bpm = 120.0;
     };
 
@@ -76,7 +76,7 @@ public:
         int position = 0;
 
         void setCapacity (int capacity);
-        void setLength (int newLength) noexcept;   // limited to 0..capacity; clears the contents
+        void setLength (int newLength) noexcept; // limited to 0..capacity; clears the contents
         void clear() noexcept;
         void process (float* l, float* r, int numSamples) noexcept;
     };
@@ -84,16 +84,16 @@ public:
     struct Slot
     {
         std::vector<std::unique_ptr<Pedal>> pedals;
-        int current = -1;                          // index into pedals, -1 for none
-        float fade = 0.0f, fadeTarget = 0.0f;      // 15 ms fade of the current instance
-        bool active = false;                       // runs in this chunk
+        int current = -1;                     // index into pedals, -1 for none
+        float fade = 0.0f, fadeTarget = 0.0f; // 15 ms fade of the current instance
+        bool active = false;                  // runs in this chunk
         juce::SmoothedValue<float> level { 1.0f };
         juce::SmoothedValue<float> mix { 1.0f };
         Svf highPass, lowPass;
-        float hpHz = 20.0f, lpHz = 20000.0f;       // glided filter frequencies
-        float hpOn = 0.0f, lpOn = 0.0f;            // on/off fades of the filters
-        bool fresh = true;                         // the instance was just switched in
-        std::vector<float> pool;                   // delay memory shared by the slot's instances
+        float hpHz = 20.0f, lpHz = 20000.0f; // glided filter frequencies
+        float hpOn = 0.0f, lpOn = 0.0f;      // on/off fades of the filters
+        bool fresh = true;                   // the instance was just switched in
+        std::vector<float> pool;             // delay memory shared by the slot's instances
 
         // Readings of the last chunk
         float peak = 0.0f;
@@ -181,14 +181,14 @@ private:
     /** Per-sample constants of the host rate, computed at preparation. */
     struct HostRateConstants
     {
-        float boardFadeStep = 0.0f;    // 15 ms board crossfade
-        float osFadeStep = 0.0f;       // 5 ms oversampling switch fade
-        float dcFadeStep = 0.0f;       // 20 ms DC blocker fade
-        float gateDecay = 0.0f;        // 10 ms detector decay
-        double gateAttack = 0.0;       // 1 ms
-        double gateRelease = 0.0;      // 60 ms
-        int gateHoldSamples = 0;       // 30 ms
-        double limiterRelease = 0.0;   // 80 ms
+        float boardFadeStep = 0.0f;  // 15 ms board crossfade
+        float osFadeStep = 0.0f;     // 5 ms oversampling switch fade
+        float dcFadeStep = 0.0f;     // 20 ms DC blocker fade
+        float gateDecay = 0.0f;      // 10 ms detector decay
+        double gateAttack = 0.0;     // 1 ms
+        double gateRelease = 0.0;    // 60 ms
+        int gateHoldSamples = 0;     // 30 ms
+        double limiterRelease = 0.0; // 80 ms
     };
 
     double sampleRate = 48000.0;
@@ -213,7 +213,7 @@ private:
     Ring rawDelay, dryDelay, compDelay, lowsDelay;
     std::vector<float> rawCopy[2], dryCopy[2], lows[2];
     std::vector<float> slotDry[2];
-    Biquad crossover[4];                   // two low-pass, then two high-pass sections
+    Biquad crossover[4]; // two low-pass, then two high-pass sections
     float lowKeepHz = 0.0f;
     bool crossoverActive = false;
     // The gate's and the limiter's gains glide in double precision: in single
@@ -222,7 +222,7 @@ private:
     float gateEnv = 0.0f;
     double gateGain = 1.0;
     int gateHold = 0;
-    OnePole dcFilter;                      // 5 Hz; the blocker subtracts its low-pass
+    OnePole dcFilter; // 5 Hz; the blocker subtracts its low-pass
     float dcFade = 0.0f;
     double limiterGain = 1.0;
 

@@ -136,7 +136,7 @@ void Board::runOversampled (float* left, float* right, int n, const Settings& se
 void Board::runSlots (float* left, float* right, int m, int factor, const Settings& settings) noexcept
 {
     const double runningRate = sampleRate * factor;
-    const float fadeStep = k.boardFadeStep / (float) factor;   // 15 ms whatever the factor
+    const float fadeStep = k.boardFadeStep / (float) factor; // 15 ms whatever the factor
     const float filterFadeStep = (float) (1.0 / (0.02 * runningRate));
     const float glide = (float) smoothingFraction (0.02, runningRate, m);
 

@@ -259,8 +259,8 @@ void Board::finishOutput (float* left, float* right, int n, const Settings& sett
     }
 
     outputPeak = p;
-    limiterDb = smallestGain < 1.0 ? (smallestGain <= 0.000001 ? 120.0f : (float) (-20.0 * std::log10 (smallestGain)))
-                                   : 0.0f;
+    limiterDb =
+        smallestGain < 1.0 ? (smallestGain <= 0.000001 ? 120.0f : (float) (-20.0 * std::log10 (smallestGain))) : 0.0f;
 
     if (nonFinite)
     {

@@ -10,18 +10,9 @@ namespace farrow::dsp
 {
 
 const Division divisions[numDivisions] = {
-    { "1/32", 0.125f },
-    { "1/16T", 1.0f / 6.0f },
-    { "1/16", 0.25f },
-    { "1/8T", 1.0f / 3.0f },
-    { "1/16D", 0.375f },
-    { "1/8", 0.5f },
-    { "1/4T", 2.0f / 3.0f },
-    { "1/8D", 0.75f },
-    { "1/4", 1.0f },
-    { "1/2T", 4.0f / 3.0f },
-    { "1/4D", 1.5f },
-    { "1/2", 2.0f },
+    { "1/32", 0.125f },  { "1/16T", 1.0f / 6.0f }, { "1/16", 0.25f },       { "1/8T", 1.0f / 3.0f },
+    { "1/16D", 0.375f }, { "1/8", 0.5f },          { "1/4T", 2.0f / 3.0f }, { "1/8D", 0.75f },
+    { "1/4", 1.0f },     { "1/2T", 4.0f / 3.0f },  { "1/4D", 1.5f },        { "1/2", 2.0f },
 };
 
 const char* const noteName[12] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
@@ -114,14 +105,14 @@ namespace
     void addDistortions (List& list)
     {
         const char* category = "Distortions";
-        list.push_back (pedal (1, "Rodent", category, 0xffd9a35f, kinds::makeRodent,
-                               { "Drive", help::rodentDrive }, { "Slew", help::rodentSlew }));
-        list.push_back (pedal (17, "Warm", category, 0xffd4a373, kinds::makeWarm,
-                               { "Drive", help::warmDrive }, { "Tone", help::warmTone }));
-        list.push_back (pedal (18, "Tape", category, 0xffc9a66b, kinds::makeTape,
-                               { "Drive", help::tapeDrive }, { "Wear", help::tapeWear }));
-        list.push_back (pedal (19, "Iron", category, 0xff8d99ae, kinds::makeIron,
-                               { "Drive", help::ironDrive }, { "Core", help::ironCore }));
+        list.push_back (pedal (1, "Rodent", category, 0xffd9a35f, kinds::makeRodent, { "Drive", help::rodentDrive },
+                               { "Slew", help::rodentSlew }));
+        list.push_back (pedal (17, "Warm", category, 0xffd4a373, kinds::makeWarm, { "Drive", help::warmDrive },
+                               { "Tone", help::warmTone }));
+        list.push_back (pedal (18, "Tape", category, 0xffc9a66b, kinds::makeTape, { "Drive", help::tapeDrive },
+                               { "Wear", help::tapeWear }));
+        list.push_back (pedal (19, "Iron", category, 0xff8d99ae, kinds::makeIron, { "Drive", help::ironDrive },
+                               { "Core", help::ironCore }));
     }
 
     void addExtremes (List& list)
@@ -129,10 +120,10 @@ namespace
         const char* category = "Extreme";
         list.push_back (pedal (4, "Chainsaw", category, 0xffe05252, kinds::makeChainsaw,
                                { "Drive", help::chainsawDrive }, { "Teeth", help::chainsawTeeth }));
-        list.push_back (pedal (2, "Fold", category, 0xff4fd1c5, kinds::makeFold,
-                               { "Drive", help::foldDrive }, { "Folds", help::foldFolds }));
-        list.push_back (pedal (22, "Glitch", category, 0xff06d6a0, kinds::makeGlitch,
-                               { "Drive", help::glitchDrive }, { "Gap", help::glitchGap }));
+        list.push_back (pedal (2, "Fold", category, 0xff4fd1c5, kinds::makeFold, { "Drive", help::foldDrive },
+                               { "Folds", help::foldFolds }));
+        list.push_back (pedal (22, "Glitch", category, 0xff06d6a0, kinds::makeGlitch, { "Drive", help::glitchDrive },
+                               { "Gap", help::glitchGap }));
     }
 
     void addAmps (List& list)
@@ -146,18 +137,16 @@ namespace
         };
 
         const Amp amps[] = {
-            { 12, "Tweed", 0xffe6c07b, help::tweedDrive },
-            { 13, "Chime", 0xff7fb7be, help::chimeDrive },
-            { 14, "Stack", 0xffc8a45d, help::stackDrive },
-            { 15, "Lead", 0xffe76f51, help::leadDrive },
+            { 12, "Tweed", 0xffe6c07b, help::tweedDrive },   { 13, "Chime", 0xff7fb7be, help::chimeDrive },
+            { 14, "Stack", 0xffc8a45d, help::stackDrive },   { 15, "Lead", 0xffe76f51, help::leadDrive },
             { 16, "Modern", 0xffd62839, help::modernDrive },
         };
 
         int f = 0;
         for (const auto& a : amps)
         {
-            auto e = pedal (a.id, a.name, "Amps", a.colour, flavour (kinds::makeAmp, f++),
-                            { "Drive", a.driveHelp }, { "Tone", help::ampTone });
+            auto e = pedal (a.id, a.name, "Amps", a.colour, flavour (kinds::makeAmp, f++), { "Drive", a.driveHelp },
+                            { "Tone", help::ampTone });
             e.extras[0] = { "Bass", help::ampBass, decibels12, 0.5f };
             e.extras[1] = { "Mid", help::ampMid, decibels12, 0.5f };
             e.extras[2] = { "Treble", help::ampTreble, decibels12, 0.5f };
@@ -204,9 +193,21 @@ namespace
     {
         const ModVoice voices[] = {
             { 23, "Chorus", { "Rate", help::chorusRate, logHz (0.1f, 6.0f) }, { "Depth", help::chorusDepth }, 0.5f },
-            { 24, "Ensemble", { "Rate", help::ensembleRate, logHz (0.15f, 3.0f) }, { "Depth", help::ensembleDepth }, 0.5f },
-            { 25, "Dimension", { "Rate", help::dimensionRate, logHz (0.2f, 1.5f) }, { "Depth", help::dimensionDepth }, 0.5f },
-            { 26, "Detune", { "Detune", help::detuneDetune, lin (3.0f, 40.0f, "ct", 0) }, { "Spread", help::detuneSpread }, -1.0f },
+            { 24,
+              "Ensemble",
+              { "Rate", help::ensembleRate, logHz (0.15f, 3.0f) },
+              { "Depth", help::ensembleDepth },
+              0.5f },
+            { 25,
+              "Dimension",
+              { "Rate", help::dimensionRate, logHz (0.2f, 1.5f) },
+              { "Depth", help::dimensionDepth },
+              0.5f },
+            { 26,
+              "Detune",
+              { "Detune", help::detuneDetune, lin (3.0f, 40.0f, "ct", 0) },
+              { "Spread", help::detuneSpread },
+              -1.0f },
         };
         addModPedals (list, "Chorus", 0xff5fa8d3, 0, voices, "A copy of the sound whose delay keeps moving.");
     }
@@ -214,10 +215,22 @@ namespace
     void addFlangers (List& list)
     {
         const ModVoice voices[] = {
-            { 27, "Flanger", { "Rate", help::flangerRate, logHz (0.05f, 5.0f) }, { "Depth", help::flangerDepth }, 0.789474f }, // 55 %
-            { 28, "Jet", { "Rate", help::jetRate, logHz (0.03f, 2.0f) }, { "Depth", help::jetDepth }, 0.963158f }, // 88 %
+            { 27,
+              "Flanger",
+              { "Rate", help::flangerRate, logHz (0.05f, 5.0f) },
+              { "Depth", help::flangerDepth },
+              0.789474f }, // 55 %
+            { 28,
+              "Jet",
+              { "Rate", help::jetRate, logHz (0.03f, 2.0f) },
+              { "Depth", help::jetDepth },
+              0.963158f }, // 88 %
             { 29, "Zero", { "Rate", help::zeroRate, logHz (0.05f, 3.0f) }, { "Depth", help::zeroDepth }, -1.0f },
-            { 30, "Metal", { "Rate", help::metalRate, logHz (0.02f, 8.0f) }, { "Depth", help::metalDepth }, 0.0263158f }, // -90 %
+            { 30,
+              "Metal",
+              { "Rate", help::metalRate, logHz (0.02f, 8.0f) },
+              { "Depth", help::metalDepth },
+              0.0263158f }, // -90 %
         };
         addModPedals (list, "Flanger", 0xff9d7fe0, 4, voices,
                       "A very short moving delay with feedback: a comb sweeping through the sound.");
@@ -226,7 +239,11 @@ namespace
     void addVibratos (List& list)
     {
         const ModVoice voices[] = {
-            { 35, "Vibrato", { "Rate", help::vibratoRate, logHz (0.5f, 10.0f) }, { "Depth", help::vibratoDepth }, 0.5f },
+            { 35,
+              "Vibrato",
+              { "Rate", help::vibratoRate, logHz (0.5f, 10.0f) },
+              { "Depth", help::vibratoDepth },
+              0.5f },
             { 36, "Wow", { "Rate", help::wowRate, logHz (0.2f, 4.0f) }, { "Depth", help::wowDepth }, -1.0f },
             { 37, "Rotary", { "Speed", help::rotarySpeed, logHz (0.7f, 7.0f) }, { "Depth", help::rotaryDepth }, -1.0f },
             { 38, "Warble", { "Rate", help::warbleRate, logHz (0.5f, 12.0f) }, { "Depth", help::warbleDepth }, -1.0f },
@@ -246,7 +263,7 @@ namespace
         };
 
         const Phaser phasers[] = {
-            { 31, "Phaser", { "Rate", help::phaserRate, logHz (0.05f, 6.0f) }, help::phaserDepth, 0.315789f }, // 30 %
+            { 31, "Phaser", { "Rate", help::phaserRate, logHz (0.05f, 6.0f) }, help::phaserDepth, 0.315789f },  // 30 %
             { 32, "Phase 8", { "Rate", help::phase8Rate, logHz (0.03f, 4.0f) }, help::phase8Depth, 0.578947f }, // 55 %
             { 33, "Vibe", { "Rate", help::vibeRate, logHz (0.3f, 8.0f) }, help::vibeDepth, 0.0f },
             { 34, "Reso", { "Rate", help::resoRate, logHz (0.05f, 5.0f) }, help::resoDepth, 0.894737f }, // 85 %
@@ -276,10 +293,10 @@ namespace
         };
 
         const Wah wahs[] = {
-            { 62, "Wah", { "Pedal", help::wahPedal, logHz (420.0f, 2300.0f) }, 0.266667f }, // Q 5
-            { 63, "Growl", { "Pedal", help::growlPedal, logHz (220.0f, 1300.0f) }, 0.466667f }, // Q 8
+            { 62, "Wah", { "Pedal", help::wahPedal, logHz (420.0f, 2300.0f) }, 0.266667f },       // Q 5
+            { 63, "Growl", { "Pedal", help::growlPedal, logHz (220.0f, 1300.0f) }, 0.466667f },   // Q 8
             { 64, "Acid Wah", { "Pedal", help::acidPedal, logHz (140.0f, 6000.0f) }, 0.533333f }, // Q 9
-            { 65, "Talk", { "Pedal", help::talkPedal, plain }, 0.6f }, // Q 10
+            { 65, "Talk", { "Pedal", help::talkPedal, plain }, 0.6f },                            // Q 10
         };
 
         int f = 0;
@@ -324,13 +341,16 @@ namespace
         e.note = ringsAtANote;
         list.push_back (std::move (e));
 
-        e = resonator (41, "Chord", 2, { "Note", help::chordNote, note.scale },
-                       { "Chord", help::chordChord, choiceScale (ResonatorPedal::chordNames, ResonatorPedal::numChords) });
+        e = resonator (
+            41, "Chord", 2, { "Note", help::chordNote, note.scale },
+            { "Chord", help::chordChord, choiceScale (ResonatorPedal::chordNames, ResonatorPedal::numChords) });
         e.extras[0] = { "Decay", help::resonatorDecay, decay.scale, 0.5f }; // 632.5 ms
         e.extras[1] = damp;
-        e.extras[2] = { "Scale", help::chordScale, choiceScale (ResonatorPedal::scaleNames, ResonatorPedal::numScales), 0.0f }; // Off
+        e.extras[2] = { "Scale", help::chordScale, choiceScale (ResonatorPedal::scaleNames, ResonatorPedal::numScales),
+                        0.0f };                                                      // Off
         e.extras[3] = { "Root", help::chordRoot, choiceScale (noteName, 12), 0.0f }; // C
-        e.note = "The sound is made to ring as a chord. Choose its kind, and a scale and root to keep every chord in key.";
+        e.note =
+            "The sound is made to ring as a chord. Choose its kind, and a scale and root to keep every chord in key.";
         list.push_back (std::move (e));
 
         e = resonator (42, "Bell", 3, note, decay);
@@ -350,9 +370,9 @@ namespace
         };
 
         const Comp comps[] = {
-            { 43, "Comp", help::compRelease, 0.135135f, 0.566323f, 0.333333f }, // 4 : 1, 5 ms, 6 dB
-            { 44, "Squash", help::compRelease, 1.0f, 0.15904f, 0.111111f }, // 20 : 1, 0.3 ms, 2 dB
-            { 45, "Glue", help::compRelease, 0.027027f, 0.825707f, 0.555556f }, // 2 : 1, 30 ms, 10 dB
+            { 43, "Comp", help::compRelease, 0.135135f, 0.566323f, 0.333333f },  // 4 : 1, 5 ms, 6 dB
+            { 44, "Squash", help::compRelease, 1.0f, 0.15904f, 0.111111f },      // 20 : 1, 0.3 ms, 2 dB
+            { 45, "Glue", help::compRelease, 0.027027f, 0.825707f, 0.555556f },  // 2 : 1, 30 ms, 10 dB
             { 46, "Opto", help::optoRelease, 0.0810811f, 0.666667f, 0.666667f }, // 3 : 1, 10 ms, 12 dB
         };
 
@@ -390,9 +410,17 @@ namespace
 
         const Limiter limiters[] = {
             { 47, "Limiter", help::limiterGain, release, help::limiterCeiling, heldDown },
-            { 48, "Maximize", help::limiterGain, { "Release", help::maximizeRelease, release.scale },
-              help::limiterCeiling, heldDown },
-            { 49, "Clipper", help::clipperGain, { "Soft", help::clipperSoft }, help::clipperCeiling,
+            { 48,
+              "Maximize",
+              help::limiterGain,
+              { "Release", help::maximizeRelease, release.scale },
+              help::limiterCeiling,
+              heldDown },
+            { 49,
+              "Clipper",
+              help::clipperGain,
+              { "Soft", help::clipperSoft },
+              help::clipperCeiling,
               "Whatever is over the ceiling is cut off. The meter shows how much of the peaks is cut." },
             { 50, "Vintage", help::limiterGain, release, help::limiterCeiling, heldDown },
         };
@@ -420,14 +448,14 @@ namespace
         };
 
         const Eq eqs[] = {
-            { 11, "EQ", help::eqLow, help::eqMid, help::eqHigh,
-              0.462756f, 0.473197f, 0.0701754f, 0.508623f }, // 120 Hz, 1000 Hz, 0.70, 5000 Hz
-            { 51, "Bass EQ", help::bassEqLow, help::bassEqMid, help::bassEqHigh,
-              0.202333f, 0.0280225f, 0.122807f, 0.0f }, // 55 Hz, 220 Hz, 1.00, 1500 Hz
-            { 52, "Mid EQ", help::midEqLow, help::midEqMid, help::midEqHigh,
-              0.820079f, 0.50122f, 0.192982f, 0.320087f }, // 350 Hz, 1100 Hz, 1.40, 3200 Hz
-            { 53, "Air EQ", help::airEqLow, help::airEqMid, help::airEqHigh,
-              0.707761f, 0.841527f, 0.105263f, 0.841709f }, // 250 Hz, 3500 Hz, 0.90, 11000 Hz
+            { 11, "EQ", help::eqLow, help::eqMid, help::eqHigh, 0.462756f, 0.473197f, 0.0701754f,
+              0.508623f }, // 120 Hz, 1000 Hz, 0.70, 5000 Hz
+            { 51, "Bass EQ", help::bassEqLow, help::bassEqMid, help::bassEqHigh, 0.202333f, 0.0280225f, 0.122807f,
+              0.0f }, // 55 Hz, 220 Hz, 1.00, 1500 Hz
+            { 52, "Mid EQ", help::midEqLow, help::midEqMid, help::midEqHigh, 0.820079f, 0.50122f, 0.192982f,
+              0.320087f }, // 350 Hz, 1100 Hz, 1.40, 3200 Hz
+            { 53, "Air EQ", help::airEqLow, help::airEqMid, help::airEqHigh, 0.707761f, 0.841527f, 0.105263f,
+              0.841709f }, // 250 Hz, 3500 Hz, 0.90, 11000 Hz
         };
 
         int f = 0;
@@ -460,14 +488,34 @@ namespace
         };
 
         const Reverb reverbs[] = {
-            { 54, "Room", { "Decay", help::roomDecay, logS (0.2f, 2.0f) },
-              { "Tone", help::roomTone, logHz (2000.0f, 14000.0f) }, 0.0f, 0.354368f, false }, // 0 ms, 80 Hz
-            { 55, "Hall", { "Decay", help::hallDecay, logS (1.0f, 14.0f) },
-              { "Tone", help::hallTone, logHz (1500.0f, 12000.0f) }, 0.18f, 0.28083f, true }, // 18 ms, 60 Hz
-            { 56, "Plate", { "Decay", help::plateDecay, logS (0.4f, 7.0f) },
-              { "Tone", help::plateTone, logHz (3000.0f, 18000.0f) }, 0.0f, 0.458014f, true }, // 0 ms, 120 Hz
-            { 57, "Spring", { "Decay", help::springDecay, logS (0.8f, 5.0f) },
-              { "Tone", help::springTone, logHz (2500.0f, 6000.0f) }, 0.0f, 0.515054f, false }, // 0 ms, 150 Hz
+            { 54,
+              "Room",
+              { "Decay", help::roomDecay, logS (0.2f, 2.0f) },
+              { "Tone", help::roomTone, logHz (2000.0f, 14000.0f) },
+              0.0f,
+              0.354368f,
+              false }, // 0 ms, 80 Hz
+            { 55,
+              "Hall",
+              { "Decay", help::hallDecay, logS (1.0f, 14.0f) },
+              { "Tone", help::hallTone, logHz (1500.0f, 12000.0f) },
+              0.18f,
+              0.28083f,
+              true }, // 18 ms, 60 Hz
+            { 56,
+              "Plate",
+              { "Decay", help::plateDecay, logS (0.4f, 7.0f) },
+              { "Tone", help::plateTone, logHz (3000.0f, 18000.0f) },
+              0.0f,
+              0.458014f,
+              true }, // 0 ms, 120 Hz
+            { 57,
+              "Spring",
+              { "Decay", help::springDecay, logS (0.8f, 5.0f) },
+              { "Tone", help::springTone, logHz (2500.0f, 6000.0f) },
+              0.0f,
+              0.515054f,
+              false }, // 0 ms, 150 Hz
         };
 
         int f = 0;
@@ -494,10 +542,26 @@ namespace
         };
 
         const Voice voices[] = {
-            { { "Feedback", help::delayFeedback, percent (0.0f, 93.0f) }, 0.0f, 1.0f, 0.0f, 0.0f }, // 20 Hz, 20000 Hz, 0 %, 0.00 ms
-            { { "Feedback", help::tapeEchoFeedback, percent (0.0f, 95.0f) }, 0.389076f, 0.595635f, 0.5f, 0.35f }, // 120 Hz, 4500 Hz, 50 %, 0.35 ms
-            { { "Feedback", help::pingPongFeedback, percent (0.0f, 90.0f) }, 0.0f, 1.0f, 0.0f, 0.0f }, // 20 Hz, 20000 Hz, 0 %, 0.00 ms
-            { { "Feedback", help::dubFeedback, percent (0.0f, 115.0f) }, 0.548455f, 0.401641f, 0.8f, 0.0f }, // 250 Hz, 2200 Hz, 80 %, 0.00 ms
+            { { "Feedback", help::delayFeedback, percent (0.0f, 93.0f) },
+              0.0f,
+              1.0f,
+              0.0f,
+              0.0f }, // 20 Hz, 20000 Hz, 0 %, 0.00 ms
+            { { "Feedback", help::tapeEchoFeedback, percent (0.0f, 95.0f) },
+              0.389076f,
+              0.595635f,
+              0.5f,
+              0.35f }, // 120 Hz, 4500 Hz, 50 %, 0.35 ms
+            { { "Feedback", help::pingPongFeedback, percent (0.0f, 90.0f) },
+              0.0f,
+              1.0f,
+              0.0f,
+              0.0f }, // 20 Hz, 20000 Hz, 0 %, 0.00 ms
+            { { "Feedback", help::dubFeedback, percent (0.0f, 115.0f) },
+              0.548455f,
+              0.401641f,
+              0.8f,
+              0.0f }, // 250 Hz, 2200 Hz, 80 %, 0.00 ms
         };
 
         struct Name
@@ -507,7 +571,7 @@ namespace
         };
 
         // Flavours 0..3 run free, 4..7 are the same four voices in time with the project.
-        const Name names[] = { { 58, "Delay" }, { 59, "Tape Echo" }, { 60, "Ping Pong" }, { 61, "Dub Echo" },
+        const Name names[] = { { 58, "Delay" },      { 59, "Tape Echo" }, { 60, "Ping Pong" }, { 61, "Dub Echo" },
                                { 66, "Sync Delay" }, { 67, "Sync Tape" }, { 68, "Sync Ping" }, { 69, "Sync Dub" } };
 
         for (int f = 0; f < 8; ++f)
@@ -524,9 +588,10 @@ namespace
             e.extras[1] = { "High Cut", help::delayHighCut, logHz (500.0f, 20000.0f), v.highCut };
             e.extras[2] = { "Drive", help::delayDrive, plain, v.drive };
             e.extras[3] = { "Wow", help::delayWow, lin (0.0f, 1.0f, "ms", 2), v.wow };
-            e.note = sync ? "Echoes in time with the project. Only the echoes come out: MIX is how much of them you hear."
-                          : "Echoes. Type the time in ms, or as a note length (1/8D). Only the echoes come out: "
-                            "MIX is how much of them you hear.";
+            e.note =
+                sync ? "Echoes in time with the project. Only the echoes come out: MIX is how much of them you hear."
+                     : "Echoes. Type the time in ms, or as a note length (1/8D). Only the echoes come out: "
+                       "MIX is how much of them you hear.";
             list.push_back (std::move (e));
         }
     }
@@ -564,17 +629,17 @@ namespace
                    { "Time", help::haasTime, logS (0.0005f, 0.04f) }, { "Amount", help::haasAmount });
         e.extras[0] = { "Side", help::haasSide, plain, 1.0f };
         e.extras[1] = { "Bass Mono", help::haasBassMono, logHz (20.0f, 500.0f), 0.556641f }; // 120 Hz
-        e.extras[2] = { "Tone", help::haasTone, toneScale, 1.0f }; // 20000 Hz
+        e.extras[2] = { "Tone", help::haasTone, toneScale, 1.0f };                           // 20000 Hz
         e.note = "One side a few milliseconds late: very wide, and not mono-compatible.";
         list.push_back (std::move (e));
     }
 
     void addUtilities (List& list)
     {
-        list.push_back (pedal (3, "Push", "Utilities", 0xffb8c0cc, kinds::makePush,
-                               { "Drive", help::pushDrive }, { "Freq", help::pushFreq }));
-        list.push_back (pedal (10, "Filter", "Utilities", 0xffe9c46a, kinds::makeFilter,
-                               { "Reso", help::filterReso }, { "Cutoff", help::filterCutoff }));
+        list.push_back (pedal (3, "Push", "Utilities", 0xffb8c0cc, kinds::makePush, { "Drive", help::pushDrive },
+                               { "Freq", help::pushFreq }));
+        list.push_back (pedal (10, "Filter", "Utilities", 0xffe9c46a, kinds::makeFilter, { "Reso", help::filterReso },
+                               { "Cutoff", help::filterCutoff }));
     }
 
     //==============================================================================

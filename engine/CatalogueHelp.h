@@ -10,16 +10,19 @@ namespace farrow::dsp::help
 
 // Distortions
 constexpr const char* rodentDrive = "Drive: the gain into the clipper, from a rough edge to a square wave";
-constexpr const char* rodentSlew = "Slew: how slowly the output may swing, from sharp edges at 0 % to slow ones at 100 %. "
-                                   "Turned up, the sound gets darker and smoother";
+constexpr const char* rodentSlew =
+    "Slew: how slowly the output may swing, from sharp edges at 0 % to slow ones at 100 %. "
+    "Turned up, the sound gets darker and smoother";
 constexpr const char* warmDrive = "Drive: the gain into a soft clipper, from 6 dB to 42 dB. Only the part above 250 Hz "
                                   "is clipped; the lows pass clean beside it";
 constexpr const char* warmTone = "Tone: a low-pass over the whole sound, from dark at 900 Hz to open at 9 kHz";
-constexpr const char* tapeDrive = "Drive: how hard the tape is hit, from 0 dB to 24 dB. The level stays about the same, "
-                                  "and loud passages dull the top";
+constexpr const char* tapeDrive =
+    "Drive: how hard the tape is hit, from 0 dB to 24 dB. The level stays about the same, "
+    "and loud passages dull the top";
 constexpr const char* tapeWear = "Wear: how worn the tape is. Turned up, the top rolls off further, from 18 kHz down "
                                  "towards 2.5 kHz, and loud passages darken it more";
-constexpr const char* ironDrive = "Drive: how hard the lows are saturated, from 0 dB to 26 dB. The level stays about the same";
+constexpr const char* ironDrive =
+    "Drive: how hard the lows are saturated, from 0 dB to 26 dB. The level stays about the same";
 constexpr const char* ironCore = "Core: where the lows end, from 60 Hz to 500 Hz. Below it the sound is saturated; "
                                  "above it passes clean";
 
@@ -32,7 +35,8 @@ constexpr const char* foldDrive = "Drive: the gain into the wavefolder, from 0 d
                                   "in, the more often it folds back on itself";
 constexpr const char* foldFolds = "Folds: how many times the wave is folded, from 1 to 6. More folds give brighter, "
                                   "more metallic overtones";
-constexpr const char* glitchDrive = "Drive: the gain before the sound is cut at full scale and scrambled, from 0 dB to 24 dB";
+constexpr const char* glitchDrive =
+    "Drive: the gain before the sound is cut at full scale and scrambled, from 0 dB to 24 dB";
 constexpr const char* glitchGap = "Gap: how far back the copy lies that the sound is crossed with bit by bit, from "
                                   "0.02 ms to 3 ms. Short gaps fizz; long ones buzz and stutter";
 
@@ -69,14 +73,16 @@ constexpr const char* detuneDetune = "Detune: how far the two copies are tuned a
 constexpr const char* detuneSpread = "Spread: where the two copies sit. At 0 % both sides get both; at 100 % the "
                                      "higher copy is on the left and the lower one on the right";
 constexpr const char* flangerRate = "Rate: how fast the comb sweeps, from 0.05 Hz to 5 Hz";
-constexpr const char* flangerDepth = "Depth: how far the comb sweeps, from standing still at 0.4 ms to a sweep up to 7 ms";
+constexpr const char* flangerDepth =
+    "Depth: how far the comb sweeps, from standing still at 0.4 ms to a sweep up to 7 ms";
 constexpr const char* jetRate = "Rate: how fast the comb sweeps, from 0.03 Hz to 2 Hz";
 constexpr const char* jetDepth = "Depth: how far the comb sweeps, from standing still at 0.15 ms to a sweep up to 4 ms";
 constexpr const char* zeroRate = "Rate: how fast the moving copy sweeps, from 0.05 Hz to 3 Hz";
 constexpr const char* zeroDepth = "Depth: how far the moving copy swings either side of the still one, up to nearly "
                                   "3 ms, passing right through it (the whole pedal is 3 ms late)";
 constexpr const char* metalRate = "Rate: how fast the comb sweeps, from 0.02 Hz to 8 Hz";
-constexpr const char* metalDepth = "Depth: how far the comb sweeps, from standing still at 0.8 ms to a sweep up to 12 ms";
+constexpr const char* metalDepth =
+    "Depth: how far the comb sweeps, from standing still at 0.8 ms to a sweep up to 12 ms";
 constexpr const char* vibratoRate = "Rate: how fast the pitch moves, from 0.5 Hz to 10 Hz. Faster than 3 Hz the "
                                     "depth is held back";
 constexpr const char* vibratoDepth = "Depth: how far the pitch moves: the delay swings up to 3 ms either way";
@@ -111,7 +117,8 @@ constexpr const char* resoDepth = "Depth: how far the peaks sweep, from standing
                                   "from 150 Hz to 3 kHz";
 constexpr const char* phaserFeedback = "Feedback: how much of the output goes round again, from 0 to 95 %. More "
                                        "sharpens the notches into ringing peaks";
-constexpr const char* phaserShift = "Shift: moves the whole sweep up or down, up to an octave (12 semitones) either way";
+constexpr const char* phaserShift =
+    "Shift: moves the whole sweep up or down, up to an octave (12 semitones) either way";
 constexpr const char* phaserStereo = "Stereo: how far apart the two sides sweep, from together at 0 % to twice the "
                                      "pedal's own offset at 200 %";
 
@@ -124,8 +131,10 @@ constexpr const char* talkPedal = "Pedal: the vowel, from \"oo\" through \"ah\" 
 constexpr const char* wahEnv = "Env: how much the playing moves the filter. Above the middle, playing harder opens "
                                "it from the Pedal position; below, it closes it. The middle does nothing";
 constexpr const char* wahQ = "Q: how sharp the resonance is, from 1 (soft) to 16 (a narrow, vocal peak)";
-constexpr const char* wahAttack = "Attack: how fast the filter follows the playing as it gets louder, from 1 ms to 50 ms";
-constexpr const char* wahRelease = "Release: how fast the filter falls back as the playing gets quieter, from 20 ms to 1 s";
+constexpr const char* wahAttack =
+    "Attack: how fast the filter follows the playing as it gets louder, from 1 ms to 50 ms";
+constexpr const char* wahRelease =
+    "Release: how fast the filter falls back as the playing gets quieter, from 20 ms to 1 s";
 
 // Resonators
 constexpr const char* resonatorNote = "Note: the note it rings at, from C1 to C6. Type a note name (A3, C#2) or a "
@@ -169,7 +178,8 @@ constexpr const char* clipperSoft = "Soft: the shape of the cut, from a square c
 constexpr const char* clipperCeiling = "Ceiling: where the peaks are cut off, from -12 dB to 0 dB";
 
 // Equalisers: each has its own band frequencies.
-constexpr const char* eqLow = "Low: cut or boost below about 120 Hz, up to 12 dB either way. The middle of the knob is flat";
+constexpr const char* eqLow =
+    "Low: cut or boost below about 120 Hz, up to 12 dB either way. The middle of the knob is flat";
 constexpr const char* eqMid = "Mid: cut or boost around 1 kHz, up to 12 dB either way. The middle of the knob is flat";
 constexpr const char* eqHigh = "High: cut or boost above about 5 kHz, in dB. 0 dB is flat (this pedal uses the "
                                "slot's third knob as its High band, so it has no Level)";
@@ -198,13 +208,17 @@ constexpr const char* eqHighFreq = "High Freq: where the High band is, from 1.5 
 
 // Reverbs: decay and tone ranges are each room's own.
 constexpr const char* roomDecay = "Decay: how long the reverb lasts, from 0.2 s to 2 s";
-constexpr const char* roomTone = "Tone: where the reverb's highs start to die away, from 2 kHz (dark) to 14 kHz (bright)";
+constexpr const char* roomTone =
+    "Tone: where the reverb's highs start to die away, from 2 kHz (dark) to 14 kHz (bright)";
 constexpr const char* hallDecay = "Decay: how long the reverb lasts, from 1 s to 14 s";
-constexpr const char* hallTone = "Tone: where the reverb's highs start to die away, from 1.5 kHz (dark) to 12 kHz (bright)";
+constexpr const char* hallTone =
+    "Tone: where the reverb's highs start to die away, from 1.5 kHz (dark) to 12 kHz (bright)";
 constexpr const char* plateDecay = "Decay: how long the reverb lasts, from 0.4 s to 7 s";
-constexpr const char* plateTone = "Tone: where the reverb's highs start to die away, from 3 kHz (dark) to 18 kHz (bright)";
+constexpr const char* plateTone =
+    "Tone: where the reverb's highs start to die away, from 3 kHz (dark) to 18 kHz (bright)";
 constexpr const char* springDecay = "Decay: how long the springs ring, from 0.8 s to 5 s";
-constexpr const char* springTone = "Tone: where the springs' highs start to die away, from 2.5 kHz (dark) to 6 kHz (bright)";
+constexpr const char* springTone =
+    "Tone: where the springs' highs start to die away, from 2.5 kHz (dark) to 6 kHz (bright)";
 constexpr const char* reverbPreDelay = "Pre-delay: a gap before the reverb starts, from 0 to 100 ms";
 constexpr const char* reverbLowCut = "Low Cut: takes the lows out of the reverb below it, from 20 Hz to 1 kHz";
 constexpr const char* reverbWidth = "Width: how wide the reverb is, from mono at 0 % to full stereo at 100 %";
@@ -244,7 +258,8 @@ constexpr const char* spreaderTilt = "Tilt: leans the width towards the lows or 
 constexpr const char* spreaderLow = "Low: how much the lows below the Low Split are spread, from 0 to 100 %";
 constexpr const char* spreaderMid = "Mid: how much the band from the Low Split to 2.5 kHz is spread, from 0 to 100 %";
 constexpr const char* spreaderHigh = "High: how much the highs above 2.5 kHz are spread, from 0 to 100 %";
-constexpr const char* spreaderLowSplit = "Low Split: where the Low band ends and the Mid band begins, from 80 Hz to 800 Hz";
+constexpr const char* spreaderLowSplit =
+    "Low Split: where the Low band ends and the Mid band begins, from 80 Hz to 800 Hz";
 constexpr const char* haasTime = "Time: how late the held-back side is, from 0.5 ms to 40 ms";
 constexpr const char* haasAmount = "Amount: how much of the late side you hear, from none (the sound as it came in) "
                                    "to all of it";

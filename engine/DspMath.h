@@ -10,16 +10,10 @@ namespace farrow::dsp
 constexpr double pi = 3.14159265358979323846;
 
 /** Knob and extra values are limited to 0..1 before use. */
-inline float clamp01 (float x) noexcept
-{
-    return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
-}
+inline float clamp01 (float x) noexcept { return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f; }
 
 /** dB to gain; at or below -96 dB the gain is exactly 0. */
-inline float dbToGain (float db) noexcept
-{
-    return db <= -96.0f ? 0.0f : std::pow (10.0f, db / 20.0f);
-}
+inline float dbToGain (float db) noexcept { return db <= -96.0f ? 0.0f : std::pow (10.0f, db / 20.0f); }
 
 /** How far a one-pole glide with a time constant of `seconds` moves towards its
     target over `samples` samples: 1 - exp(-samples / (seconds x rate)). Kept in
@@ -38,10 +32,7 @@ inline float smoothingFractionMs (double ms, double rate) noexcept
 }
 
 /** Per-sample 5 ms smoothing coefficient at a rate. */
-inline float smoothingCoefficient (double rate) noexcept
-{
-    return (float) smoothingFraction (0.005, rate);
-}
+inline float smoothingCoefficient (double rate) noexcept { return (float) smoothingFraction (0.005, rate); }
 
 /** 5 ms smoothing stepped once per call of n samples. */
 inline float blockSmoothingCoefficient (int numSamples, double rate) noexcept
@@ -95,10 +86,7 @@ inline float softLimit (float x, float knee) noexcept
 }
 
 /** Round to the nearest integer, ties to even (the current FP rounding mode). */
-inline int roundToEven (double x) noexcept
-{
-    return (int) std::nearbyint (x);
-}
+inline int roundToEven (double x) noexcept { return (int) std::nearbyint (x); }
 
 /** A knob that selects from a list of count entries: nearest index, ties to even, limited. */
 inline int listIndex (double position, int count) noexcept

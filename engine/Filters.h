@@ -37,10 +37,7 @@ struct Biquad
         return y;
     }
 
-    void clear() noexcept
-    {
-        s1[0] = s1[1] = s2[0] = s2[1] = 0.0f;
-    }
+    void clear() noexcept { s1[0] = s1[1] = s2[0] = s2[1] = 0.0f; }
 };
 
 /** Stereo trapezoidal (zero-delay-feedback) state-variable filter. */
@@ -100,10 +97,7 @@ struct Svf
         return x - k * band - low;
     }
 
-    void clear() noexcept
-    {
-        ic1[0] = ic1[1] = ic2[0] = ic2[1] = 0.0f;
-    }
+    void clear() noexcept { ic1[0] = ic1[1] = ic2[0] = ic2[1] = 0.0f; }
 };
 
 /** Coefficient a of a first-order allpass, y = a x + x1 - a y1, at a frequency the

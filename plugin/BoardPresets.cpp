@@ -7,7 +7,7 @@
 
 namespace
 {
-    const char* const presetExtension = ".farrowpreset";
+const char* const presetExtension = ".farrowpreset";
 } // namespace
 
 juce::File FarrowdeckAudioProcessor::getPresetFolder()

@@ -8,11 +8,11 @@
 namespace farrow::factory
 {
 
-const char* const uses[numUses] = { "Acid", "Bass", "Kicks", "Drums", "Leads & Synths",
-                                    "Pads & Atmosphere", "Guitar", "Vocals & FX", "Mix" };
+const char* const uses[numUses] = { "Acid",   "Bass",        "Kicks", "Drums", "Leads & Synths", "Pads & Atmosphere",
+                                    "Guitar", "Vocals & FX", "Mix" };
 
-const char* const effects[numEffects] = { "Distortion", "Wah & Filter", "Delay", "Modulation", "Resonator",
-                                          "Amp", "Dynamics", "Stereo", "Reverb", "Glitch & Lo-fi" };
+const char* const effects[numEffects] = { "Distortion", "Wah & Filter", "Delay",  "Modulation", "Resonator",
+                                          "Amp",        "Dynamics",     "Stereo", "Reverb",     "Glitch & Lo-fi" };
 
 namespace
 {
@@ -48,12 +48,12 @@ namespace
     }
 
     /** A key as the recipes write it: lower case, without spaces, "-" and "_". */
-    juce::String normalisedKey (const juce::String& key)
-    {
-        return key.toLowerCase().removeCharacters (" -_");
-    }
+    juce::String normalisedKey (const juce::String& key) { return key.toLowerCase().removeCharacters (" -_"); }
 
-    juce::String keyOf (const juce::String& token) { return normalisedKey (token.upToFirstOccurrenceOf ("=", false, false)); }
+    juce::String keyOf (const juce::String& token)
+    {
+        return normalisedKey (token.upToFirstOccurrenceOf ("=", false, false));
+    }
     juce::String valueOf (const juce::String& token) { return token.fromFirstOccurrenceOf ("=", false, false); }
 
     /** The number made of a value's digits, signs and points; false when it holds no digit. */
@@ -186,7 +186,8 @@ SlotValues SlotValues::freshFor (const dsp::PedalInfo& pedal)
 
 float& SlotValues::control (int k)
 {
-    float* const byOrder[] = { &drive, &character, &level, &hp, &mix, &lp, &extras[0], &extras[1], &extras[2], &extras[3] };
+    float* const byOrder[] = { &drive, &character, &level,     &hp,        &mix,
+                               &lp,    &extras[0], &extras[1], &extras[2], &extras[3] };
     return *byOrder[juce::jlimit (0, numControls - 1, k)];
 }
 

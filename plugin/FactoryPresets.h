@@ -60,10 +60,10 @@ struct SlotValues
     bool on = true;
     float drive = 0.5f;
     float character = 0.5f;
-    float level = 0.0f;    // dB
-    float hp = 20.0f;      // Hz; 20 is off
+    float level = 0.0f; // dB
+    float hp = 20.0f;   // Hz; 20 is off
     float mix = 1.0f;
-    float lp = 20000.0f;   // Hz; 20000 is off
+    float lp = 20000.0f; // Hz; 20000 is off
     std::array<float, 4> extras { 0.5f, 0.5f, 0.5f, 0.5f };
 
     /** A fresh slot of that pedal: knobs at half, 0 dB, filters off, the pedal's
@@ -80,11 +80,11 @@ struct SlotValues
 /** The board values a board recipe sets; the defaults are the board's resting ones. */
 struct BoardValues
 {
-    float input = 0.0f;   // dB
-    float output = 0.0f;  // dB
+    float input = 0.0f;  // dB
+    float output = 0.0f; // dB
     float mix = 1.0f;
     float lowKeep = 20.0f; // Hz
-    float gate = -80.0f;  // dB
+    float gate = -80.0f;   // dB
 };
 
 /** A whole board preset read from its two recipes. */

@@ -6,47 +6,44 @@
 
 #include <cmath>
 
-using farrow::dsp::clamp01;
 using farrow::modIndex;
 using farrow::numSources;
 using farrow::numTargets;
 using farrow::targetParam;
+using farrow::dsp::clamp01;
 
 namespace
 {
-    constexpr auto relaxed = std::memory_order_relaxed;
+constexpr auto relaxed = std::memory_order_relaxed;
 
-    static_assert (std::atomic<float>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
-                   "the audio thread reads the depth table without locks");
+static_assert (std::atomic<float>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
+               "the audio thread reads the depth table without locks");
 
-    /** A depth as stored: limited to -1..1, small or non-finite ones as none. */
-    float storedDepth (float depth) noexcept
-    {
-        if (! std::isfinite (depth))
-            return 0.0f;
-        const float d = juce::jlimit (-1.0f, 1.0f, depth);
-        return std::abs (d) < farrow::smallestDepth ? 0.0f : d;
-    }
+/** A depth as stored: limited to -1..1, small or non-finite ones as none. */
+float storedDepth (float depth) noexcept
+{
+    if (! std::isfinite (depth))
+        return 0.0f;
+    const float d = juce::jlimit (-1.0f, 1.0f, depth);
+    return std::abs (d) < farrow::smallestDepth ? 0.0f : d;
+}
 
-    /** One target under the relative morph at position t: where the morph starts
+/** One target under the relative morph at position t: where the morph starts
         (the knob with the macros), the morph row, the B end it reaches and what is heard. */
-    struct RelativeMorph
-    {
-        float start, depth, endB, heard;
-    };
+struct RelativeMorph
+{
+    float start, depth, endB, heard;
+};
 
-    RelativeMorph relativeMorphAt (const FarrowdeckAudioProcessor& p, int target, float t)
-    {
-        const float s = p.getMorphStartNorm (targetParam (target));
-        const float d0 = p.depths[0][(size_t) target].load (relaxed);
-        const float b = clamp01 (s + d0);
-        return { s, d0, b, s + (b - s) * t };
-    }
+RelativeMorph relativeMorphAt (const FarrowdeckAudioProcessor& p, int target, float t)
+{
+    const float s = p.getMorphStartNorm (targetParam (target));
+    const float d0 = p.depths[0][(size_t) target].load (relaxed);
+    const float b = clamp01 (s + d0);
+    return { s, d0, b, s + (b - s) * t };
+}
 
-    juce::String defaultMacroName (int macro)
-    {
-        return "Macro " + juce::String (macro + 1);
-    }
+juce::String defaultMacroName (int macro) { return "Macro " + juce::String (macro + 1); }
 } // namespace
 
 //==============================================================================

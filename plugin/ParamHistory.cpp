@@ -40,8 +40,7 @@ namespace
     };
 } // namespace
 
-ParamHistory::ParamHistory (const Parameters& parametersInTableOrder)
-    : params (parametersInTableOrder)
+ParamHistory::ParamHistory (const Parameters& parametersInTableOrder) : params (parametersInTableOrder)
 {
     for (auto* p : params)
         if (p != nullptr)
@@ -141,15 +140,9 @@ void ParamHistory::restore (const std::vector<float>& snapshot)
         restoreHook (snapshot.data() + params.size(), snapshot.size() - params.size());
 }
 
-bool ParamHistory::undo()
-{
-    return isIdle() && undoManager.undo();
-}
+bool ParamHistory::undo() { return isIdle() && undoManager.undo(); }
 
-bool ParamHistory::redo()
-{
-    return isIdle() && undoManager.redo();
-}
+bool ParamHistory::redo() { return isIdle() && undoManager.redo(); }
 
 void writeInGesture (juce::RangedAudioParameter& parameter, float realValue)
 {

@@ -1,8 +1,8 @@
 #include "ParamTable.h"
 
 #include <array>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 
 namespace farrow
 {
@@ -25,8 +25,9 @@ namespace
         {
             static const char* const idSuffix[paramsPerSlot] = { "Type", "On", "Drive", "Char", "Level", "Hp",
                                                                  "Mix",  "Lp", "X1",    "X2",   "X3",    "X4" };
-            static const char* const nameSuffix[paramsPerSlot] = { "Pedal", "On", "Drive", "Character", "Level", "HP",
-                                                                   "Mix", "LP", "Extra 1", "Extra 2", "Extra 3", "Extra 4" };
+            static const char* const nameSuffix[paramsPerSlot] = { "Pedal",   "On",      "Drive",   "Character",
+                                                                   "Level",   "HP",      "Mix",     "LP",
+                                                                   "Extra 1", "Extra 2", "Extra 3", "Extra 4" };
             //                                       kind min   max     default centre format
             static const ParamSpec slotTemplate[paramsPerSlot] = {
                 { nullptr, nullptr, ParamSpec::intKind, 0.0f, 127.0f, 0.0f, 0.0f, 3, "" },

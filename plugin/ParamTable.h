@@ -23,8 +23,8 @@ struct ParamSpec
     float min;
     float max;
     float defaultValue;
-    float centre;   // real value at normalised 0.5; 0 = linear
-    int format;     // display format of the value text
+    float centre; // real value at normalised 0.5; 0 = linear
+    int format;   // display format of the value text
     const char* choices;
 };
 

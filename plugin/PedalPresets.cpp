@@ -15,58 +15,55 @@ using farrow::slotParam;
 
 namespace
 {
-    constexpr const char* extension = ".farrowpedal";
+constexpr const char* extension = ".farrowpedal";
 
-    /** The attributes of a pedal preset file in their order, the slot parameter each holds and its limits. */
-    struct Field
-    {
-        const char* attribute;
-        int offset;
-        float low, high;
-    };
+/** The attributes of a pedal preset file in their order, the slot parameter each holds and its limits. */
+struct Field
+{
+    const char* attribute;
+    int offset;
+    float low, high;
+};
 
-    constexpr Field fields[] = {
-        { "Drive", farrow::offDrive, 0.0f, 1.0f },
-        { "Char", farrow::offChar, 0.0f, 1.0f },
-        { "Level", farrow::offLevel, -24.0f, 12.0f },
-        { "Hp", farrow::offHp, 20.0f, 20000.0f },
-        { "Lp", farrow::offLp, 20.0f, 20000.0f },
-        { "Mix", farrow::offMix, 0.0f, 1.0f },
-        { "X1", farrow::offX1, 0.0f, 1.0f },
-        { "X2", farrow::offX2, 0.0f, 1.0f },
-        { "X3", farrow::offX3, 0.0f, 1.0f },
-        { "X4", farrow::offX4, 0.0f, 1.0f },
-    };
+constexpr Field fields[] = {
+    { "Drive", farrow::offDrive, 0.0f, 1.0f },    { "Char", farrow::offChar, 0.0f, 1.0f },
+    { "Level", farrow::offLevel, -24.0f, 12.0f }, { "Hp", farrow::offHp, 20.0f, 20000.0f },
+    { "Lp", farrow::offLp, 20.0f, 20000.0f },     { "Mix", farrow::offMix, 0.0f, 1.0f },
+    { "X1", farrow::offX1, 0.0f, 1.0f },          { "X2", farrow::offX2, 0.0f, 1.0f },
+    { "X3", farrow::offX3, 0.0f, 1.0f },          { "X4", farrow::offX4, 0.0f, 1.0f },
+};
 
-    /** A pedal preset file is outside input: only a regular file of a sane size is
+/** A pedal preset file is outside input: only a regular file of a sane size is
         read, and it is parsed from memory and checked first, so that nothing else is
         ever fetched and no crafted nesting reaches the parser. */
-    std::unique_ptr<juce::XmlElement> readPresetFile (const juce::File& file)
-    {
-        constexpr juce::int64 largest = 16 * 1024; // a preset is a few hundred bytes
-        juce::String text;
-        if (! farrow::files::readSmallFile (file, text, largest))
-            return nullptr;
-        return farrow::xml::parse (text);
-    }
+std::unique_ptr<juce::XmlElement> readPresetFile (const juce::File& file)
+{
+    constexpr juce::int64 largest = 16 * 1024; // a preset is a few hundred bytes
+    juce::String text;
+    if (! farrow::files::readSmallFile (file, text, largest))
+        return nullptr;
+    return farrow::xml::parse (text);
+}
 
-    /** Reads a user file's values over the defaults; false when it is not a preset of this pedal. */
-    bool readUserFile (const juce::File& file, int pedal, farrow::factory::SlotValues& values)
-    {
-        const auto xml = readPresetFile (file);
-        if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("FarrowPedal") || xml->getIntAttribute ("pedal", 0) != pedal)
-            return false;
+/** Reads a user file's values over the defaults; false when it is not a preset of this pedal. */
+bool readUserFile (const juce::File& file, int pedal, farrow::factory::SlotValues& values)
+{
+    const auto xml = readPresetFile (file);
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("FarrowPedal")
+        || xml->getIntAttribute ("pedal", 0) != pedal)
+        return false;
 
-        for (const auto& f : fields)
-            if (xml->hasAttribute (f.attribute))
-            {
-                // A number that is not finite keeps the default.
-                const double v = xml->getDoubleAttribute (f.attribute);
-                if (std::isfinite (v))
-                    values.control (f.offset - farrow::offDrive) = (float) juce::jlimit ((double) f.low, (double) f.high, v);
-            }
-        return true;
-    }
+    for (const auto& f : fields)
+        if (xml->hasAttribute (f.attribute))
+        {
+            // A number that is not finite keeps the default.
+            const double v = xml->getDoubleAttribute (f.attribute);
+            if (std::isfinite (v))
+                values.control (f.offset - farrow::offDrive) =
+                    (float) juce::jlimit ((double) f.low, (double) f.high, v);
+        }
+    return true;
+}
 } // namespace
 
 //==============================================================================
@@ -96,8 +93,10 @@ juce::Array<FarrowdeckAudioProcessor::PedalPresetRef> FarrowdeckAudioProcessor::
         if (preset.pedal == pedal)
             list.add ({ preset.name, 1, {}, &preset });
 
-    auto files = getPedalPresetFolder (pedal).findChildFiles (juce::File::findFiles, false, juce::String ("*") + extension);
-    std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
+    auto files =
+        getPedalPresetFolder (pedal).findChildFiles (juce::File::findFiles, false, juce::String ("*") + extension);
+    std::sort (files.begin(), files.end(),
+               [] (const juce::File& a, const juce::File& b)
                { return a.getFileName().compareNatural (b.getFileName(), false) < 0; });
     for (const auto& file : files)
         list.add ({ file.getFileNameWithoutExtension(), 2, file, nullptr });

@@ -7,21 +7,21 @@
 #include <cmath>
 #include <thread>
 
-using farrow::ParamSpec;
 using farrow::numParams;
 using farrow::numSlots;
+using farrow::ParamSpec;
 using farrow::slotParam;
 
 namespace
 {
-    juce::NormalisableRange<float> rangeFor (const ParamSpec& row)
-    {
-        if (row.kind == ParamSpec::floatKind)
-            return { row.min, row.max, 0.0f, farrow::skewFor (row) };
-        return { row.min, row.max, 1.0f, 1.0f };
-    }
+juce::NormalisableRange<float> rangeFor (const ParamSpec& row)
+{
+    if (row.kind == ParamSpec::floatKind)
+        return { row.min, row.max, 0.0f, farrow::skewFor (row) };
+    return { row.min, row.max, 1.0f, 1.0f };
+}
 
-    /*  Timer bodies run on the message thread. A host may destroy the processor from
+/*  Timer bodies run on the message thread. A host may destroy the processor from
         another thread (Linux hosts do: the plug-in's message thread is its own), and
         stopTimer cannot stop a body that the message thread has already picked. Once
         a message posted after stopTimer has been handled, no body is running or about
@@ -29,16 +29,16 @@ namespace
         holds the message manager's lock (the message thread is then parked between
         messages, as the VST3 wrapper does when it releases the plug-in); a message
         thread that does not answer within a second is taken to be blocked too. */
-    void waitForMessageThread()
-    {
-        auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-        if (messageManager == nullptr || messageManager->currentThreadHasLockedMessageManager())
-            return;
+void waitForMessageThread()
+{
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    if (messageManager == nullptr || messageManager->currentThreadHasLockedMessageManager())
+        return;
 
-        auto handled = std::make_shared<juce::WaitableEvent>();
-        if (juce::MessageManager::callAsync ([handled] { handled->signal(); }))
-            handled->wait (1000);
-    }
+    auto handled = std::make_shared<juce::WaitableEvent>();
+    if (juce::MessageManager::callAsync ([handled] { handled->signal(); }))
+        handled->wait (1000);
+}
 } // namespace
 
 //==============================================================================
@@ -58,8 +58,10 @@ juce::AudioProcessorValueTreeState::ParameterLayout FarrowdeckAudioProcessor::cr
                 auto attributes = juce::AudioParameterFloatAttributes()
                                       .withAutomatable (i != farrow::pOversampling)
                                       .withStringFromValueFunction ([this, i] (float v, int) { return textFor (i, v); })
-                                      .withValueFromStringFunction ([this, i] (const juce::String& t) { return valueForText (i, t); });
-                layout.add (std::make_unique<juce::AudioParameterFloat> (id, row.name, rangeFor (row), row.defaultValue, attributes));
+                                      .withValueFromStringFunction ([this, i] (const juce::String& t)
+                                                                    { return valueForText (i, t); });
+                layout.add (std::make_unique<juce::AudioParameterFloat> (id, row.name, rangeFor (row), row.defaultValue,
+                                                                         attributes));
                 break;
             }
             case ParamSpec::boolKind:
@@ -75,13 +77,15 @@ juce::AudioProcessorValueTreeState::ParameterLayout FarrowdeckAudioProcessor::cr
             {
                 // A typed pedal name or number, limited to the range before it is
                 // rounded, so that no typed number is too large for an int.
-                auto attributes = juce::AudioParameterIntAttributes()
-                                      .withStringFromValueFunction ([i] (int v, int) { return farrow::valueTextFor (i, (float) v); })
-                                      .withValueFromStringFunction ([this, i] (const juce::String& t)
-                                                                    {
-                                                                        const auto& r = farrow::spec (i);
-                                                                        return farrow::wholeNumber (juce::jlimit (r.min, r.max, valueForText (i, t)));
-                                                                    });
+                auto attributes =
+                    juce::AudioParameterIntAttributes()
+                        .withStringFromValueFunction ([i] (int v, int) { return farrow::valueTextFor (i, (float) v); })
+                        .withValueFromStringFunction (
+                            [this, i] (const juce::String& t)
+                            {
+                                const auto& r = farrow::spec (i);
+                                return farrow::wholeNumber (juce::jlimit (r.min, r.max, valueForText (i, t)));
+                            });
                 layout.add (std::make_unique<juce::AudioParameterInt> (id, row.name, (int) row.min, (int) row.max,
                                                                        (int) row.defaultValue, attributes));
                 break;
@@ -170,10 +174,7 @@ void FarrowdeckAudioProcessor::prepareToPlay (double newRate, int)
     setLatencySamples (reportedLatency.load());
 }
 
-void FarrowdeckAudioProcessor::releaseResources()
-{
-    board.reset();
-}
+void FarrowdeckAudioProcessor::releaseResources() { board.reset(); }
 
 void FarrowdeckAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
@@ -353,7 +354,4 @@ void FarrowdeckAudioProcessor::updateLatency()
 }
 
 //==============================================================================
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new FarrowdeckAudioProcessor();
-}
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new FarrowdeckAudioProcessor(); }

@@ -31,8 +31,7 @@
     through processBlockBypassed, Bypass stays an ordinary parameter, and either
     one bypasses the board.
 */
-class FarrowdeckAudioProcessor : public juce::AudioProcessor,
-                                 private juce::Timer
+class FarrowdeckAudioProcessor : public juce::AudioProcessor, private juce::Timer
 {
 public:
     FarrowdeckAudioProcessor();
@@ -141,8 +140,8 @@ public:
     struct PedalPresetRef
     {
         juce::String name;
-        int kind = 0; // 0 the pedal's default, 1 a factory preset, 2 a user file
-        juce::File file;                                      // the user file (kind 2)
+        int kind = 0;    // 0 the pedal's default, 1 a factory preset, 2 a user file
+        juce::File file; // the user file (kind 2)
         const farrow::factory::PedalPreset* preset = nullptr; // the factory preset (kind 1)
     };
 

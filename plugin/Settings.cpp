@@ -29,7 +29,7 @@ std::unique_ptr<juce::PropertiesFile> openPreferences()
 {
     const auto options = preferenceOptions();
 
-   #if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD
     // The framework would put a visible folder "Orvo Works" straight into the home
     // folder; settings belong in the configuration folder.
     const auto file = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
@@ -37,15 +37,12 @@ std::unique_ptr<juce::PropertiesFile> openPreferences()
                           .getChildFile (options.folderName)
                           .getChildFile (options.applicationName + options.filenameSuffix);
     return std::make_unique<juce::PropertiesFile> (file, options);
-   #else
+#else
     return std::make_unique<juce::PropertiesFile> (options);
-   #endif
+#endif
 }
 
-void loadTooltips()
-{
-    tooltips.store (openPreferences()->getBoolValue (tooltipsKey, true));
-}
+void loadTooltips() { tooltips.store (openPreferences()->getBoolValue (tooltipsKey, true)); }
 
 void saveTooltips (bool on)
 {

@@ -14,49 +14,49 @@ using farrow::numTargets;
 
 namespace
 {
-    const char* const rootTag = "Farrowdeck";
-    const char* const rangesTag = "Ranges";
-    const char* const morphTags[2] = { "MorphA", "MorphB" };
+const char* const rootTag = "Farrowdeck";
+const char* const rangesTag = "Ranges";
+const char* const morphTags[2] = { "MorphA", "MorphB" };
 
-    /** The row of a parameter ID, compared exactly, or -1. */
-    int paramIndexOf (const juce::String& id)
-    {
-        for (int i = 0; i < numParams; ++i)
-            if (id == farrow::spec (i).id)
-                return i;
-        return -1;
-    }
+/** The row of a parameter ID, compared exactly, or -1. */
+int paramIndexOf (const juce::String& id)
+{
+    for (int i = 0; i < numParams; ++i)
+        if (id == farrow::spec (i).id)
+            return i;
+    return -1;
+}
 
-    /** Element names are matched ignoring case, attribute names exactly. */
-    const juce::XmlElement* firstChild (const juce::XmlElement& parent, const juce::String& tag)
-    {
-        for (auto* child : parent.getChildIterator())
-            if (child->getTagName().equalsIgnoreCase (tag))
-                return child;
-        return nullptr;
-    }
+/** Element names are matched ignoring case, attribute names exactly. */
+const juce::XmlElement* firstChild (const juce::XmlElement& parent, const juce::String& tag)
+{
+    for (auto* child : parent.getChildIterator())
+        if (child->getTagName().equalsIgnoreCase (tag))
+            return child;
+    return nullptr;
+}
 
-    /** An attribute read as a number, or nothing when it is missing or not finite
+/** An attribute read as a number, or nothing when it is missing or not finite
         ("nan", "inf", "1e999"): such a value counts as missing. */
-    std::optional<double> finiteAttribute (const juce::XmlElement& element, const juce::String& name)
-    {
-        if (! element.hasAttribute (name))
-            return std::nullopt;
+std::optional<double> finiteAttribute (const juce::XmlElement& element, const juce::String& name)
+{
+    if (! element.hasAttribute (name))
+        return std::nullopt;
 
-        // The framework's number reader reads "nan" and "inf" as such.
-        const double value = element.getDoubleAttribute (name);
-        return std::isfinite (value) ? std::optional<double> (value) : std::nullopt;
-    }
+    // The framework's number reader reads "nan" and "inf" as such.
+    const double value = element.getDoubleAttribute (name);
+    return std::isfinite (value) ? std::optional<double> (value) : std::nullopt;
+}
 
-    /** The source of a "by" text (Morph 0, Macro1..Macro8 1..8), or -1. */
-    int sourceOf (const juce::String& id)
-    {
-        const int row = paramIndexOf (id);
-        return row >= farrow::pMorph && row < farrow::pMorph + numSources ? row - farrow::pMorph : -1;
-    }
+/** The source of a "by" text (Morph 0, Macro1..Macro8 1..8), or -1. */
+int sourceOf (const juce::String& id)
+{
+    const int row = paramIndexOf (id);
+    return row >= farrow::pMorph && row < farrow::pMorph + numSources ? row - farrow::pMorph : -1;
+}
 
-    juce::String sourceId (int source) { return farrow::spec (farrow::pMorph + source).id; }
-    juce::String targetId (int target) { return farrow::spec (farrow::targetParam (target)).id; }
+juce::String sourceId (int source) { return farrow::spec (farrow::pMorph + source).id; }
+juce::String targetId (int target) { return farrow::spec (farrow::targetParam (target)).id; }
 } // namespace
 
 /** What the document holds beyond the parameters, read or written in one go. */

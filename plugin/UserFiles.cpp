@@ -5,9 +5,9 @@
 #include <vector>
 
 #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
- #include <fcntl.h>
- #include <sys/stat.h>
- #include <unistd.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace farrow::files
@@ -15,7 +15,9 @@ namespace farrow::files
 
 juce::File musicFolder()
 {
-    return juce::File::getSpecialLocation (juce::File::userMusicDirectory).getChildFile ("Orvo Works").getChildFile ("Farrowdeck");
+    return juce::File::getSpecialLocation (juce::File::userMusicDirectory)
+        .getChildFile ("Orvo Works")
+        .getChildFile ("Farrowdeck");
 }
 
 bool readSmallFile (const juce::File& file, juce::String& text, juce::int64 maxBytes)
@@ -23,14 +25,16 @@ bool readSmallFile (const juce::File& file, juce::String& text, juce::int64 maxB
     text.clear();
     std::vector<char> data;
 
-   #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
+#if JUCE_LINUX || JUCE_BSD || JUCE_MAC
     // Opened without blocking, then checked on the open descriptor, so that a pipe
     // put in the file's place cannot stall the reader.
     const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
 
-    struct stat info {};
+    struct stat info
+    {
+    };
     bool ok = ::fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && info.st_size <= maxBytes;
 
     if (ok)
@@ -57,17 +61,19 @@ bool readSmallFile (const juce::File& file, juce::String& text, juce::int64 maxB
     ::close (fd);
     if (! ok)
         return false;
-   #else
+#else
     std::error_code error;
     const std::filesystem::path path (file.getFullPathName().toWideCharPointer());
-    if (! std::filesystem::is_regular_file (path, error) || std::filesystem::file_size (path, error) > (std::uintmax_t) maxBytes || error)
+    if (! std::filesystem::is_regular_file (path, error)
+        || std::filesystem::file_size (path, error) > (std::uintmax_t) maxBytes || error)
         return false;
 
     juce::MemoryBlock block;
     if (! file.loadFileAsData (block) || (juce::int64) block.getSize() > maxBytes)
         return false;
-    data.assign (static_cast<const char*> (block.getData()), static_cast<const char*> (block.getData()) + block.getSize());
-   #endif
+    data.assign (static_cast<const char*> (block.getData()),
+                 static_cast<const char*> (block.getData()) + block.getSize());
+#endif
 
     text = juce::String::createStringFromData (data.data(), (int) data.size());
     return true;

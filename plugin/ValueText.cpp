@@ -11,165 +11,164 @@ using farrow::dsp::KnobScale;
 
 namespace
 {
-    /** The framework's leading-number reader: white space, a sign, digits with a
+/** The framework's leading-number reader: white space, a sign, digits with a
         point and an exponent; 0 when no number starts the text. */
-    double readNumber (const juce::String& text)
-    {
-        auto p = text.getCharPointer();
-        return juce::CharacterFunctions::readDoubleValue (p);
-    }
+double readNumber (const juce::String& text)
+{
+    auto p = text.getCharPointer();
+    return juce::CharacterFunctions::readDoubleValue (p);
+}
 
-    juce::String withoutSpaces (const juce::String& text)
-    {
-        return text.removeCharacters (" \t");
-    }
+juce::String withoutSpaces (const juce::String& text) { return text.removeCharacters (" \t"); }
 
-    juce::String fixed (double value, int decimals) { return juce::String (value, decimals); }
+juce::String fixed (double value, int decimals) { return juce::String (value, decimals); }
 
-    juce::String perCent (double value) { return juce::String (farrow::wholeNumber (value * 100.0)) + " %"; }
+juce::String perCent (double value) { return juce::String (farrow::wholeNumber (value * 100.0)) + " %"; }
 
-    /** A frequency in Hz or kHz: whole hertz below 999.5, then kHz with 2 decimals
+/** A frequency in Hz or kHz: whole hertz below 999.5, then kHz with 2 decimals
         below 9995 and 1 decimal above. */
-    juce::String hertz (double f)
+juce::String hertz (double f)
+{
+    if (f < 999.5)
+        return juce::String (farrow::wholeNumber (f)) + " Hz";
+    return fixed (f / 1000.0, f < 9995.0 ? 2 : 1) + " kHz";
+}
+
+double noteHz (int note) { return 440.0 * std::pow (2.0, (note - 69) / 12.0); }
+
+/** The name of a MIDI note number with its octave: 60 is C4, 0 is C-1. */
+juce::String noteText (int n)
+{
+    const int pitchClass = ((n % 12) + 12) % 12;
+    const int octave = (n - pitchClass) / 12 - 1;
+    return juce::String (farrow::dsp::noteName[pitchClass]) + juce::String (octave);
+}
+
+/** The shown value of kinds 1 to 3 at p. */
+double scaled (const KnobScale& s, double p)
+{
+    if (s.kind == KnobScale::linear)
+        return s.low + (s.high - (double) s.low) * p;
+    return s.low * std::pow ((double) s.high / s.low, p);
+}
+
+/** Where a value sits on a logarithmic scale: 0 at low, 1 at high, not limited. */
+double logPosition (const KnobScale& s, double value)
+{
+    return std::log (juce::jmax (value, 1e-9) / s.low) / std::log ((double) s.high / s.low);
+}
+
+juce::String scaleText (const KnobScale& s, float x)
+{
+    const double p = juce::jlimit (0.0, 1.0, std::isfinite (x) ? (double) x : 0.0);
+
+    switch (s.kind)
     {
-        if (f < 999.5)
-            return juce::String (farrow::wholeNumber (f)) + " Hz";
-        return fixed (f / 1000.0, f < 9995.0 ? 2 : 1) + " kHz";
-    }
+        case KnobScale::plain:
+            return perCent (p);
 
-    double noteHz (int note) { return 440.0 * std::pow (2.0, (note - 69) / 12.0); }
-
-    /** The name of a MIDI note number with its octave: 60 is C4, 0 is C-1. */
-    juce::String noteText (int n)
-    {
-        const int pitchClass = ((n % 12) + 12) % 12;
-        const int octave = (n - pitchClass) / 12 - 1;
-        return juce::String (farrow::dsp::noteName[pitchClass]) + juce::String (octave);
-    }
-
-    /** The shown value of kinds 1 to 3 at p. */
-    double scaled (const KnobScale& s, double p)
-    {
-        if (s.kind == KnobScale::linear)
-            return s.low + (s.high - (double) s.low) * p;
-        return s.low * std::pow ((double) s.high / s.low, p);
-    }
-
-    /** Where a value sits on a logarithmic scale: 0 at low, 1 at high, not limited. */
-    double logPosition (const KnobScale& s, double value)
-    {
-        return std::log (juce::jmax (value, 1e-9) / s.low) / std::log ((double) s.high / s.low);
-    }
-
-    juce::String scaleText (const KnobScale& s, float x)
-    {
-        const double p = juce::jlimit (0.0, 1.0, std::isfinite (x) ? (double) x : 0.0);
-
-        switch (s.kind)
+        case KnobScale::linear:
         {
-            case KnobScale::plain:
-                return perCent (p);
-
-            case KnobScale::linear:
-            {
-                auto text = KnobScale::number ((float) scaled (s, p), s.decimals);
-                return juce::String (s.unit).isEmpty() ? text : text + " " + s.unit;
-            }
-
-            case KnobScale::logHz:
-            {
-                const double f = scaled (s, p);
-                return f < 99.95 ? fixed (f, 1) + " Hz" : hertz (f);
-            }
-
-            case KnobScale::logSeconds:
-            {
-                const double t = scaled (s, p);
-                if (t < 0.9995)
-                    return KnobScale::number ((float) (1000.0 * t), t < 0.00995 ? 1 : 0) + " ms";
-                return fixed (t, 2) + " s";
-            }
-
-            case KnobScale::note:
-                return noteText (farrow::wholeNumber (s.low + farrow::wholeNumber ((s.high - (double) s.low) * p)));
-
-            case KnobScale::division:
-                return farrow::dsp::divisions[juce::jlimit (0, farrow::dsp::numDivisions - 1, farrow::wholeNumber (p * 11.0))].name;
-
-            case KnobScale::choice:
-                if (s.names == nullptr || s.count <= 0)
-                    return {};
-                return s.names[juce::jlimit (0, s.count - 1, farrow::wholeNumber (p * (s.count - 1)))];
-
-            default:
-                return {};
+            auto text = KnobScale::number ((float) scaled (s, p), s.decimals);
+            return juce::String (s.unit).isEmpty() ? text : text + " " + s.unit;
         }
-    }
 
-    /** A note length typed as "a/b", with "T" for a triplet and "D" or "." for a
+        case KnobScale::logHz:
+        {
+            const double f = scaled (s, p);
+            return f < 99.95 ? fixed (f, 1) + " Hz" : hertz (f);
+        }
+
+        case KnobScale::logSeconds:
+        {
+            const double t = scaled (s, p);
+            if (t < 0.9995)
+                return KnobScale::number ((float) (1000.0 * t), t < 0.00995 ? 1 : 0) + " ms";
+            return fixed (t, 2) + " s";
+        }
+
+        case KnobScale::note:
+            return noteText (farrow::wholeNumber (s.low + farrow::wholeNumber ((s.high - (double) s.low) * p)));
+
+        case KnobScale::division:
+            return farrow::dsp::divisions[juce::jlimit (0, farrow::dsp::numDivisions - 1,
+                                                        farrow::wholeNumber (p * 11.0))]
+                .name;
+
+        case KnobScale::choice:
+            if (s.names == nullptr || s.count <= 0)
+                return {};
+            return s.names[juce::jlimit (0, s.count - 1, farrow::wholeNumber (p * (s.count - 1)))];
+
+        default:
+            return {};
+    }
+}
+
+/** A note length typed as "a/b", with "T" for a triplet and "D" or "." for a
         dotted one, in quarter-note beats; 0 when the text is not one. */
-    double beatsOf (const juce::String& text)
-    {
-        const auto u = withoutSpaces (text).toUpperCase();
-        if (! u.containsChar ('/'))
-            return 0.0;
+double beatsOf (const juce::String& text)
+{
+    const auto u = withoutSpaces (text).toUpperCase();
+    if (! u.containsChar ('/'))
+        return 0.0;
 
-        const double a = readNumber (u.upToFirstOccurrenceOf ("/", false, false));
-        const double b = readNumber (u.fromFirstOccurrenceOf ("/", false, false).retainCharacters ("0123456789"));
-        if (! (a > 0.0 && b > 0.0))
-            return 0.0;
+    const double a = readNumber (u.upToFirstOccurrenceOf ("/", false, false));
+    const double b = readNumber (u.fromFirstOccurrenceOf ("/", false, false).retainCharacters ("0123456789"));
+    if (! (a > 0.0 && b > 0.0))
+        return 0.0;
 
-        double beats = a * 4.0 / b;
-        if (u.endsWith ("T"))
-            beats *= 0.6666667f;
-        else if (u.endsWith ("D") || u.endsWith ("."))
-            beats *= 1.5;
-        return beats;
-    }
+    double beats = a * 4.0 / b;
+    if (u.endsWith ("T"))
+        beats *= 0.6666667f;
+    else if (u.endsWith ("D") || u.endsWith ("."))
+        beats *= 1.5;
+    return beats;
+}
 
-    /** The index of a choice name typed in full or by a unique start; -1 when none. */
-    int choiceIndex (const KnobScale& s, const juce::String& text)
-    {
-        const auto typed = withoutSpaces (text).toLowerCase();
-        auto nameAt = [&] (int i) { return withoutSpaces (s.names[i]).toLowerCase(); };
+/** The index of a choice name typed in full or by a unique start; -1 when none. */
+int choiceIndex (const KnobScale& s, const juce::String& text)
+{
+    const auto typed = withoutSpaces (text).toLowerCase();
+    auto nameAt = [&] (int i) { return withoutSpaces (s.names[i]).toLowerCase(); };
 
-        for (int i = 0; i < s.count; ++i)
-            if (nameAt (i) == typed)
-                return i;
+    for (int i = 0; i < s.count; ++i)
+        if (nameAt (i) == typed)
+            return i;
 
-        int found = -1, matches = 0;
-        for (int i = 0; i < s.count; ++i)
-            if (nameAt (i).startsWith (typed))
-            {
-                found = i;
-                ++matches;
-            }
-        return matches == 1 ? found : -1;
-    }
+    int found = -1, matches = 0;
+    for (int i = 0; i < s.count; ++i)
+        if (nameAt (i).startsWith (typed))
+        {
+            found = i;
+            ++matches;
+        }
+    return matches == 1 ? found : -1;
+}
 
-    /** The scale of a slot control whose meaning depends on its pedal: Drive, Char
+/** The scale of a slot control whose meaning depends on its pedal: Drive, Char
         and X1..X4 of a slot holding a pedal the catalogue knows; else null. */
-    const KnobScale* pedalScale (const FarrowdeckAudioProcessor& processor, int index)
-    {
-        if (! processor.rangesReady || index < 0 || index >= farrow::numSlots * farrow::paramsPerSlot)
-            return nullptr;
+const KnobScale* pedalScale (const FarrowdeckAudioProcessor& processor, int index)
+{
+    if (! processor.rangesReady || index < 0 || index >= farrow::numSlots * farrow::paramsPerSlot)
+        return nullptr;
 
-        const int slot = index / farrow::paramsPerSlot;
-        const int k = index % farrow::paramsPerSlot;
-        if (k != farrow::offDrive && k != farrow::offChar && k < farrow::offX1)
-            return nullptr;
+    const int slot = index / farrow::paramsPerSlot;
+    const int k = index % farrow::paramsPerSlot;
+    if (k != farrow::offDrive && k != farrow::offChar && k < farrow::offX1)
+        return nullptr;
 
-        const float type = processor.raw[(size_t) farrow::slotParam (slot, farrow::offType)]->load();
-        const auto* info = farrow::dsp::findPedal (farrow::wholeNumber (type));
-        if (info == nullptr)
-            return nullptr;
+    const float type = processor.raw[(size_t) farrow::slotParam (slot, farrow::offType)]->load();
+    const auto* info = farrow::dsp::findPedal (farrow::wholeNumber (type));
+    if (info == nullptr)
+        return nullptr;
 
-        if (k == farrow::offDrive)
-            return &info->driveScale;
-        if (k == farrow::offChar)
-            return &info->charScale;
-        return &info->extras[k - farrow::offX1].scale;
-    }
+    if (k == farrow::offDrive)
+        return &info->driveScale;
+    if (k == farrow::offChar)
+        return &info->charScale;
+    return &info->extras[k - farrow::offX1].scale;
+}
 } // namespace
 
 //==============================================================================
@@ -397,7 +396,8 @@ bool KnobScale::parse (const juce::String& text, double bpm, float& out) const
                 return false;
             int best = 0;
             for (int i = 1; i < numDivisions; ++i)
-                if (std::abs (std::log (divisions[i].beats / beats)) < std::abs (std::log (divisions[best].beats / beats)))
+                if (std::abs (std::log (divisions[i].beats / beats))
+                    < std::abs (std::log (divisions[best].beats / beats)))
                     best = i;
             out = (float) best / (numDivisions - 1);
             return true;
@@ -438,8 +438,8 @@ juce::String FarrowdeckAudioProcessor::textFor (int index, float value) const
 float FarrowdeckAudioProcessor::valueForText (int index, const juce::String& text) const
 {
     const auto& row = farrow::spec (index);
-    const float current = rangesReady ? raw[(size_t) juce::jlimit (0, farrow::numParams - 1, index)]->load()
-                                      : row.defaultValue;
+    const float current =
+        rangesReady ? raw[(size_t) juce::jlimit (0, farrow::numParams - 1, index)]->load() : row.defaultValue;
     const float unchanged = std::isfinite (current) ? current : row.defaultValue;
 
     if (const auto* scale = pedalScale (*this, index))
@@ -468,5 +468,6 @@ void FarrowdeckAudioProcessor::setFromText (int index, const juce::String& text)
         return;
 
     const auto& row = farrow::spec (index);
-    writeParam (juce::jlimit (0, farrow::numParams - 1, index), juce::jlimit (row.min, row.max, valueForText (index, text)));
+    writeParam (juce::jlimit (0, farrow::numParams - 1, index),
+                juce::jlimit (row.min, row.max, valueForText (index, text)));
 }

@@ -17,20 +17,11 @@ namespace
     thread_local long allocationsHere = 0;
 } // namespace
 
-AllocationCounter::AllocationCounter() : start (allocationsHere), wasCounting (countingHere)
-{
-    countingHere = true;
-}
+AllocationCounter::AllocationCounter() : start (allocationsHere), wasCounting (countingHere) { countingHere = true; }
 
-AllocationCounter::~AllocationCounter()
-{
-    countingHere = wasCounting;
-}
+AllocationCounter::~AllocationCounter() { countingHere = wasCounting; }
 
-long AllocationCounter::count() const
-{
-    return allocationsHere - start;
-}
+long AllocationCounter::count() const { return allocationsHere - start; }
 } // namespace farrow::test
 
 void* operator new (std::size_t size)
@@ -42,27 +33,12 @@ void* operator new (std::size_t size)
     throw std::bad_alloc();
 }
 
-void* operator new[] (std::size_t size)
-{
-    return operator new (size);
-}
+void* operator new[] (std::size_t size) { return operator new (size); }
 
-void operator delete (void* p) noexcept
-{
-    std::free (p);
-}
+void operator delete (void* p) noexcept { std::free (p); }
 
-void operator delete[] (void* p) noexcept
-{
-    std::free (p);
-}
+void operator delete[] (void* p) noexcept { std::free (p); }
 
-void operator delete (void* p, std::size_t) noexcept
-{
-    std::free (p);
-}
+void operator delete (void* p, std::size_t) noexcept { std::free (p); }
 
-void operator delete[] (void* p, std::size_t) noexcept
-{
-    std::free (p);
-}
+void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }

@@ -108,7 +108,8 @@ inline void expectGlide (const ContractCase& c, double rate)
     const int total = settle + (int) (0.06 * rate);
     const auto signal = sine (c.signalHz, rate, total, c.signalAmplitude);
 
-    auto runWith = [&] (bool step, float d, float ch) {
+    auto runWith = [&] (bool step, float d, float ch)
+    {
         auto pedal = c.make();
         PedalRig rig (*pedal, rate);
         auto l = signal, r = signal;
@@ -117,8 +118,8 @@ inline void expectGlide (const ContractCase& c, double rate)
             const bool after = step && start >= settle;
             if (c.extras != nullptr)
                 pedal->setExtras (c.extras);
-            pedal->process (l.data() + start, r.data() + start, std::min (chunk, total - start),
-                            after ? c.drive2 : d, after ? c.character2 : ch);
+            pedal->process (l.data() + start, r.data() + start, std::min (chunk, total - start), after ? c.drive2 : d,
+                            after ? c.character2 : ch);
         }
         return l;
     };

@@ -15,8 +15,8 @@ namespace farrow::test
 
 /** Complex gain of a pedal (left channel) at f Hz for a sine of the given amplitude,
     measured over whole periods after half a second of settling. */
-inline std::complex<double> pedalResponse (dsp::Pedal& pedal, double rate, double f, float amplitude,
-                                           float drive, float character, const float* extras = nullptr)
+inline std::complex<double> pedalResponse (dsp::Pedal& pedal, double rate, double f, float amplitude, float drive,
+                                           float character, const float* extras = nullptr)
 {
     const int settle = (int) (0.5 * rate);
     const int cycles = std::max (1, (int) std::ceil (0.2 * f));

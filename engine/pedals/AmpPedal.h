@@ -21,10 +21,10 @@ public:
         float emphasisHz; // pre-emphasis peak
         float emphasisDb;
         float emphasisQ;
-        int stages; // gain stages, 1..4
-        float gainMinDb; // total preamp gain at Drive 0
-        float gainMaxDb; // and at Drive 1
-        float bias;      // offset before each stage's clipping
+        int stages;       // gain stages, 1..4
+        float gainMinDb;  // total preamp gain at Drive 0
+        float gainMaxDb;  // and at Drive 1
+        float bias;       // offset before each stage's clipping
         float couplingHz; // each stage's input high-pass
         float stageLpHz;  // each stage's output low-pass
         float midPeakHz;  // tone-stack peak, Q 0.8

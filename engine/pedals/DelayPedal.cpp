@@ -14,14 +14,14 @@ namespace
 {
     // sync, ping-pong, feedback max, high cut, low cut, drive, wow (ms)
     constexpr DelayPedal::Voice voices[DelayPedal::numFlavours] = {
-        { false, false, 0.93f, 0.0f, 0.0f, 0.0f, 0.0f },         // Delay
-        { false, false, 0.95f, 4500.0f, 120.0f, 1.0f, 0.35f },   // Tape Echo
-        { false, true, 0.9f, 0.0f, 0.0f, 0.0f, 0.0f },           // Ping Pong
-        { false, false, 1.15f, 2200.0f, 250.0f, 1.6f, 0.0f },    // Dub Echo
-        { true, false, 0.93f, 0.0f, 0.0f, 0.0f, 0.0f },          // Sync Delay
-        { true, false, 0.95f, 4500.0f, 120.0f, 1.0f, 0.35f },    // Sync Tape
-        { true, true, 0.9f, 0.0f, 0.0f, 0.0f, 0.0f },            // Sync Ping
-        { true, false, 1.15f, 2200.0f, 250.0f, 1.6f, 0.0f },     // Sync Dub
+        { false, false, 0.93f, 0.0f, 0.0f, 0.0f, 0.0f },       // Delay
+        { false, false, 0.95f, 4500.0f, 120.0f, 1.0f, 0.35f }, // Tape Echo
+        { false, true, 0.9f, 0.0f, 0.0f, 0.0f, 0.0f },         // Ping Pong
+        { false, false, 1.15f, 2200.0f, 250.0f, 1.6f, 0.0f },  // Dub Echo
+        { true, false, 0.93f, 0.0f, 0.0f, 0.0f, 0.0f },        // Sync Delay
+        { true, false, 0.95f, 4500.0f, 120.0f, 1.0f, 0.35f },  // Sync Tape
+        { true, true, 0.9f, 0.0f, 0.0f, 0.0f, 0.0f },          // Sync Ping
+        { true, false, 1.15f, 2200.0f, 250.0f, 1.6f, 0.0f },   // Sync Dub
     };
 
     constexpr double lineSeconds = 2.01;
@@ -53,10 +53,7 @@ DelayPedal::DelayPedal (int flavour)
 {
 }
 
-int DelayPedal::memoryNeeded (double sampleRate) const
-{
-    return (int) (4.02 * sampleRate) + 64;
-}
+int DelayPedal::memoryNeeded (double sampleRate) const { return (int) (4.02 * sampleRate) + 64; }
 
 void DelayPedal::layout()
 {
@@ -166,7 +163,8 @@ void DelayPedal::process (float* left, float* right, int numSamples, float time,
             if (phase >= 1.0)
                 phase -= 1.0;
             const double fast = 4.0 * phase;
-            d += wowSamples * (std::sin (twoPiF * (float) phase) + 0.3f * std::sin (twoPiF * (float) (fast - std::floor (fast))));
+            d += wowSamples
+                 * (std::sin (twoPiF * (float) phase) + 0.3f * std::sin (twoPiF * (float) (fast - std::floor (fast))));
         }
 
         const float tapL = hermiteRead (lineL, posL, d);

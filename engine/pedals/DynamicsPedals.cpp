@@ -11,19 +11,16 @@ namespace farrow::dsp
 const CompressorPedal::Voice& CompressorPedal::voiceFor (int flavour) noexcept
 {
     static const Voice voices[] = {
-        { 4.0f, 6.0f, 5.0f, 0.0f, 0.0f, false, false },     // Comp
-        { 20.0f, 2.0f, 0.3f, 0.0f, 0.0f, false, true },     // Squash
+        { 4.0f, 6.0f, 5.0f, 0.0f, 0.0f, false, false },      // Comp
+        { 20.0f, 2.0f, 0.3f, 0.0f, 0.0f, false, true },      // Squash
         { 2.0f, 10.0f, 30.0f, 100.0f, 10.0f, false, false }, // Glue
-        { 3.0f, 12.0f, 10.0f, 0.0f, 20.0f, true, false },   // Opto
+        { 3.0f, 12.0f, 10.0f, 0.0f, 20.0f, true, false },    // Opto
     };
     return voices[std::clamp (flavour, 0, 3)];
 }
 
 CompressorPedal::CompressorPedal (int flavour)
-    : voice (voiceFor (flavour)),
-      ratio (voice.ratio),
-      attackMs (voice.attackMs),
-      kneeDb (voice.kneeDb)
+    : voice (voiceFor (flavour)), ratio (voice.ratio), attackMs (voice.attackMs), kneeDb (voice.kneeDb)
 {
 }
 

@@ -19,11 +19,7 @@ const EqPedal::Voice& EqPedal::voiceFor (Flavour flavour) noexcept
 }
 
 EqPedal::EqPedal (Flavour flavour)
-    : voice (voiceFor (flavour)),
-      lowHz (voice.lowHz),
-      midHz (voice.midHz),
-      midQ (voice.midQ),
-      highHz (voice.highHz)
+    : voice (voiceFor (flavour)), lowHz (voice.lowHz), midHz (voice.midHz), midQ (voice.midQ), highHz (voice.highHz)
 {
 }
 
@@ -42,10 +38,7 @@ void EqPedal::reset()
     designed.lowDb = designed.midDb = designed.highDb = 100.0f;
 }
 
-void EqPedal::setThirdKnob (float value)
-{
-    thirdKnob = std::isnan (value) ? 0.0f : std::clamp (value, -24.0f, 12.0f);
-}
+void EqPedal::setThirdKnob (float value) { thirdKnob = std::isnan (value) ? 0.0f : std::clamp (value, -24.0f, 12.0f); }
 
 void EqPedal::setExtras (const float* extras)
 {
@@ -109,7 +102,10 @@ void EqPedal::process (float* left, float* right, int numSamples, float drive, f
 
 namespace kinds
 {
-    std::unique_ptr<Pedal> makeEq (int flavour) { return std::make_unique<EqPedal> ((EqPedal::Flavour) std::clamp (flavour, 0, 3)); }
+    std::unique_ptr<Pedal> makeEq (int flavour)
+    {
+        return std::make_unique<EqPedal> ((EqPedal::Flavour) std::clamp (flavour, 0, 3));
+    }
 } // namespace kinds
 
 } // namespace farrow::dsp

@@ -36,7 +36,9 @@ void ChainsawPedal::designTeeth (float teeth) noexcept
     {
         double hz, q, dbAtFull;
     };
-    static constexpr Peak voicing[4] = { { 95.0, 0.9, 13.0 }, { 420.0, 1.0, -7.0 }, { 1150.0, 1.3, 17.0 }, { 3100.0, 1.0, 9.0 } };
+    static constexpr Peak voicing[4] = {
+        { 95.0, 0.9, 13.0 }, { 420.0, 1.0, -7.0 }, { 1150.0, 1.3, 17.0 }, { 3100.0, 1.0, 9.0 }
+    };
 
     designedTeeth = teeth;
     for (int i = 0; i < 4; ++i)
@@ -186,7 +188,8 @@ void GlitchPedal::process (float* left, float* right, int numSamples, float driv
                 continue;
             }
             const float p = ring[(size_t) readIndex];
-            const int bits = (int) std::nearbyint (std::abs (x) * 2047.0f) ^ (int) std::nearbyint (std::abs (p) * 2047.0f);
+            const int bits =
+                (int) std::nearbyint (std::abs (x) * 2047.0f) ^ (int) std::nearbyint (std::abs (p) * 2047.0f);
             const float magnitude = (float) bits / 2047.0f * 0.5f;
             channels[ch][i] = (x >= 0.0f) == (p >= 0.0f) ? magnitude : -magnitude;
             ring[(size_t) writeIndex] = x;

@@ -16,18 +16,28 @@ namespace
     // type, voices, log sweep, base ms, depth ms, rate min..max Hz, depth rate Hz,
     // feedback, dry, wet, spread (turns), cross, shimmer, triangle
     constexpr ModPedal::Voice voices[ModPedal::numFlavours] = {
-        { V::modulatedDelay, 1, false, 12.0f, 5.0f, 0.1f, 6.0f, 1.0f, 0.0f, 0.71f, 0.71f, 0.25f, 0.0f, 0.0f, false },   // Chorus
-        { V::modulatedDelay, 3, false, 9.0f, 3.5f, 0.15f, 3.0f, 0.8f, 0.0f, 0.6f, 0.75f, 0.167f, 0.0f, 0.25f, false },  // Ensemble
-        { V::modulatedDelay, 1, false, 8.0f, 1.4f, 0.2f, 1.5f, 0.6f, 0.0f, 0.8f, 0.55f, 0.5f, -0.3f, 0.0f, true },      // Dimension
-        { V::pitchShifter, 1, false, 30.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.71f, 0.71f, 0.0f, 0.0f, 0.0f, false },      // Detune
-        { V::modulatedDelay, 1, true, 0.4f, 7.0f, 0.05f, 5.0f, 0.0f, 0.55f, 0.71f, 0.6f, 0.1f, 0.0f, 0.0f, false },     // Flanger
-        { V::modulatedDelay, 1, true, 0.15f, 4.0f, 0.03f, 2.0f, 0.0f, 0.88f, 0.5f, 0.35f, 0.0f, 0.0f, 0.0f, false },    // Jet
-        { V::throughZero, 1, false, 3.0f, 0.0f, 0.05f, 3.0f, 0.0f, 0.0f, 0.6f, 0.6f, 0.05f, 0.0f, 0.0f, false },        // Zero
-        { V::modulatedDelay, 1, true, 0.8f, 12.0f, 0.02f, 8.0f, 0.0f, -0.9f, 0.5f, 0.35f, 0.25f, 0.0f, 0.0f, true },    // Metal
-        { V::modulatedDelay, 1, false, 4.0f, 3.0f, 0.5f, 10.0f, 3.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, false },      // Vibrato
-        { V::drift, 1, false, 12.0f, 6.0f, 0.2f, 4.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, false },              // Wow
-        { V::rotarySpeaker, 1, false, 0.9f, 0.55f, 0.7f, 7.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.25f, 0.0f, 0.0f, false },     // Rotary
-        { V::randomDrift, 1, false, 8.0f, 5.0f, 0.5f, 12.0f, 2.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, false },        // Warble
+        { V::modulatedDelay, 1, false, 12.0f, 5.0f, 0.1f, 6.0f, 1.0f, 0.0f, 0.71f, 0.71f, 0.25f, 0.0f, 0.0f,
+          false }, // Chorus
+        { V::modulatedDelay, 3, false, 9.0f, 3.5f, 0.15f, 3.0f, 0.8f, 0.0f, 0.6f, 0.75f, 0.167f, 0.0f, 0.25f,
+          false }, // Ensemble
+        { V::modulatedDelay, 1, false, 8.0f, 1.4f, 0.2f, 1.5f, 0.6f, 0.0f, 0.8f, 0.55f, 0.5f, -0.3f, 0.0f,
+          true }, // Dimension
+        { V::pitchShifter, 1, false, 30.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.71f, 0.71f, 0.0f, 0.0f, 0.0f,
+          false }, // Detune
+        { V::modulatedDelay, 1, true, 0.4f, 7.0f, 0.05f, 5.0f, 0.0f, 0.55f, 0.71f, 0.6f, 0.1f, 0.0f, 0.0f,
+          false }, // Flanger
+        { V::modulatedDelay, 1, true, 0.15f, 4.0f, 0.03f, 2.0f, 0.0f, 0.88f, 0.5f, 0.35f, 0.0f, 0.0f, 0.0f,
+          false },                                                                                               // Jet
+        { V::throughZero, 1, false, 3.0f, 0.0f, 0.05f, 3.0f, 0.0f, 0.0f, 0.6f, 0.6f, 0.05f, 0.0f, 0.0f, false }, // Zero
+        { V::modulatedDelay, 1, true, 0.8f, 12.0f, 0.02f, 8.0f, 0.0f, -0.9f, 0.5f, 0.35f, 0.25f, 0.0f, 0.0f,
+          true }, // Metal
+        { V::modulatedDelay, 1, false, 4.0f, 3.0f, 0.5f, 10.0f, 3.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f,
+          false },                                                                                        // Vibrato
+        { V::drift, 1, false, 12.0f, 6.0f, 0.2f, 4.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, false }, // Wow
+        { V::rotarySpeaker, 1, false, 0.9f, 0.55f, 0.7f, 7.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.25f, 0.0f, 0.0f,
+          false }, // Rotary
+        { V::randomDrift, 1, false, 8.0f, 5.0f, 0.5f, 12.0f, 2.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f,
+          false }, // Warble
     };
 
     constexpr std::uint32_t randomSeed = 305419896u; // 0x12345678
@@ -63,16 +73,9 @@ const ModPedal::Voice& ModPedal::voiceFor (int flavour) noexcept
     return voices[std::clamp (flavour, 0, numFlavours - 1)];
 }
 
-ModPedal::ModPedal (int flavour)
-    : voice (voiceFor (flavour)),
-      feedbackNow (voice.feedback)
-{
-}
+ModPedal::ModPedal (int flavour) : voice (voiceFor (flavour)), feedbackNow (voice.feedback) {}
 
-int ModPedal::memoryNeeded (double sampleRate) const
-{
-    return (int) (0.144 * sampleRate) + 128;
-}
+int ModPedal::memoryNeeded (double sampleRate) const { return (int) (0.144 * sampleRate) + 128; }
 
 void ModPedal::layout()
 {
@@ -116,9 +119,10 @@ void ModPedal::setExtras (const float* x) noexcept
 
 void ModPedal::updateRate (float rateKnob, int numSamples) noexcept
 {
-    const double target = voice.rateMax > 0.0f
-                              ? voice.rateMin * std::pow ((double) voice.rateMax / voice.rateMin, (double) clamp01 (rateKnob))
-                              : 1.0;
+    const double target =
+        voice.rateMax > 0.0f
+            ? voice.rateMin * std::pow ((double) voice.rateMax / voice.rateMin, (double) clamp01 (rateKnob))
+            : 1.0;
 
     if (rateSnap)
     {
@@ -221,7 +225,7 @@ void ModPedal::processModulatedDelay (float* left, float* right, int numSamples,
             for (int v = 0; v < count; ++v)
             {
                 float wave = triangle ? std::abs ((float) wrap (offset[c][v] + phase) - 0.5f) * 4.0f - 1.0f
-                                            : mainRotor.plus (offsetRotor[c][v]).sin;
+                                      : mainRotor.plus (offsetRotor[c][v]).sin;
                 if (shimmer > 0.0f)
                     wave = wave * (1.0f - shimmer) + shimmerNow.plus (shimmerRotor[c][v]).sin * shimmer;
 
@@ -420,8 +424,7 @@ void ModPedal::processRotary (float* left, float* right, int numSamples) noexcep
             hornLine.write (in - lows);
             drumLine.write (lows);
 
-            channel[s][i] = hornTap * (1.0f + 0.45f * depth * cosA)
-                            + drumTap * (1.0f + 0.3f * depth * cosB);
+            channel[s][i] = hornTap * (1.0f + 0.45f * depth * cosA) + drumTap * (1.0f + 0.3f * depth * cosB);
         }
     }
 

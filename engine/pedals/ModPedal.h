@@ -55,7 +55,7 @@ public:
         float rateMin, rateMax; // Hz; rateMax 0: no rate
         float depthRate;        // Hz above which the depth shrinks; 0: never
         float feedback, dry, wet;
-        float spread;           // turns between the channels
+        float spread; // turns between the channels
         float cross, shimmer;
         bool triangle;
     };

@@ -11,10 +11,10 @@ namespace farrow::dsp
 namespace
 {
     const PhaserPedal::Voice voices[] = {
-        { 4, 200.0f, 2000.0f, 0.3f, 0.1f, 0.05f, 6.0f, false }, // Phaser
+        { 4, 200.0f, 2000.0f, 0.3f, 0.1f, 0.05f, 6.0f, false },   // Phaser
         { 8, 120.0f, 3500.0f, 0.55f, 0.15f, 0.03f, 4.0f, false }, // Phase 8
-        { 4, 80.0f, 900.0f, 0.0f, 0.25f, 0.3f, 8.0f, true }, // Vibe
-        { 6, 150.0f, 3000.0f, 0.85f, 0.0f, 0.05f, 5.0f, false }, // Reso
+        { 4, 80.0f, 900.0f, 0.0f, 0.25f, 0.3f, 8.0f, true },      // Vibe
+        { 6, 150.0f, 3000.0f, 0.85f, 0.0f, 0.05f, 5.0f, false },  // Reso
     };
 
     constexpr int updateInterval = 8;
@@ -91,7 +91,8 @@ void PhaserPedal::updateCoefficients() noexcept
 
 void PhaserPedal::process (float* left, float* right, int n, float rateKnob, float depthKnob)
 {
-    const double rateTarget = voice->rateMin * std::pow ((double) voice->rateMax / voice->rateMin, (double) clamp01 (rateKnob));
+    const double rateTarget =
+        voice->rateMin * std::pow ((double) voice->rateMax / voice->rateMin, (double) clamp01 (rateKnob));
     if (rateSnap)
         sweepRate = rateTarget;
     else

@@ -26,11 +26,11 @@ public:
     struct Voice
     {
         int stages;
-        float loHz, hiHz; // the sweep's range; at depth 0 it rests at their geometric middle
-        float feedback; // default of the Feedback extra, 0..0.95
-        float spread; // the right channel's phase lead at Stereo 100 %, in turns
+        float loHz, hiHz;       // the sweep's range; at depth 0 it rests at their geometric middle
+        float feedback;         // default of the Feedback extra, 0..0.95
+        float spread;           // the right channel's phase lead at Stereo 100 %, in turns
         float rateMin, rateMax; // range of the Rate knob in Hz
-        bool vibe; // stages spread apart in frequency, lopsided sweep
+        bool vibe;              // stages spread apart in frequency, lopsided sweep
     };
 
     /** The voice of a flavour; out-of-range flavours get the Phaser's. */

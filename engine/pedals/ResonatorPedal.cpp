@@ -10,10 +10,13 @@ namespace farrow::dsp
 {
 
 const char* const ResonatorPedal::chordNames[numChords] = { "Octave", "Fifth", "Sus2", "Sus4", "Major", "Minor",
-                                                            "Maj7", "Min7", "Dom7", "Dim", "Aug" };
+                                                            "Maj7",   "Min7",  "Dom7", "Dim",  "Aug" };
 
-const char* const ResonatorPedal::scaleNames[numScales] = { "Off", "Major", "Minor", "Dorian", "Phrygian", "Lydian", "Mixolydian",
-                                                            "Locrian", "Harmonic Minor", "Phrygian Dominant", "Melodic Minor" };
+const char* const ResonatorPedal::scaleNames[numScales] = {
+    "Off",          "Major",      "Minor",   "Dorian",         "Phrygian",
+    "Lydian",       "Mixolydian", "Locrian", "Harmonic Minor", "Phrygian Dominant",
+    "Melodic Minor"
+};
 
 namespace
 {
@@ -21,21 +24,21 @@ namespace
     {
         int count;
         int semitones[ResonatorPedal::maxChordNotes]; // above the root, without a scale
-        int steps[ResonatorPedal::maxChordNotes]; // scale degrees above the root, with one
+        int steps[ResonatorPedal::maxChordNotes];     // scale degrees above the root, with one
     };
 
     const ChordShape chordShapes[ResonatorPedal::numChords] = {
-        { 2, { 0, 12 }, { 0, 7 } }, // Octave
-        { 2, { 0, 7 }, { 0, 4 } }, // Fifth
-        { 3, { 0, 2, 7 }, { 0, 1, 4 } }, // Sus2
-        { 3, { 0, 5, 7 }, { 0, 3, 4 } }, // Sus4
-        { 3, { 0, 4, 7 }, { 0, 2, 4 } }, // Major
-        { 3, { 0, 3, 7 }, { 0, 2, 4 } }, // Minor
+        { 2, { 0, 12 }, { 0, 7 } },             // Octave
+        { 2, { 0, 7 }, { 0, 4 } },              // Fifth
+        { 3, { 0, 2, 7 }, { 0, 1, 4 } },        // Sus2
+        { 3, { 0, 5, 7 }, { 0, 3, 4 } },        // Sus4
+        { 3, { 0, 4, 7 }, { 0, 2, 4 } },        // Major
+        { 3, { 0, 3, 7 }, { 0, 2, 4 } },        // Minor
         { 4, { 0, 4, 7, 11 }, { 0, 2, 4, 6 } }, // Maj7
         { 4, { 0, 3, 7, 10 }, { 0, 2, 4, 6 } }, // Min7
         { 4, { 0, 4, 7, 10 }, { 0, 2, 4, 6 } }, // Dom7
-        { 3, { 0, 3, 6 }, { 0, 2, 4 } }, // Dim
-        { 3, { 0, 4, 8 }, { 0, 2, 4 } }, // Aug
+        { 3, { 0, 3, 6 }, { 0, 2, 4 } },        // Dim
+        { 3, { 0, 4, 8 }, { 0, 2, 4 } },        // Aug
     };
 
     // Pitch classes of the scales 1..10 (0 is Off and has none).
@@ -60,29 +63,16 @@ namespace
 
     // A struck bar: inharmonic partials, the higher ones shorter and softer.
     const PartialShape partialShapes[] = {
-        { 1.0, 1.0, 1.0 },
-        { 2.76, 1.35, 0.8 },
-        { 5.4, 1.7, 0.6 },
-        { 8.93, 2.05, 0.45 },
-        { 13.34, 2.4, 0.35 },
-        { 18.64, 2.75, 0.25 },
+        { 1.0, 1.0, 1.0 },    { 2.76, 1.35, 0.8 },  { 5.4, 1.7, 0.6 },
+        { 8.93, 2.05, 0.45 }, { 13.34, 2.4, 0.35 }, { 18.64, 2.75, 0.25 },
     };
 
-    double noteFrequency (int note) noexcept
-    {
-        return 440.0 * std::exp2 ((note - 69) / 12.0);
-    }
+    double noteFrequency (int note) noexcept { return 440.0 * std::exp2 ((note - 69) / 12.0); }
 
-    int pitchClass (int note, int root) noexcept
-    {
-        return ((note - root) % 12 + 12) % 12;
-    }
+    int pitchClass (int note, int root) noexcept { return ((note - root) % 12 + 12) % 12; }
 } // namespace
 
-int ResonatorPedal::noteFor (float knob) noexcept
-{
-    return 24 + listIndex (clamp01 (knob) * 60.0, 61);
-}
+int ResonatorPedal::noteFor (float knob) noexcept { return 24 + listIndex (clamp01 (knob) * 60.0, 61); }
 
 int ResonatorPedal::chordNotes (int note, int chordIndex, int scaleIndex, int rootNote, int* notes) noexcept
 {
@@ -210,7 +200,8 @@ void ResonatorPedal::process (float* left, float* right, int n, float noteKnob, 
         processCombs (left, right, n, periodTarget, notes, count);
 }
 
-void ResonatorPedal::processCombs (float* left, float* right, int n, float periodTarget, const int* notes, int count) noexcept
+void ResonatorPedal::processCombs (float* left, float* right, int n, float periodTarget, const int* notes,
+                                   int count) noexcept
 {
     const int linesUsed = flavour == chord ? numLines : 1;
 

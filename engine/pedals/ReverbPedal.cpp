@@ -12,25 +12,75 @@ const ReverbPedal::Voice& ReverbPedal::voiceFor (int flavour) noexcept
 {
     static const Voice voices[] = {
         // Room
-        { 8, { 11.3f, 14.9f, 18.1f, 21.7f, 25.3f, 29.9f, 33.1f, 37.7f }, 0.2f, 2.0f,
-          2, { 4.3f, 6.1f }, 0.6f, 0.0f, 0.0f, 0.0f, 2000.0f, 14000.0f, 80.0f, false, 1.0f },
+        { 8,
+          { 11.3f, 14.9f, 18.1f, 21.7f, 25.3f, 29.9f, 33.1f, 37.7f },
+          0.2f,
+          2.0f,
+          2,
+          { 4.3f, 6.1f },
+          0.6f,
+          0.0f,
+          0.0f,
+          0.0f,
+          2000.0f,
+          14000.0f,
+          80.0f,
+          false,
+          1.0f },
         // Hall
-        { 8, { 41.3f, 47.9f, 53.3f, 61.1f, 67.7f, 74.3f, 83.9f, 96.7f }, 1.0f, 14.0f,
-          3, { 7.9f, 11.3f, 5.1f }, 0.65f, 18.0f, 0.35f, 0.6f, 1500.0f, 12000.0f, 60.0f, false, 1.1f },
+        { 8,
+          { 41.3f, 47.9f, 53.3f, 61.1f, 67.7f, 74.3f, 83.9f, 96.7f },
+          1.0f,
+          14.0f,
+          3,
+          { 7.9f, 11.3f, 5.1f },
+          0.65f,
+          18.0f,
+          0.35f,
+          0.6f,
+          1500.0f,
+          12000.0f,
+          60.0f,
+          false,
+          1.1f },
         // Plate
-        { 8, { 7.3f, 9.7f, 12.1f, 14.9f, 17.3f, 20.9f, 24.1f, 28.7f }, 0.4f, 7.0f,
-          4, { 1.9f, 3.1f, 4.7f, 6.7f }, 0.7f, 0.0f, 0.12f, 1.1f, 3000.0f, 18000.0f, 120.0f, false, 1.0f },
+        { 8,
+          { 7.3f, 9.7f, 12.1f, 14.9f, 17.3f, 20.9f, 24.1f, 28.7f },
+          0.4f,
+          7.0f,
+          4,
+          { 1.9f, 3.1f, 4.7f, 6.7f },
+          0.7f,
+          0.0f,
+          0.12f,
+          1.1f,
+          3000.0f,
+          18000.0f,
+          120.0f,
+          false,
+          1.0f },
         // Spring
-        { 3, { 33.7f, 41.9f, 53.3f }, 0.8f, 5.0f,
-          1, { 2.3f }, 0.5f, 0.0f, 0.0f, 0.0f, 2500.0f, 6000.0f, 150.0f, true, 2.0f },
+        { 3,
+          { 33.7f, 41.9f, 53.3f },
+          0.8f,
+          5.0f,
+          1,
+          { 2.3f },
+          0.5f,
+          0.0f,
+          0.0f,
+          0.0f,
+          2500.0f,
+          6000.0f,
+          150.0f,
+          true,
+          2.0f },
     };
     return voices[std::clamp (flavour, 0, 3)];
 }
 
 ReverbPedal::ReverbPedal (int flavour)
-    : voice (voiceFor (flavour)),
-      preDelayMs (voice.preDelayMs),
-      lowCutHz (voice.lowCutHz)
+    : voice (voiceFor (flavour)), preDelayMs (voice.preDelayMs), lowCutHz (voice.lowCutHz)
 {
     layout(); // the spare until memory arrives, so that even an unprepared instance is safe
 }

@@ -46,7 +46,7 @@ public:
         float preDelayMs; // default of the Pre-delay extra
         float modMs, modHz;
         float toneMin, toneMax; // Hz
-        float lowCutHz; // default of the Low Cut extra
+        float lowCutHz;         // default of the Low Cut extra
         bool spring;
         float gain;
     };
@@ -93,7 +93,6 @@ public:
     bool isComplete() const noexcept { return complete; }
 
 private:
-
     struct NetworkLine : Tap
     {
         float damping = 0.0f;  // one-pole state

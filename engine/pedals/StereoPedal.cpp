@@ -66,10 +66,7 @@ void StereoPedal::setExtras (const float* x)
     }
 }
 
-int StereoPedal::memoryNeeded (double sampleRate) const
-{
-    return (int) (0.044 * sampleRate) + 64;
-}
+int StereoPedal::memoryNeeded (double sampleRate) const { return (int) (0.044 * sampleRate) + 64; }
 
 void StereoPedal::layout()
 {

@@ -13,8 +13,8 @@ namespace
     const WahPedal::Voice voices[] = {
         { WahPedal::bandPass, 420.0f, 2300.0f, 5.0f, 2.5f }, // Wah
         { WahPedal::bandPass, 220.0f, 1300.0f, 8.0f, 2.8f }, // Growl
-        { WahPedal::lowPass, 140.0f, 6000.0f, 9.0f, 0.6f }, // Acid Wah
-        { WahPedal::formants, 0.0f, 0.0f, 10.0f, 1.4f }, // Talk
+        { WahPedal::lowPass, 140.0f, 6000.0f, 9.0f, 0.6f },  // Acid Wah
+        { WahPedal::formants, 0.0f, 0.0f, 10.0f, 1.4f },     // Talk
     };
 
     constexpr int updateInterval = 8;
@@ -77,7 +77,8 @@ void WahPedal::design (float p) noexcept
     }
     else
     {
-        sections[0].setFrequency (voice->loHz * std::pow ((double) voice->hiHz / voice->loHz, (double) p), 1.0f / q, rate);
+        sections[0].setFrequency (voice->loHz * std::pow ((double) voice->hiHz / voice->loHz, (double) p), 1.0f / q,
+                                  rate);
     }
 }
 

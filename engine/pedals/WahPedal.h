@@ -24,15 +24,15 @@ public:
     enum Mode
     {
         bandPass = 0, // a band-pass with a little low-pass under it
-        lowPass = 1, // a resonant low-pass, soft-limited
-        formants = 2 // two band-passes moving from "oo" through "ah" to "ee"
+        lowPass = 1,  // a resonant low-pass, soft-limited
+        formants = 2  // two band-passes moving from "oo" through "ah" to "ee"
     };
 
     struct Voice
     {
         int mode;
         float loHz, hiHz; // the Pedal's range (modes 0 and 1)
-        float q; // default of the Q extra
+        float q;          // default of the Q extra
         float outputGain;
     };
 

@@ -26,30 +26,30 @@ extern "C"
 
 namespace
 {
-    thread_local bool counting = false;
-    std::atomic<long> allocations { 0 };
+thread_local bool counting = false;
+std::atomic<long> allocations { 0 };
 
-    inline void note() noexcept
-    {
-        if (counting)
-            allocations.fetch_add (1, std::memory_order_relaxed);
-    }
+inline void note() noexcept
+{
+    if (counting)
+        allocations.fetch_add (1, std::memory_order_relaxed);
+}
 
-    void* allocate (size_t size)
-    {
-        note();
-        if (void* p = __libc_malloc (size == 0 ? 1 : size))
-            return p;
-        throw std::bad_alloc();
-    }
+void* allocate (size_t size)
+{
+    note();
+    if (void* p = __libc_malloc (size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
 
-    void* allocateAligned (size_t size, std::align_val_t alignment)
-    {
-        note();
-        if (void* p = __libc_memalign ((size_t) alignment, size == 0 ? 1 : size))
-            return p;
-        throw std::bad_alloc();
-    }
+void* allocateAligned (size_t size, std::align_val_t alignment)
+{
+    note();
+    if (void* p = __libc_memalign ((size_t) alignment, size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
 } // namespace
 
 extern "C"
@@ -93,8 +93,16 @@ extern "C"
 
 void* operator new (size_t size) { return allocate (size); }
 void* operator new[] (size_t size) { return allocate (size); }
-void* operator new (size_t size, const std::nothrow_t&) noexcept { note(); return __libc_malloc (size == 0 ? 1 : size); }
-void* operator new[] (size_t size, const std::nothrow_t&) noexcept { note(); return __libc_malloc (size == 0 ? 1 : size); }
+void* operator new (size_t size, const std::nothrow_t&) noexcept
+{
+    note();
+    return __libc_malloc (size == 0 ? 1 : size);
+}
+void* operator new[] (size_t size, const std::nothrow_t&) noexcept
+{
+    note();
+    return __libc_malloc (size == 0 ? 1 : size);
+}
 void* operator new (size_t size, std::align_val_t a) { return allocateAligned (size, a); }
 void* operator new[] (size_t size, std::align_val_t a) { return allocateAligned (size, a); }
 void operator delete (void* p) noexcept { __libc_free (p); }
@@ -111,69 +119,69 @@ using farrow::slotParam;
 
 namespace
 {
-    struct Counted
-    {
-        Counted() { counting = true; }
-        ~Counted() { counting = false; }
-    };
+struct Counted
+{
+    Counted() { counting = true; }
+    ~Counted() { counting = false; }
+};
 
-    /** Runs the processor like a host's audio thread and notes, per scenario, how
+/** Runs the processor like a host's audio thread and notes, per scenario, how
         many allocations its callbacks made. */
-    struct AudioThread
+struct AudioThread
+{
+    FarrowdeckAudioProcessor& processor;
+    juce::AudioBuffer<float> buffer;
+    juce::MidiBuffer midi;
+    TempoPlayHead head;
+    std::vector<float> signal = noise (1 << 16, 0.5f, 99);
+    size_t position = 0;
+    std::map<std::string, long> found;
+
+    AudioThread (FarrowdeckAudioProcessor& p, int channels, int maxBlock) : processor (p), buffer (channels, maxBlock)
     {
-        FarrowdeckAudioProcessor& processor;
-        juce::AudioBuffer<float> buffer;
-        juce::MidiBuffer midi;
-        TempoPlayHead head;
-        std::vector<float> signal = noise (1 << 16, 0.5f, 99);
-        size_t position = 0;
-        std::map<std::string, long> found;
+        midi.ensureSize (256);
+        head.bpm = 120.0;
+        processor.setPlayHead (&head);
+    }
 
-        AudioThread (FarrowdeckAudioProcessor& p, int channels, int maxBlock) : processor (p), buffer (channels, maxBlock)
+    ~AudioThread() { processor.setPlayHead (nullptr); }
+
+    void run (const std::string& scenario, int blocks, int blockSize = 512, bool bypassed = false)
+    {
+        for (int b = 0; b < blocks; ++b)
         {
-            midi.ensureSize (256);
-            head.bpm = 120.0;
-            processor.setPlayHead (&head);
-        }
+            buffer.setSize (buffer.getNumChannels(), blockSize, false, false, true);
+            for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                    buffer.setSample (ch, i, signal[(position + (size_t) i + (size_t) ch * 17) % signal.size()]);
+            position += (size_t) blockSize;
 
-        ~AudioThread() { processor.setPlayHead (nullptr); }
-
-        void run (const std::string& scenario, int blocks, int blockSize = 512, bool bypassed = false)
-        {
-            for (int b = 0; b < blocks; ++b)
+            const long before = allocations.load();
             {
-                buffer.setSize (buffer.getNumChannels(), blockSize, false, false, true);
-                for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-                    for (int i = 0; i < blockSize; ++i)
-                        buffer.setSample (ch, i, signal[(position + (size_t) i + (size_t) ch * 17) % signal.size()]);
-                position += (size_t) blockSize;
-
-                const long before = allocations.load();
-                {
-                    const Counted counted;
-                    if (bypassed)
-                        processor.processBlockBypassed (buffer, midi);
-                    else
-                        processor.processBlock (buffer, midi);
-                }
-                if (const long made = allocations.load() - before; made > 0)
-                    found[scenario] += made;
+                const Counted counted;
+                if (bypassed)
+                    processor.processBlockBypassed (buffer, midi);
+                else
+                    processor.processBlock (buffer, midi);
             }
+            if (const long made = allocations.load() - before; made > 0)
+                found[scenario] += made;
         }
+    }
 
-        std::string report() const
-        {
-            std::string text;
-            for (const auto& [scenario, count] : found)
-                text += scenario + ": " + std::to_string (count) + "\n";
-            return text;
-        }
-    };
-
-    struct AudioThreadAllocation : ::testing::Test
+    std::string report() const
     {
-        juce::ScopedJuceInitialiser_GUI gui;
-    };
+        std::string text;
+        for (const auto& [scenario, count] : found)
+            text += scenario + ": " + std::to_string (count) + "\n";
+        return text;
+    }
+};
+
+struct AudioThreadAllocation : ::testing::Test
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+};
 } // namespace
 
 // The counter must see what it is meant to see, or the tests below prove nothing.

@@ -1,7 +1,7 @@
-#include "engine/PedalKinds.h"
 #include "engine/pedals/AmpPedal.h"
 #include "PedalContract.h"
 #include "PedalResponse.h"
+#include "engine/PedalKinds.h"
 
 #include <gtest/gtest.h>
 
@@ -10,56 +10,51 @@ using namespace farrow::test;
 
 namespace
 {
-    struct VoiceCase
-    {
-        const char* name;
-        int flavour;
-        int stages;
-        double gainRangeDb;
-    };
-    const VoiceCase voices[] = {
-        { "Tweed", 0, 2, 34.0 },
-        { "Chime", 1, 2, 32.0 },
-        { "Stack", 2, 3, 40.0 },
-        { "Lead", 3, 4, 44.0 },
-        { "Modern", 4, 4, 44.0 },
-    };
+struct VoiceCase
+{
+    const char* name;
+    int flavour;
+    int stages;
+    double gainRangeDb;
+};
+const VoiceCase voices[] = {
+    { "Tweed", 0, 2, 34.0 }, { "Chime", 1, 2, 32.0 },  { "Stack", 2, 3, 40.0 },
+    { "Lead", 3, 4, 44.0 },  { "Modern", 4, 4, 44.0 },
+};
 
-    /** The amp's small-signal gain at f Hz, worked out section by section: every tanh
+/** The amp's small-signal gain at f Hz, worked out section by section: every tanh
         is its slope at rest (1 - tanh^2(bias) in a stage, the power drive in the
         power stage, whose envelope stays near 0). */
-    double smallSignalDb (const AmpPedal::Voice& v, float drive, float tone, double f, double rate, int stages)
-    {
-        using B = Biquad;
-        const double stageGain = std::pow (10.0, (v.gainMinDb + (v.gainMaxDb - v.gainMinDb) * drive) / v.stages / 20.0);
-        const double slope = 1.0 - std::tanh (v.bias) * std::tanh (v.bias);
-        const double stage = onePoleHighPassGain (f, v.couplingHz, rate) * stageGain * slope * onePoleLowPassGain (f, v.stageLpHz, rate);
+double smallSignalDb (const AmpPedal::Voice& v, float drive, float tone, double f, double rate, int stages)
+{
+    using B = Biquad;
+    const double stageGain = std::pow (10.0, (v.gainMinDb + (v.gainMaxDb - v.gainMinDb) * drive) / v.stages / 20.0);
+    const double slope = 1.0 - std::tanh (v.bias) * std::tanh (v.bias);
+    const double stage =
+        onePoleHighPassGain (f, v.couplingHz, rate) * stageGain * slope * onePoleLowPassGain (f, v.stageLpHz, rate);
 
-        double gain = onePoleHighPassGain (f, v.inputHpHz, rate)
-                      * std::abs (designedAt (B::peak, v.emphasisHz, v.emphasisQ, v.emphasisDb, f, rate))
-                      * std::pow (stage, stages)
-                      * std::abs (designedAt (B::peak, v.midPeakHz, 0.8, v.midPeakDb, f, rate))
-                      * std::abs (designedAt (B::peak, v.bassPeakHz, 1.0, v.bassPeakDb, f, rate))
-                      * std::abs (designedAt (B::highShelf, 1800.0, 0.7071, (2.0 * tone - 1.0) * 9.0, f, rate))
-                      * v.powerDrive
-                      * secondOrderHighPassGain (f, v.cabLowHz, 0.9, rate)
-                      * std::abs (designedAt (B::peak, v.cabPeakHz, 1.2, v.cabPeakDb, f, rate))
-                      * secondOrderLowPassGain (f, v.cabHighHz, 0.9, rate)
-                      * secondOrderLowPassGain (f, 1.15 * v.cabHighHz, 0.6, rate)
-                      * v.outputScale;
-        return toDb (gain);
-    }
+    double gain = onePoleHighPassGain (f, v.inputHpHz, rate)
+                  * std::abs (designedAt (B::peak, v.emphasisHz, v.emphasisQ, v.emphasisDb, f, rate))
+                  * std::pow (stage, stages) * std::abs (designedAt (B::peak, v.midPeakHz, 0.8, v.midPeakDb, f, rate))
+                  * std::abs (designedAt (B::peak, v.bassPeakHz, 1.0, v.bassPeakDb, f, rate))
+                  * std::abs (designedAt (B::highShelf, 1800.0, 0.7071, (2.0 * tone - 1.0) * 9.0, f, rate))
+                  * v.powerDrive * secondOrderHighPassGain (f, v.cabLowHz, 0.9, rate)
+                  * std::abs (designedAt (B::peak, v.cabPeakHz, 1.2, v.cabPeakDb, f, rate))
+                  * secondOrderLowPassGain (f, v.cabHighHz, 0.9, rate)
+                  * secondOrderLowPassGain (f, 1.15 * v.cabHighHz, 0.6, rate) * v.outputScale;
+    return toDb (gain);
+}
 
-    /** A level that keeps every stage close to linear yet well above the float
+/** A level that keeps every stage close to linear yet well above the float
         resolution at its bias point (tanh(x + bias) - tanh(bias) loses the digits
         of the bias): about 0.003 after the whole preamp gain. */
-    float smallLevel (int flavour, float drive)
-    {
-        const auto& v = AmpPedal::voiceFor (flavour);
-        return 0.003f / dbToGain (v.gainMinDb + (v.gainMaxDb - v.gainMinDb) * drive);
-    }
+float smallLevel (int flavour, float drive)
+{
+    const auto& v = AmpPedal::voiceFor (flavour);
+    return 0.003f / dbToGain (v.gainMinDb + (v.gainMaxDb - v.gainMinDb) * drive);
+}
 
-    constexpr float flatExtras[4] = { 0.5f, 0.5f, 0.5f, 0.5f };
+constexpr float flatExtras[4] = { 0.5f, 0.5f, 0.5f, 0.5f };
 } // namespace
 
 TEST (AmpPedal, Contract)
@@ -67,7 +62,10 @@ TEST (AmpPedal, Contract)
     for (const auto& v : voices)
     {
         const int flavour = v.flavour;
-        const ContractCase c { v.name, [flavour] { return kinds::makeAmp (flavour); }, 0.5f, 0.5f, 0.55f, 0.5f, 1000.0, smallLevel (flavour, 0.55f) };
+        const ContractCase c { v.name, [flavour] { return kinds::makeAmp (flavour); },
+                               0.5f,   0.5f,
+                               0.55f,  0.5f,
+                               1000.0, smallLevel (flavour, 0.55f) };
         for (double rate : { 48000.0, 192000.0 })
             expectContract (c, rate);
     }
@@ -83,8 +81,10 @@ TEST (AmpPedal, SmallSignalChain)
                 for (double f : { 150.0, 1000.0, 3000.0 })
                 {
                     AmpPedal pedal (AmpPedal::voiceFor (v.flavour));
-                    const double measured = gainDb (pedalResponse (pedal, rate, f, smallLevel (v.flavour, drive), drive, 0.5f, flatExtras));
-                    EXPECT_NEAR (measured, smallSignalDb (AmpPedal::voiceFor (v.flavour), drive, 0.5f, f, rate, v.stages), 0.02)
+                    const double measured =
+                        gainDb (pedalResponse (pedal, rate, f, smallLevel (v.flavour, drive), drive, 0.5f, flatExtras));
+                    EXPECT_NEAR (measured,
+                                 smallSignalDb (AmpPedal::voiceFor (v.flavour), drive, 0.5f, f, rate, v.stages), 0.02)
                         << v.name << " at " << rate << ", drive " << drive << ", " << f << " Hz";
                 }
 }
@@ -109,8 +109,11 @@ TEST (AmpPedal, ToneIsAShelfAt1800Hz)
         {
             AmpPedal flat (AmpPedal::tweed), shaped (AmpPedal::tweed);
             const float level = smallLevel (0, 0.5f);
-            const auto ratio = pedalResponse (shaped, 48000.0, f, level, 0.5f, tone) / pedalResponse (flat, 48000.0, f, level, 0.5f, 0.5f);
-            EXPECT_NEAR (gainDb (ratio), gainDb (designedAt (Biquad::highShelf, 1800.0, 0.7071, (2.0 * tone - 1.0) * 9.0, f, 48000.0)), 0.02)
+            const auto ratio = pedalResponse (shaped, 48000.0, f, level, 0.5f, tone)
+                               / pedalResponse (flat, 48000.0, f, level, 0.5f, 0.5f);
+            EXPECT_NEAR (gainDb (ratio),
+                         gainDb (designedAt (Biquad::highShelf, 1800.0, 0.7071, (2.0 * tone - 1.0) * 9.0, f, 48000.0)),
+                         0.02)
                 << "tone " << tone << " at " << f << " Hz";
         }
 }
@@ -120,7 +123,8 @@ TEST (AmpPedal, FlatExtrasLeaveTheSignalUntouched)
     // Extras at 0.5 (0 dB) skip the equaliser: the output is exactly that of an amp
     // that never got extras. The fourth extra is not used.
     const auto in = noise (4096, 0.5f);
-    auto runWith = [&] (const float* extras) {
+    auto runWith = [&] (const float* extras)
+    {
         AmpPedal pedal (AmpPedal::stack);
         PedalRig rig (pedal, 48000.0);
         return rig.runMono (in, 0.7f, 0.3f, extras);
@@ -154,7 +158,8 @@ TEST (AmpPedal, ExtrasAddTheirSectionsAfterTheSpeaker)
         for (double f : { 60.0, 110.0, 650.0, 3800.0, 8000.0 })
         {
             AmpPedal flat (AmpPedal::chime), shaped (AmpPedal::chime);
-            const auto ratio = pedalResponse (shaped, rate, f, 0.05f, 0.5f, 0.5f, c.extras) / pedalResponse (flat, rate, f, 0.05f, 0.5f, 0.5f, flatExtras);
+            const auto ratio = pedalResponse (shaped, rate, f, 0.05f, 0.5f, 0.5f, c.extras)
+                               / pedalResponse (flat, rate, f, 0.05f, 0.5f, 0.5f, flatExtras);
             EXPECT_NEAR (gainDb (ratio), gainDb (designedAt (c.type, c.hz, 0.7071, c.db, f, rate)), 0.01)
                 << c.hz << " Hz section at " << c.db << " dB, measured at " << f << " Hz";
         }

@@ -12,46 +12,46 @@ using farrow::dsp::Board;
 
 namespace
 {
-    constexpr int expectedLatency[4] = { 0, 49, 60, 65 };
+constexpr int expectedLatency[4] = { 0, 49, 60, 65 };
 
-    struct ImpulseDelay
-    {
-        int delay = -1;
-        float asymmetry = 1.0f; // largest difference between the two sides of the response
-    };
+struct ImpulseDelay
+{
+    int delay = -1;
+    float asymmetry = 1.0f; // largest difference between the two sides of the response
+};
 
-    /** Sends an impulse through a running board with one flat pedal and finds
+/** Sends an impulse through a running board with one flat pedal and finds
         where it comes out. A linear-phase path delayed by a whole number of samples
         answers with a response symmetric around that sample. */
-    ImpulseDelay measureImpulse (Board& board, int choice)
-    {
-        auto s = emptySettings (choice);
-        s.slots[0].pedal = flatId;
-        const int at = 3000; // the slot and the board have faded in long before
-        const auto out = runMono (board, impulse (4000, at, 0.5f), s);
+ImpulseDelay measureImpulse (Board& board, int choice)
+{
+    auto s = emptySettings (choice);
+    s.slots[0].pedal = flatId;
+    const int at = 3000; // the slot and the board have faded in long before
+    const auto out = runMono (board, impulse (4000, at, 0.5f), s);
 
-        int best = at;
-        for (int i = at; i < at + 200; ++i)
-            if (std::abs (out[(size_t) i]) > std::abs (out[(size_t) best]))
-                best = i;
+    int best = at;
+    for (int i = at; i < at + 200; ++i)
+        if (std::abs (out[(size_t) i]) > std::abs (out[(size_t) best]))
+            best = i;
 
-        ImpulseDelay result;
-        result.delay = best - at;
-        result.asymmetry = 0.0f;
-        for (int k = 1; k <= 40; ++k)
-            result.asymmetry = std::max (result.asymmetry, std::abs (out[(size_t) (best - k)] - out[(size_t) (best + k)]));
-        return result;
-    }
+    ImpulseDelay result;
+    result.delay = best - at;
+    result.asymmetry = 0.0f;
+    for (int k = 1; k <= 40; ++k)
+        result.asymmetry = std::max (result.asymmetry, std::abs (out[(size_t) (best - k)] - out[(size_t) (best + k)]));
+    return result;
+}
 
-    void expectDelayedCopy (const std::vector<float>& in, const std::vector<float>& out, int delay, int from,
-                            const char* what)
-    {
-        int mismatches = 0;
-        for (int i = std::max (from, delay); i < (int) in.size(); ++i)
-            if (out[(size_t) i] != in[(size_t) (i - delay)])
-                ++mismatches;
-        EXPECT_EQ (mismatches, 0) << what << ": output differs from the input delayed by " << delay;
-    }
+void expectDelayedCopy (const std::vector<float>& in, const std::vector<float>& out, int delay, int from,
+                        const char* what)
+{
+    int mismatches = 0;
+    for (int i = std::max (from, delay); i < (int) in.size(); ++i)
+        if (out[(size_t) i] != in[(size_t) (i - delay)])
+            ++mismatches;
+    EXPECT_EQ (mismatches, 0) << what << ": output differs from the input delayed by " << delay;
+}
 } // namespace
 
 TEST (BoardLatency, ReportedAndMeasuredPerChoiceAtEveryRate)
@@ -68,8 +68,8 @@ TEST (BoardLatency, ReportedAndMeasuredPerChoiceAtEveryRate)
 
             const auto measured = measureImpulse (board, choice);
             EXPECT_EQ (measured.delay, expectedLatency[choice]) << "rate " << rate << " choice " << choice;
-            EXPECT_LT (measured.asymmetry, 1.0e-5f) << "rate " << rate << " choice " << choice
-                                                    << ": the delay is not a whole number of samples";
+            EXPECT_LT (measured.asymmetry, 1.0e-5f)
+                << "rate " << rate << " choice " << choice << ": the delay is not a whole number of samples";
         }
     }
 }
@@ -143,22 +143,23 @@ TEST (BoardLatency, EverySlotOffIsTheInputDelayedBitExactAtTheSameLatency)
 
     const auto in = noise (20000, 0.9f);
     const int change = 4000;
-    const auto out = runMono (board, in, s, 32, [&] (int start, Board::Settings& settings)
-    {
-        if (start == change)
-        {
-            // What the processor's bypass sends: every slot off, neutral stages,
-            // the same oversampling choice.
-            Board::Settings bypassed;
-            bypassed.oversampling = settings.oversampling;
-            for (int i = 0; i < Board::numSlots; ++i)
-            {
-                bypassed.slots[i] = settings.slots[i];
-                bypassed.slots[i].on = false;
-            }
-            settings = bypassed;
-        }
-    });
+    const auto out = runMono (board, in, s, 32,
+                              [&] (int start, Board::Settings& settings)
+                              {
+                                  if (start == change)
+                                  {
+                                      // What the processor's bypass sends: every slot off, neutral stages,
+                                      // the same oversampling choice.
+                                      Board::Settings bypassed;
+                                      bypassed.oversampling = settings.oversampling;
+                                      for (int i = 0; i < Board::numSlots; ++i)
+                                      {
+                                          bypassed.slots[i] = settings.slots[i];
+                                          bypassed.slots[i].on = false;
+                                      }
+                                      settings = bypassed;
+                                  }
+                              });
 
     EXPECT_GT (std::abs (out[(size_t) change - 1] - in[(size_t) change - 61]), 0.01f) << "the pedals were not running";
     // The slots fade out over 15 ms, then the board crosses over to its input in 15 ms.
@@ -174,14 +175,15 @@ TEST (BoardLatency, LatencyTableIsNeverSeenHalfBuilt)
 
     std::atomic<bool> started { false }, done { false };
     std::atomic<int> wrong { 0 };
-    std::thread reader ([&]
-    {
-        started.store (true);
-        while (! done.load())
-            for (int c = 0; c < 4; ++c)
-                if (board.latencyFor (c) != expectedLatency[c])
-                    wrong.fetch_add (1);
-    });
+    std::thread reader (
+        [&]
+        {
+            started.store (true);
+            while (! done.load())
+                for (int c = 0; c < 4; ++c)
+                    if (board.latencyFor (c) != expectedLatency[c])
+                        wrong.fetch_add (1);
+        });
 
     while (! started.load())
         std::this_thread::yield();

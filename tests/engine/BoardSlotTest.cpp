@@ -10,36 +10,36 @@ using farrow::dsp::Board;
 
 namespace
 {
-    const float notANumber = std::numeric_limits<float>::quiet_NaN();
+const float notANumber = std::numeric_limits<float>::quiet_NaN();
 
-    /** A board at 48 kHz without oversampling, so that a constant input comes out
+/** A board at 48 kHz without oversampling, so that a constant input comes out
         as exactly the product of the gains and fades that act on it. */
-    struct SlotBoard : ::testing::Test
+struct SlotBoard : ::testing::Test
+{
+    Board board { testCatalogue() };
+    Board::Settings settings = emptySettings (0);
+
+    void SetUp() override { board.prepare (48000.0, 0); }
+
+    std::vector<float> run (const std::vector<float>& in,
+                            const std::function<void (int, Board::Settings&)>& change = {},
+                            const std::function<void (int, int)>& look = {})
     {
-        Board board { testCatalogue() };
-        Board::Settings settings = emptySettings (0);
-
-        void SetUp() override { board.prepare (48000.0, 0); }
-
-        std::vector<float> run (const std::vector<float>& in,
-                                const std::function<void (int, Board::Settings&)>& change = {},
-                                const std::function<void (int, int)>& look = {})
-        {
-            return runMono (board, in, settings, 32, change, look);
-        }
-
-        /** Runs a constant 1 long enough for every fade to finish. */
-        void settle() { run (constant (4096, 1.0f)); }
-    };
-
-    /** Samples from `from` on until the output reaches `value` (within tol), or -1. */
-    int samplesUntil (const std::vector<float>& out, int from, float value, float tol = 1.0e-6f)
-    {
-        for (int i = from; i < (int) out.size(); ++i)
-            if (std::abs (out[(size_t) i] - value) <= tol)
-                return i - from;
-        return -1;
+        return runMono (board, in, settings, 32, change, look);
     }
+
+    /** Runs a constant 1 long enough for every fade to finish. */
+    void settle() { run (constant (4096, 1.0f)); }
+};
+
+/** Samples from `from` on until the output reaches `value` (within tol), or -1. */
+int samplesUntil (const std::vector<float>& out, int from, float value, float tol = 1.0e-6f)
+{
+    for (int i = from; i < (int) out.size(); ++i)
+        if (std::abs (out[(size_t) i] - value) <= tol)
+            return i - from;
+    return -1;
+}
 } // namespace
 
 TEST_F (SlotBoard, PedalChangeFadesOutThenResetsAndFadesInTheNewOne)
@@ -107,10 +107,8 @@ TEST_F (SlotBoard, ChangingBackWithinTheFadeResetsNothing)
     auto& quarter = testPedal (board, 0, quarterId);
     const int halfResets = half.resets, quarterResets = quarter.resets, quarterCalls = quarter.processCalls;
 
-    const auto out = run (constant (2048, 1.0f), [&] (int start, Board::Settings& s)
-    {
-        s.slots[0].pedal = start < 320 ? quarterId : halfId;
-    });
+    const auto out = run (constant (2048, 1.0f),
+                          [&] (int start, Board::Settings& s) { s.slots[0].pedal = start < 320 ? quarterId : halfId; });
 
     EXPECT_EQ (half.resets, halfResets);
     EXPECT_EQ (quarter.resets, quarterResets);
@@ -258,11 +256,12 @@ TEST_F (SlotBoard, EmptySlotPassesItsInputAndShowsItsPeak)
 
     const auto in = sine (1000.0, 48000.0, 256, 0.8f);
     std::vector<float> slotPeaks[3];
-    const auto out = run (in, {}, [&] (int, int)
-    {
-        for (int s = 0; s < 3; ++s)
-            slotPeaks[s].push_back (board.slots[(size_t) s].peak);
-    });
+    const auto out = run (in, {},
+                          [&] (int, int)
+                          {
+                              for (int s = 0; s < 3; ++s)
+                                  slotPeaks[s].push_back (board.slots[(size_t) s].peak);
+                          });
 
     for (size_t i = 0; i < in.size(); ++i)
         ASSERT_EQ (out[i], in[i] * 0.5f * 0.5f);

@@ -11,15 +11,15 @@ using farrow::dsp::dbToGain;
 
 namespace
 {
-    constexpr float ceiling = 0.9660509f; // -0.3 dBFS (10^-0.015), to seven places
+constexpr float ceiling = 0.9660509f; // -0.3 dBFS (10^-0.015), to seven places
 
-    int firstIndex (const std::vector<float>& x, int from, const std::function<bool (float)>& condition)
-    {
-        for (int i = from; i < (int) x.size(); ++i)
-            if (condition (x[(size_t) i]))
-                return i;
-        return -1;
-    }
+int firstIndex (const std::vector<float>& x, int from, const std::function<bool (float)>& condition)
+{
+    for (int i = from; i < (int) x.size(); ++i)
+        if (condition (x[(size_t) i]))
+            return i;
+    return -1;
+}
 } // namespace
 
 //==============================================================================
@@ -52,8 +52,8 @@ TEST (BoardLimiter, ConstantOneComesOutAtTheCeilingFromItsFirstSample)
     s.limiter = true;
 
     std::vector<float> reductions;
-    const auto out = runMono (board, constant (960, 1.0f), s, 32, {},
-                              [&] (int, int) { reductions.push_back (board.limiterDb); });
+    const auto out =
+        runMono (board, constant (960, 1.0f), s, 32, {}, [&] (int, int) { reductions.push_back (board.limiterDb); });
 
     for (int i = 0; i < 60; ++i)
         ASSERT_EQ (out[(size_t) i], 0.0f);
@@ -137,7 +137,8 @@ TEST (BoardGate, OpensHoldsThenReleases)
         ASSERT_GT (below, opens);
 
         const int closes = (int) (std::find (open.begin() + opens, open.end(), false) - open.begin());
-        EXPECT_EQ (closes - below + 1, c.hold) << "closes on the hold's last sample below the close level, rate " << c.rate;
+        EXPECT_EQ (closes - below + 1, c.hold)
+            << "closes on the hold's last sample below the close level, rate " << c.rate;
 
         // Then the gain falls with a 60 ms time constant.
         for (int k : { 0, 1000, 2880 })
@@ -267,11 +268,12 @@ TEST (BoardLowKeep, SmallMovesKeepTheDesign)
         auto s = emptySettings (2);
         s.slots[0].pedal = flatId;
         s.lowKeep = 100.0f;
-        outs[moved] = runMono (board, in, s, 32, [moved] (int start, Board::Settings& settings)
-        {
-            if (moved == 1 && start >= 4800)
-                settings.lowKeep = 100.2f;
-        });
+        outs[moved] = runMono (board, in, s, 32,
+                               [moved] (int start, Board::Settings& settings)
+                               {
+                                   if (moved == 1 && start >= 4800)
+                                       settings.lowKeep = 100.2f;
+                               });
     }
     EXPECT_EQ (outs[0], outs[1]);
 }
@@ -320,13 +322,13 @@ TEST (BoardOversamplingSwitch, FadesOutStaysSilentForTheNewLatencyAndFadesIn)
         int pedal;
     };
     const Case cases[] = {
-        { 2, 3, -1, 0 }, { 2, 3, -1, flatId }, { 3, 0, -1, 0 }, { 0, 1, -1, flatId }, { 1, 2, -1, 0 },
-        { 2, 3, 2, 0 },
+        { 2, 3, -1, 0 }, { 2, 3, -1, flatId }, { 3, 0, -1, 0 }, { 0, 1, -1, flatId }, { 1, 2, -1, 0 }, { 2, 3, 2, 0 },
     };
 
     for (const auto& c : cases)
     {
-        const auto label = ::testing::Message() << c.from << " -> " << c.to << " back " << c.back << " pedal " << c.pedal;
+        const auto label = ::testing::Message()
+                           << c.from << " -> " << c.to << " back " << c.back << " pedal " << c.pedal;
         Board board (testCatalogue());
         board.prepare (48000.0, c.from);
         auto s = emptySettings (c.from);
@@ -335,11 +337,12 @@ TEST (BoardOversamplingSwitch, FadesOutStaysSilentForTheNewLatencyAndFadesIn)
 
         const int landsOn = c.back >= 0 ? c.back : c.to;
         s.oversampling = c.to;
-        const auto out = runMono (board, constant (4800, 0.5f), s, 32, [&] (int start, Board::Settings& settings)
-        {
-            if (c.back >= 0 && start == 64)
-                settings.oversampling = c.back;
-        });
+        const auto out = runMono (board, constant (4800, 0.5f), s, 32,
+                                  [&] (int start, Board::Settings& settings)
+                                  {
+                                      if (c.back >= 0 && start == 64)
+                                          settings.oversampling = c.back;
+                                  });
 
         // 5 ms out (240 samples), then silence to the end of that chunk and for
         // the latency of the new choice, then 5 ms in.

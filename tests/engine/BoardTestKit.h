@@ -143,8 +143,7 @@ inline void runBoard (dsp::Board& board, std::vector<float>& left, std::vector<f
 
 /** Mono convenience: the same signal on both sides; returns the left output. */
 inline std::vector<float> runMono (dsp::Board& board, const std::vector<float>& in, dsp::Board::Settings& settings,
-                                   int chunk = 32,
-                                   const std::function<void (int, dsp::Board::Settings&)>& change = {},
+                                   int chunk = 32, const std::function<void (int, dsp::Board::Settings&)>& change = {},
                                    const std::function<void (int, int)>& look = {})
 {
     auto left = in, right = in;
@@ -152,9 +151,6 @@ inline std::vector<float> runMono (dsp::Board& board, const std::vector<float>& 
     return left;
 }
 
-inline std::vector<float> constant (int n, float value)
-{
-    return std::vector<float> ((size_t) n, value);
-}
+inline std::vector<float> constant (int n, float value) { return std::vector<float> ((size_t) n, value); }
 
 } // namespace farrow::test

@@ -1,7 +1,7 @@
-#include "engine/Filters.h"
-#include "engine/Pedal.h"
 #include "PedalResponse.h"
 #include "TestSignals.h"
+#include "engine/Filters.h"
+#include "engine/Pedal.h"
 
 #include <gtest/gtest.h>
 
@@ -12,50 +12,50 @@ using namespace farrow::dsp;
 
 namespace
 {
-    // A delay-line kind reduced to its memory scheme: it asks for the lines it is
-    // told to, and echoes its input through the first one.
-    class ProbeLinePedal : public LinePedal
+// A delay-line kind reduced to its memory scheme: it asks for the lines it is
+// told to, and echoes its input through the first one.
+class ProbeLinePedal : public LinePedal
+{
+public:
+    std::vector<double> requests;
+    std::vector<Line> lines;
+    int writePos = 0;
+
+    int memoryNeeded (double) const override { return 100; }
+    void layout() override
     {
-    public:
-        std::vector<double> requests;
-        std::vector<Line> lines;
-        int writePos = 0;
+        lines.clear();
+        for (double seconds : requests)
+            lines.push_back (takeLine (seconds));
+        writePos = 0;
+    }
+    void forget() override { writePos = 0; }
 
-        int memoryNeeded (double) const override { return 100; }
-        void layout() override
-        {
-            lines.clear();
-            for (double seconds : requests)
-                lines.push_back (takeLine (seconds));
-            writePos = 0;
-        }
-        void forget() override { writePos = 0; }
-
-        void process (float* left, float*, int n, float, float) override
-        {
-            clearIfNeeded();
-            auto& line = lines.front();
-            for (int i = 0; i < n; ++i)
-            {
-                const float out = hermiteRead (line, writePos, 4.0);
-                line.data[writePos] = left[i];
-                writePos = (writePos + 1) % line.length;
-                left[i] = out;
-            }
-        }
-
-        int usedFloats() const { return used; }
-        const float* memoryStart() const { return memory; }
-    };
-
-    class Plain : public Pedal
+    void process (float* left, float*, int n, float, float) override
     {
-    public:
-        void prepare (double, int) override {}
-        void setSampleRate (double) override {}
-        void reset() override {}
-        void process (float*, float*, int, float, float) override {}
-    };
+        clearIfNeeded();
+        auto& line = lines.front();
+        for (int i = 0; i < n; ++i)
+        {
+            const float out = hermiteRead (line, writePos, 4.0);
+            line.data[writePos] = left[i];
+            writePos = (writePos + 1) % line.length;
+            left[i] = out;
+        }
+    }
+
+    int usedFloats() const { return used; }
+    const float* memoryStart() const { return memory; }
+};
+
+class Plain : public Pedal
+{
+public:
+    void prepare (double, int) override {}
+    void setSampleRate (double) override {}
+    void reset() override {}
+    void process (float*, float*, int, float, float) override {}
+};
 } // namespace
 
 TEST (PedalDefaults, KindKeepingDefaultsReportsNothing)
@@ -147,8 +147,8 @@ TEST (HermiteRead, WholeDelaysReadStoredSamplesAndLimitsHold)
     const int writePos = 10; // newest sample is index 9
 
     EXPECT_FLOAT_EQ (hermiteRead (line, writePos, 3.0), 7.0f);
-    EXPECT_FLOAT_EQ (hermiteRead (line, writePos, 3.5), 6.5f); // a ramp is read exactly
-    EXPECT_FLOAT_EQ (hermiteRead (line, writePos, 0.0), 8.0f); // limited to 2 back
+    EXPECT_FLOAT_EQ (hermiteRead (line, writePos, 3.5), 6.5f);    // a ramp is read exactly
+    EXPECT_FLOAT_EQ (hermiteRead (line, writePos, 0.0), 8.0f);    // limited to 2 back
     EXPECT_FLOAT_EQ (hermiteRead (line, writePos, 100.0), 13.0f); // limited to length - 3 back
 
     // Across the end of the ring: a sample holding minus its age reads back minus the delay.
@@ -205,10 +205,8 @@ TEST (BiquadDesign, PassSectionsFollowTheSecondOrderResponseWithTheDesignLimits)
     const Case cases[] = {
         { false, 1000.0, 0.7071, 1000.0 }, // -3 dB at the cutoff
         { false, 1000.0, 2.0, 1000.0 },    // +6 dB: the gain at the cutoff is Q
-        { false, 1000.0, 0.7071, 4000.0 },
-        { true, 1000.0, 0.7071, 1000.0 },
-        { true, 1000.0, 0.6, 250.0 },
-        { true, 90.0, 0.9, 45.0 },
+        { false, 1000.0, 0.7071, 4000.0 }, { true, 1000.0, 0.7071, 1000.0 },
+        { true, 1000.0, 0.6, 250.0 },      { true, 90.0, 0.9, 45.0 },
     };
     for (const auto& c : cases)
     {
@@ -220,7 +218,8 @@ TEST (BiquadDesign, PassSectionsFollowTheSecondOrderResponseWithTheDesignLimits)
         const double expected = c.highPass ? farrow::test::secondOrderHighPassGain (c.f, c.cutoff, c.q, 48000.0)
                                            : farrow::test::secondOrderLowPassGain (c.f, c.cutoff, c.q, 48000.0);
         EXPECT_NEAR (farrow::test::toDb (std::abs (biquadAt (b, c.f, 48000.0))), farrow::test::toDb (expected), 0.01)
-            << (c.highPass ? "high" : "low") << "-pass at " << c.cutoff << " Hz, Q " << c.q << ", measured at " << c.f << " Hz";
+            << (c.highPass ? "high" : "low") << "-pass at " << c.cutoff << " Hz, Q " << c.q << ", measured at " << c.f
+            << " Hz";
     }
 
     Biquad below, five, above, top, q0, qMin;
@@ -287,8 +286,10 @@ TEST (Smoothed, SnapsOnceThenGlidesOverFiveMs)
 TEST (OnePole, FloatCoefficientAndItsLimits)
 {
     EXPECT_NEAR (OnePole::coefficientFloat (1000.0f, 48000.0f), OnePole::coefficient (1000.0, 48000.0), 1.0e-6);
-    EXPECT_EQ (OnePole::coefficientFloat (0.2f, 48000.0f), OnePole::coefficientFloat (1.0f, 48000.0f)) << "at least 1 Hz";
-    EXPECT_EQ (OnePole::coefficientFloat (30000.0f, 48000.0f), OnePole::coefficientFloat (23520.0f, 48000.0f)) << "at most 0.49 x rate";
+    EXPECT_EQ (OnePole::coefficientFloat (0.2f, 48000.0f), OnePole::coefficientFloat (1.0f, 48000.0f))
+        << "at least 1 Hz";
+    EXPECT_EQ (OnePole::coefficientFloat (30000.0f, 48000.0f), OnePole::coefficientFloat (23520.0f, 48000.0f))
+        << "at most 0.49 x rate";
 }
 
 TEST (Glide, SnapTakesTheTargetExactlyElseMovesByTheFraction)

@@ -1,3 +1,4 @@
+#include "TestSignals.h"
 #include "engine/Catalogue.h"
 #include "engine/pedals/AmpPedal.h"
 #include "engine/pedals/DelayPedal.h"
@@ -12,7 +13,6 @@
 #include "engine/pedals/StereoPedal.h"
 #include "engine/pedals/UtilityPedals.h"
 #include "engine/pedals/WahPedal.h"
-#include "TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -24,51 +24,43 @@ using namespace farrow::dsp;
 
 namespace
 {
-    using KindCheck = std::function<bool (const Pedal&)>;
+using KindCheck = std::function<bool (const Pedal&)>;
 
-    template <typename Kind>
-    KindCheck is()
-    {
-        return [] (const Pedal& p) { return dynamic_cast<const Kind*> (&p) != nullptr; };
-    }
+template <typename Kind>
+KindCheck is()
+{
+    return [] (const Pedal& p) { return dynamic_cast<const Kind*> (&p) != nullptr; };
+}
 
-    // Every entry, by name, with the kind that must make its sound.
-    const std::map<std::string, KindCheck>& expectedKinds()
-    {
-        static const std::map<std::string, KindCheck> kinds = {
-            { "Rodent", is<RodentPedal>() }, { "Warm", is<WarmPedal>() }, { "Tape", is<TapePedal>() },
-            { "Iron", is<IronPedal>() }, { "Chainsaw", is<ChainsawPedal>() }, { "Fold", is<FoldPedal>() },
-            { "Glitch", is<GlitchPedal>() },
-            { "Tweed", is<AmpPedal>() }, { "Chime", is<AmpPedal>() }, { "Stack", is<AmpPedal>() },
-            { "Lead", is<AmpPedal>() }, { "Modern", is<AmpPedal>() },
-            { "Chorus", is<ModPedal>() }, { "Ensemble", is<ModPedal>() }, { "Dimension", is<ModPedal>() },
-            { "Detune", is<ModPedal>() }, { "Flanger", is<ModPedal>() }, { "Jet", is<ModPedal>() },
-            { "Zero", is<ModPedal>() }, { "Metal", is<ModPedal>() },
-            { "Phaser", is<PhaserPedal>() }, { "Phase 8", is<PhaserPedal>() }, { "Vibe", is<PhaserPedal>() },
-            { "Reso", is<PhaserPedal>() },
-            { "Wah", is<WahPedal>() }, { "Growl", is<WahPedal>() }, { "Acid Wah", is<WahPedal>() },
-            { "Talk", is<WahPedal>() },
-            { "Vibrato", is<ModPedal>() }, { "Wow", is<ModPedal>() }, { "Rotary", is<ModPedal>() },
-            { "Warble", is<ModPedal>() },
-            { "Resonator", is<ResonatorPedal>() }, { "Hollow", is<ResonatorPedal>() },
-            { "Chord", is<ResonatorPedal>() }, { "Bell", is<ResonatorPedal>() },
-            { "Comp", is<CompressorPedal>() }, { "Squash", is<CompressorPedal>() },
-            { "Glue", is<CompressorPedal>() }, { "Opto", is<CompressorPedal>() },
-            { "Limiter", is<LimiterPedal>() }, { "Maximize", is<LimiterPedal>() },
-            { "Clipper", is<LimiterPedal>() }, { "Vintage", is<LimiterPedal>() },
-            { "EQ", is<EqPedal>() }, { "Bass EQ", is<EqPedal>() }, { "Mid EQ", is<EqPedal>() },
-            { "Air EQ", is<EqPedal>() },
-            { "Room", is<ReverbPedal>() }, { "Hall", is<ReverbPedal>() }, { "Plate", is<ReverbPedal>() },
-            { "Spring", is<ReverbPedal>() },
-            { "Delay", is<DelayPedal>() }, { "Tape Echo", is<DelayPedal>() }, { "Ping Pong", is<DelayPedal>() },
-            { "Dub Echo", is<DelayPedal>() }, { "Sync Delay", is<DelayPedal>() }, { "Sync Tape", is<DelayPedal>() },
-            { "Sync Ping", is<DelayPedal>() }, { "Sync Dub", is<DelayPedal>() },
-            { "Width", is<StereoPedal>() }, { "Wide", is<StereoPedal>() }, { "Spreader", is<StereoPedal>() },
-            { "Haas", is<StereoPedal>() },
-            { "Push", is<PushPedal>() }, { "Filter", is<FilterPedal>() },
-        };
-        return kinds;
-    }
+// Every entry, by name, with the kind that must make its sound.
+const std::map<std::string, KindCheck>& expectedKinds()
+{
+    static const std::map<std::string, KindCheck> kinds = {
+        { "Rodent", is<RodentPedal>() },    { "Warm", is<WarmPedal>() },         { "Tape", is<TapePedal>() },
+        { "Iron", is<IronPedal>() },        { "Chainsaw", is<ChainsawPedal>() }, { "Fold", is<FoldPedal>() },
+        { "Glitch", is<GlitchPedal>() },    { "Tweed", is<AmpPedal>() },         { "Chime", is<AmpPedal>() },
+        { "Stack", is<AmpPedal>() },        { "Lead", is<AmpPedal>() },          { "Modern", is<AmpPedal>() },
+        { "Chorus", is<ModPedal>() },       { "Ensemble", is<ModPedal>() },      { "Dimension", is<ModPedal>() },
+        { "Detune", is<ModPedal>() },       { "Flanger", is<ModPedal>() },       { "Jet", is<ModPedal>() },
+        { "Zero", is<ModPedal>() },         { "Metal", is<ModPedal>() },         { "Phaser", is<PhaserPedal>() },
+        { "Phase 8", is<PhaserPedal>() },   { "Vibe", is<PhaserPedal>() },       { "Reso", is<PhaserPedal>() },
+        { "Wah", is<WahPedal>() },          { "Growl", is<WahPedal>() },         { "Acid Wah", is<WahPedal>() },
+        { "Talk", is<WahPedal>() },         { "Vibrato", is<ModPedal>() },       { "Wow", is<ModPedal>() },
+        { "Rotary", is<ModPedal>() },       { "Warble", is<ModPedal>() },        { "Resonator", is<ResonatorPedal>() },
+        { "Hollow", is<ResonatorPedal>() }, { "Chord", is<ResonatorPedal>() },   { "Bell", is<ResonatorPedal>() },
+        { "Comp", is<CompressorPedal>() },  { "Squash", is<CompressorPedal>() }, { "Glue", is<CompressorPedal>() },
+        { "Opto", is<CompressorPedal>() },  { "Limiter", is<LimiterPedal>() },   { "Maximize", is<LimiterPedal>() },
+        { "Clipper", is<LimiterPedal>() },  { "Vintage", is<LimiterPedal>() },   { "EQ", is<EqPedal>() },
+        { "Bass EQ", is<EqPedal>() },       { "Mid EQ", is<EqPedal>() },         { "Air EQ", is<EqPedal>() },
+        { "Room", is<ReverbPedal>() },      { "Hall", is<ReverbPedal>() },       { "Plate", is<ReverbPedal>() },
+        { "Spring", is<ReverbPedal>() },    { "Delay", is<DelayPedal>() },       { "Tape Echo", is<DelayPedal>() },
+        { "Ping Pong", is<DelayPedal>() },  { "Dub Echo", is<DelayPedal>() },    { "Sync Delay", is<DelayPedal>() },
+        { "Sync Tape", is<DelayPedal>() },  { "Sync Ping", is<DelayPedal>() },   { "Sync Dub", is<DelayPedal>() },
+        { "Width", is<StereoPedal>() },     { "Wide", is<StereoPedal>() },       { "Spreader", is<StereoPedal>() },
+        { "Haas", is<StereoPedal>() },      { "Push", is<PushPedal>() },         { "Filter", is<FilterPedal>() },
+    };
+    return kinds;
+}
 } // namespace
 
 TEST (CatalogueKinds, EveryEntryMakesItsRealKind)

@@ -13,64 +13,67 @@ using namespace farrow::dsp;
 
 namespace
 {
-    const PedalInfo& byName (const std::string& name)
-    {
-        for (auto* p : pedalList())
-            if (name == p->name)
-                return *p;
-        ADD_FAILURE() << "no pedal named " << name;
-        static const PedalInfo none;
-        return none;
-    }
+const PedalInfo& byName (const std::string& name)
+{
+    for (auto* p : pedalList())
+        if (name == p->name)
+            return *p;
+    ADD_FAILURE() << "no pedal named " << name;
+    static const PedalInfo none;
+    return none;
+}
 
-    bool isOneOf (const std::string& s, std::initializer_list<const char*> names)
-    {
-        return std::any_of (names.begin(), names.end(), [&] (const char* n) { return s == n; });
-    }
+bool isOneOf (const std::string& s, std::initializer_list<const char*> names)
+{
+    return std::any_of (names.begin(), names.end(), [&] (const char* n) { return s == n; });
+}
 
-    /** The value a scale shows at p, in its own unit (seconds for kind 3). */
-    double shownValue (const KnobScale& s, double p)
+/** The value a scale shows at p, in its own unit (seconds for kind 3). */
+double shownValue (const KnobScale& s, double p)
+{
+    switch (s.kind)
     {
-        switch (s.kind)
-        {
-            case KnobScale::plain: return p * 100.0;
-            case KnobScale::linear: return s.low + (s.high - s.low) * p;
-            case KnobScale::logHz:
-            case KnobScale::logSeconds: return s.low * std::pow ((double) s.high / s.low, p);
-            default: return std::nan ("");
-        }
+        case KnobScale::plain:
+            return p * 100.0;
+        case KnobScale::linear:
+            return s.low + (s.high - s.low) * p;
+        case KnobScale::logHz:
+        case KnobScale::logSeconds:
+            return s.low * std::pow ((double) s.high / s.low, p);
+        default:
+            return std::nan ("");
     }
+}
 
-    /** Every used control of an entry with its label and help text. */
-    struct Control
-    {
-        std::string pedal, label;
-        const char* help;
-    };
+/** Every used control of an entry with its label and help text. */
+struct Control
+{
+    std::string pedal, label;
+    const char* help;
+};
 
-    std::vector<Control> usedControls()
+std::vector<Control> usedControls()
+{
+    std::vector<Control> controls;
+    for (auto* p : pedalList())
     {
-        std::vector<Control> controls;
-        for (auto* p : pedalList())
-        {
-            controls.push_back ({ p->name, p->driveName, p->driveHelp });
-            controls.push_back ({ p->name, p->charName, p->charHelp });
-            if (p->thirdName != nullptr)
-                controls.push_back ({ p->name, p->thirdName, p->thirdHelp });
-            for (const auto& x : p->extras)
-                if (x.name != nullptr)
-                    controls.push_back ({ p->name, x.name, x.help });
-        }
-        return controls;
+        controls.push_back ({ p->name, p->driveName, p->driveHelp });
+        controls.push_back ({ p->name, p->charName, p->charHelp });
+        if (p->thirdName != nullptr)
+            controls.push_back ({ p->name, p->thirdName, p->thirdHelp });
+        for (const auto& x : p->extras)
+            if (x.name != nullptr)
+                controls.push_back ({ p->name, x.name, x.help });
     }
+    return controls;
+}
 } // namespace
 
 TEST (Catalogue, ListsAllEntriesInMenuOrderAndAlwaysTheSame)
 {
-    const int idsInOrder[] = { 1,  17, 18, 19, 4,  2,  22, 12, 13, 14, 15, 16, 23, 24, 25, 26, 27,
-                               28, 29, 30, 31, 32, 33, 34, 62, 63, 64, 65, 35, 36, 37, 38, 39, 40,
-                               41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 11, 51, 52, 53, 54, 55, 56,
-                               57, 58, 59, 60, 61, 66, 67, 68, 69, 70, 71, 72, 73, 3,  10 };
+    const int idsInOrder[] = { 1,  17, 18, 19, 4,  2,  22, 12, 13, 14, 15, 16, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32,
+                               33, 34, 62, 63, 64, 65, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50,
+                               11, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 66, 67, 68, 69, 70, 71, 72, 73, 3,  10 };
     const auto list = pedalList();
     ASSERT_EQ (list.size(), 66u);
     for (size_t i = 0; i < list.size(); ++i)
@@ -106,9 +109,10 @@ TEST (Catalogue, IdsAndNamesAreUniqueAndEveryIdFindsItsEntry)
 TEST (Catalogue, CategoriesComeInMenuOrderAsOneBlockEach)
 {
     const std::vector<std::pair<std::string, int>> expected = {
-        { "Distortions", 4 }, { "Extreme", 3 }, { "Amps", 5 },       { "Chorus", 4 },     { "Flanger", 4 }, { "Phaser", 4 },
-        { "Wah", 4 },         { "Vibrato", 4 }, { "Resonator", 4 }, { "Compressor", 4 }, { "Limiter", 4 }, { "EQ", 4 },
-        { "Reverb", 4 },      { "Delay", 8 },   { "Stereo", 4 },    { "Utilities", 2 },
+        { "Distortions", 4 }, { "Extreme", 3 },    { "Amps", 5 },    { "Chorus", 4 },
+        { "Flanger", 4 },     { "Phaser", 4 },     { "Wah", 4 },     { "Vibrato", 4 },
+        { "Resonator", 4 },   { "Compressor", 4 }, { "Limiter", 4 }, { "EQ", 4 },
+        { "Reverb", 4 },      { "Delay", 8 },      { "Stereo", 4 },  { "Utilities", 2 },
     };
 
     std::vector<std::pair<std::string, int>> runs;
@@ -142,7 +146,10 @@ TEST (Catalogue, ThirdKnobMeterAndMixBelongToTheirFamilies)
 
         EXPECT_EQ (p->meter, isOneOf (category, { "Compressor", "Limiter" }));
 
-        const float mix = category == "Resonator" ? 0.5f : category == "Reverb" ? 0.3f : category == "Delay" ? 0.35f : 1.0f;
+        const float mix = category == "Resonator" ? 0.5f
+                          : category == "Reverb"  ? 0.3f
+                          : category == "Delay"   ? 0.35f
+                                                  : 1.0f;
         EXPECT_FLOAT_EQ (p->mixDefault, mix);
     }
 }
@@ -169,18 +176,18 @@ TEST (Catalogue, ExtraDefaultsLieInRangeAndShowTheirValues)
     };
 
     const Case cases[] = {
-        { "EQ", 0, 120.0, 0.05 },         { "EQ", 2, 0.70, 0.001 },         { "EQ", 3, 5000.0, 1.0 },
-        { "Bass EQ", 3, 1500.0, 1e-6 },   { "Bass EQ", 1, 220.0, 0.05 },    { "Mid EQ", 2, 1.40, 0.001 },
-        { "Air EQ", 3, 11000.0, 2.0 },    { "Tweed", 2, 0.0, 1e-6 },        { "Chorus", 0, 0.0, 1e-4 },
-        { "Chorus", 1, 100.0, 0.001 },    { "Flanger", 0, 55.0, 0.001 },    { "Jet", 0, 88.0, 0.001 },
-        { "Metal", 0, -90.0, 0.001 },     { "Reso", 0, 85.0, 0.001 },       { "Vibe", 1, 0.0, 1e-6 },
-        { "Growl", 0, 8.0, 0.001 },       { "Wah", 1, 0.004, 1e-6 },        { "Talk", 2, 0.140, 1e-4 },
-        { "Resonator", 1, 7000.0, 0.5 },  { "Chord", 0, 0.6325, 0.0005 },   { "Comp", 0, 4.0, 0.001 },
-        { "Squash", 1, 0.0003, 1e-6 },    { "Glue", 1, 0.030, 1e-5 },       { "Opto", 2, 12.0, 0.001 },
-        { "Limiter", 0, -1.0, 0.001 },    { "Hall", 0, 18.0, 1e-4 },        { "Hall", 1, 60.0, 0.01 },
-        { "Spring", 1, 150.0, 0.01 },     { "Room", 2, 100.0, 1e-6 },       { "Tape Echo", 0, 120.0, 0.01 },
-        { "Tape Echo", 1, 4500.0, 0.5 },  { "Dub Echo", 1, 2200.0, 0.5 },   { "Sync Tape", 3, 0.35, 1e-6 },
-        { "Wide", 0, 20000.0, 0.01 },     { "Spreader", 3, 250.0, 0.01 },   { "Haas", 1, 120.0, 0.01 },
+        { "EQ", 0, 120.0, 0.05 },        { "EQ", 2, 0.70, 0.001 },       { "EQ", 3, 5000.0, 1.0 },
+        { "Bass EQ", 3, 1500.0, 1e-6 },  { "Bass EQ", 1, 220.0, 0.05 },  { "Mid EQ", 2, 1.40, 0.001 },
+        { "Air EQ", 3, 11000.0, 2.0 },   { "Tweed", 2, 0.0, 1e-6 },      { "Chorus", 0, 0.0, 1e-4 },
+        { "Chorus", 1, 100.0, 0.001 },   { "Flanger", 0, 55.0, 0.001 },  { "Jet", 0, 88.0, 0.001 },
+        { "Metal", 0, -90.0, 0.001 },    { "Reso", 0, 85.0, 0.001 },     { "Vibe", 1, 0.0, 1e-6 },
+        { "Growl", 0, 8.0, 0.001 },      { "Wah", 1, 0.004, 1e-6 },      { "Talk", 2, 0.140, 1e-4 },
+        { "Resonator", 1, 7000.0, 0.5 }, { "Chord", 0, 0.6325, 0.0005 }, { "Comp", 0, 4.0, 0.001 },
+        { "Squash", 1, 0.0003, 1e-6 },   { "Glue", 1, 0.030, 1e-5 },     { "Opto", 2, 12.0, 0.001 },
+        { "Limiter", 0, -1.0, 0.001 },   { "Hall", 0, 18.0, 1e-4 },      { "Hall", 1, 60.0, 0.01 },
+        { "Spring", 1, 150.0, 0.01 },    { "Room", 2, 100.0, 1e-6 },     { "Tape Echo", 0, 120.0, 0.01 },
+        { "Tape Echo", 1, 4500.0, 0.5 }, { "Dub Echo", 1, 2200.0, 0.5 }, { "Sync Tape", 3, 0.35, 1e-6 },
+        { "Wide", 0, 20000.0, 0.01 },    { "Spreader", 3, 250.0, 0.01 }, { "Haas", 1, 120.0, 0.01 },
     };
 
     for (const auto& c : cases)
@@ -265,11 +272,13 @@ TEST (Catalogue, HelpTextsOfKeyControlsReadWordForWord)
     for (const char* amp : { "Tweed", "Chime", "Stack", "Lead", "Modern" })
     {
         EXPECT_STREQ (byName (amp).charHelp, "Tone: the top, cut or boosted") << amp;
-        EXPECT_STREQ (byName (amp).extras[0].help, "Bass: cut or boost the lows after the speaker, around 110 Hz and below")
+        EXPECT_STREQ (byName (amp).extras[0].help,
+                      "Bass: cut or boost the lows after the speaker, around 110 Hz and below")
             << amp;
     }
     const auto& eq = byName ("EQ");
-    EXPECT_STREQ (eq.driveHelp, "Low: cut or boost below about 120 Hz, up to 12 dB either way. The middle of the knob is flat");
+    EXPECT_STREQ (eq.driveHelp,
+                  "Low: cut or boost below about 120 Hz, up to 12 dB either way. The middle of the knob is flat");
     EXPECT_STREQ (eq.thirdHelp, "High: cut or boost above about 5 kHz, in dB. 0 dB is flat (this pedal uses the slot's "
                                 "third knob as its High band, so it has no Level)");
     EXPECT_STREQ (eq.extras[0].help, "Low Freq: where the Low band is");

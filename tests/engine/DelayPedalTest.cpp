@@ -1,7 +1,7 @@
-#include "engine/Catalogue.h"
 #include "engine/pedals/DelayPedal.h"
 #include "LineMemoryCheck.h"
 #include "TestSignals.h"
+#include "engine/Catalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -16,44 +16,46 @@ using namespace farrow::test;
 
 namespace
 {
-    constexpr double rate48 = 48000.0;
+constexpr double rate48 = 48000.0;
 
-    constexpr int delayIds[DelayPedal::numFlavours] = { 58, 59, 60, 61, 66, 67, 68, 69 };
+constexpr int delayIds[DelayPedal::numFlavours] = { 58, 59, 60, 61, 66, 67, 68, 69 };
 
-    /** A delay driven like the Board does, at 48 kHz unless told otherwise. */
-    struct DelayRig
+/** A delay driven like the Board does, at 48 kHz unless told otherwise. */
+struct DelayRig
+{
+    DelayPedal pedal;
+    PedalRig rig;
+    std::array<float, 4> extras;
+
+    explicit DelayRig (int flavour, double rate = rate48)
+        : pedal (flavour), rig (pedal, rate), extras (defaultExtras (delayIds[flavour]))
     {
-        DelayPedal pedal;
-        PedalRig rig;
-        std::array<float, 4> extras;
-
-        explicit DelayRig (int flavour, double rate = rate48)
-            : pedal (flavour), rig (pedal, rate), extras (defaultExtras (delayIds[flavour])) {}
-
-        void run (std::vector<float>& l, std::vector<float>& r, float time, float feedback, double bpm = 120.0)
-        {
-            rig.run (l, r, time, feedback, extras.data(), 32, bpm);
-        }
-    };
-
-    int loudest (const std::vector<float>& x)
-    {
-        int at = 0;
-        for (int i = 1; i < (int) x.size(); ++i)
-            if (std::abs (x[(size_t) i]) > std::abs (x[(size_t) at]))
-                at = i;
-        return at;
     }
 
-    /** For a ramp a * n at the input, the echo is a * (n - delay) exactly (the cubic
+    void run (std::vector<float>& l, std::vector<float>& r, float time, float feedback, double bpm = 120.0)
+    {
+        rig.run (l, r, time, feedback, extras.data(), 32, bpm);
+    }
+};
+
+int loudest (const std::vector<float>& x)
+{
+    int at = 0;
+    for (int i = 1; i < (int) x.size(); ++i)
+        if (std::abs (x[(size_t) i]) > std::abs (x[(size_t) at]))
+            at = i;
+    return at;
+}
+
+/** For a ramp a * n at the input, the echo is a * (n - delay) exactly (the cubic
         read is exact on straight lines), so the delay of every sample can be read back. */
-    std::vector<double> delayOfRamp (const std::vector<float>& out, double slope)
-    {
-        std::vector<double> d (out.size());
-        for (size_t n = 0; n < out.size(); ++n)
-            d[n] = (double) n - out[n] / slope;
-        return d;
-    }
+std::vector<double> delayOfRamp (const std::vector<float>& out, double slope)
+{
+    std::vector<double> d (out.size());
+    for (size_t n = 0; n < out.size(); ++n)
+        d[n] = (double) n - out[n] / slope;
+    return d;
+}
 } // namespace
 
 TEST (DelayPedal, EchoTimeOfAnImpulse)
@@ -250,7 +252,8 @@ TEST (DelayPedal, WowWandersTheTimeAt0Point8Hz)
     for (int i = 1600; i < n; i += 7)
     {
         const double phase = std::fmod ((i + 1) * 0.8 / rate48, 1.0);
-        const double expected = 1440.0 + 48.0 * (std::sin (twoPi * phase) + 0.3 * std::sin (twoPi * std::fmod (4.0 * phase, 1.0)));
+        const double expected =
+            1440.0 + 48.0 * (std::sin (twoPi * phase) + 0.3 * std::sin (twoPi * std::fmod (4.0 * phase, 1.0)));
         worst = std::max (worst, std::abs (delay[(size_t) i] - expected));
     }
     EXPECT_LT (worst, 0.05) << "largest distance from the wander, in samples";

@@ -9,13 +9,13 @@ using namespace farrow::test;
 
 namespace
 {
-    /** The last sample of a pedal's answer to a constant input held for a second. */
-    float steadyOutput (Pedal& pedal, double rate, float level, float drive, float character)
-    {
-        PedalRig rig (pedal, rate);
-        const auto out = rig.runMono (std::vector<float> ((size_t) rate, level), drive, character);
-        return out.back();
-    }
+/** The last sample of a pedal's answer to a constant input held for a second. */
+float steadyOutput (Pedal& pedal, double rate, float level, float drive, float character)
+{
+    PedalRig rig (pedal, rate);
+    const auto out = rig.runMono (std::vector<float> ((size_t) rate, level), drive, character);
+    return out.back();
+}
 } // namespace
 
 TEST (DistortionPedals, Contract)
@@ -37,7 +37,8 @@ TEST (RodentPedal, OutputNeverExceeds042)
     for (double rate : { 44100.0, 48000.0, 96000.0, 192000.0, 384000.0 })
     {
         const int n = (int) (0.25 * rate);
-        const std::vector<float> signals[] = { noise (n, 1.0f), noise (n, 8.0f, 7), sine (90.0, rate, n), sine (3000.0, rate, n) };
+        const std::vector<float> signals[] = { noise (n, 1.0f), noise (n, 8.0f, 7), sine (90.0, rate, n),
+                                               sine (3000.0, rate, n) };
         float loudest = 0.0f;
         for (float drive : { 0.0f, 1.0f })
             for (float slew : { 0.0f, 0.5f, 1.0f })
@@ -68,9 +69,10 @@ TEST (RodentPedal, SmallSignalGainAndBandwidthFollowDrive)
         {
             RodentPedal pedal;
             const double measured = gainDb (pedalResponse (pedal, rate, f, 1.0e-5f, c.drive, 0.0f));
-            const double expected = c.gainDb
-                                    + toDb (0.42 * onePoleHighPassGain (f, 55.0, rate) * onePoleLowPassGain (f, c.bandwidthHz, rate)
-                                            * std::cos (farrow::dsp::pi * f / rate) * onePoleLowPassGain (f, 7500.0, rate));
+            const double expected =
+                c.gainDb
+                + toDb (0.42 * onePoleHighPassGain (f, 55.0, rate) * onePoleLowPassGain (f, c.bandwidthHz, rate)
+                        * std::cos (farrow::dsp::pi * f / rate) * onePoleLowPassGain (f, 7500.0, rate));
             EXPECT_NEAR (measured, expected, 0.02) << "drive " << c.drive << " at " << f << " Hz";
         }
 }
@@ -106,7 +108,8 @@ TEST (WarmPedal, LowsPassBesideTheClipper)
     for (float drive : { 0.0f, 1.0f })
     {
         WarmPedal pedal;
-        EXPECT_NEAR (steadyOutput (pedal, 48000.0, 0.5f, drive, 0.3f), 0.5f * 0.5f * 0.55f, 1.0e-4f) << "drive " << drive;
+        EXPECT_NEAR (steadyOutput (pedal, 48000.0, 0.5f, drive, 0.3f), 0.5f * 0.5f * 0.55f, 1.0e-4f)
+            << "drive " << drive;
     }
 }
 
@@ -133,7 +136,8 @@ TEST (TapePedal, SoftClipAndMakeUpAtDc)
             for (float wear : { 0.0f, 1.0f })
             {
                 TapePedal pedal;
-                EXPECT_NEAR (steadyOutput (pedal, rate, c.level, c.drive, wear), c.expected, 0.01 * std::abs (c.expected))
+                EXPECT_NEAR (steadyOutput (pedal, rate, c.level, c.drive, wear), c.expected,
+                             0.01 * std::abs (c.expected))
                     << "rate " << rate << ", drive " << c.drive << ", level " << c.level << ", wear " << wear;
             }
 }
@@ -165,6 +169,7 @@ TEST (IronPedal, SaturatesOnlyTheLows)
     for (float drive : { 0.0f, 1.0f })
     {
         IronPedal pedal;
-        EXPECT_NEAR (gainDb (pedalResponse (pedal, 48000.0, 10000.0, 0.5f, drive, 0.0f)), 0.0, 0.01) << "10 kHz at drive " << drive;
+        EXPECT_NEAR (gainDb (pedalResponse (pedal, 48000.0, 10000.0, 0.5f, drive, 0.0f)), 0.0, 0.01)
+            << "10 kHz at drive " << drive;
     }
 }

@@ -1,6 +1,6 @@
-#include "engine/Catalogue.h"
 #include "engine/pedals/DynamicsPedals.h"
 #include "TestSignals.h"
+#include "engine/Catalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -12,24 +12,21 @@ using namespace farrow::test;
 
 namespace
 {
-    constexpr double rate = 48000.0;
+constexpr double rate = 48000.0;
 
-    std::vector<float> square (double f, int n, float a)
-    {
-        std::vector<float> out ((size_t) n);
-        for (int i = 0; i < n; ++i)
-            out[(size_t) i] = std::fmod (i * f / rate, 1.0) < 0.5 ? a : -a;
-        return out;
-    }
+std::vector<float> square (double f, int n, float a)
+{
+    std::vector<float> out ((size_t) n);
+    for (int i = 0; i < n; ++i)
+        out[(size_t) i] = std::fmod (i * f / rate, 1.0) < 0.5 ? a : -a;
+    return out;
+}
 
-    /** The ceiling the limiter computes from its extra (in float, as it does). */
-    float ceilingFor (float extra)
-    {
-        return std::pow (10.0f, -12.0f * (1.0f - extra) / 20.0f);
-    }
+/** The ceiling the limiter computes from its extra (in float, as it does). */
+float ceilingFor (float extra) { return std::pow (10.0f, -12.0f * (1.0f - extra) / 20.0f); }
 
-    constexpr int compId[] = { 43, 44, 45, 46 };
-    constexpr int limiterId[] = { 47, 48, 49, 50 };
+constexpr int compId[] = { 43, 44, 45, 46 };
+constexpr int limiterId[] = { 47, 48, 49, 50 };
 } // namespace
 
 TEST (Compressor, SteadyLevelAtFullAmountGivesReductionAndMakeupOfTheCurve)
@@ -41,8 +38,8 @@ TEST (Compressor, SteadyLevelAtFullAmountGivesReductionAndMakeupOfTheCurve)
         double inDb, reductionDb, outDb;
     };
     const Case cases[] = {
-        { -12.0, 18.0, -15.15 }, // 24 dB over: 18 dB down, 14.85 dB up
-        { -60.0, 0.0, -45.15 },  // far below the knee: make-up alone
+        { -12.0, 18.0, -15.15 },     // 24 dB over: 18 dB down, 14.85 dB up
+        { -60.0, 0.0, -45.15 },      // far below the knee: make-up alone
         { -36.0, 0.5625, -21.7125 }, // at the threshold, inside the knee: 3^2 / 12 x 0.75
     };
 
@@ -145,7 +142,8 @@ TEST (Limiter, NoSampleEverPassesTheCeiling)
                     auto tl = l, tr = r;
                     rig.run (tl, tr, 1.0f, second, extras, 256);
                     EXPECT_LE (std::max (peak (tl), peak (tr)), c)
-                        << "flavour " << flavour << ", ceiling " << c << ", second knob " << second << ", rate " << running;
+                        << "flavour " << flavour << ", ceiling " << c << ", second knob " << second << ", rate "
+                        << running;
                 }
                 EXPECT_GT (lim.reductionDb(), 10.0f);
             }
@@ -262,7 +260,8 @@ TEST (DynamicsPedals, EveryFlavourMakesItsKindAndStartsClean)
                 EXPECT_NE (dynamic_cast<CompressorPedal*> (pedal.get()), nullptr) << info->name;
                 const auto& voice = CompressorPedal::voiceFor (f);
                 EXPECT_NEAR (1.5f + 18.5f * info->extras[0].defaultValue, voice.ratio, 0.001f) << info->name;
-                EXPECT_NEAR (0.1f * std::pow (1000.0f, info->extras[1].defaultValue), voice.attackMs, 0.001f) << info->name;
+                EXPECT_NEAR (0.1f * std::pow (1000.0f, info->extras[1].defaultValue), voice.attackMs, 0.001f)
+                    << info->name;
                 EXPECT_NEAR (18.0f * info->extras[2].defaultValue, voice.kneeDb, 0.001f) << info->name;
             }
             else

@@ -9,53 +9,57 @@ using namespace farrow::test;
 
 namespace
 {
-    struct ChainsawPeak
-    {
-        double hz, q, dbAtFullTeeth;
-    };
-    constexpr ChainsawPeak chainsawPeaks[4] = { { 95.0, 0.9, 13.0 }, { 420.0, 1.0, -7.0 }, { 1150.0, 1.3, 17.0 }, { 3100.0, 1.0, 9.0 } };
+struct ChainsawPeak
+{
+    double hz, q, dbAtFullTeeth;
+};
+constexpr ChainsawPeak chainsawPeaks[4] = { { 95.0, 0.9, 13.0 },
+                                            { 420.0, 1.0, -7.0 },
+                                            { 1150.0, 1.3, 17.0 },
+                                            { 3100.0, 1.0, 9.0 } };
 
-    std::complex<double> chainsawPeaksAt (float teeth, double f, double rate)
-    {
-        std::complex<double> h = 1.0;
-        for (const auto& p : chainsawPeaks)
-            h *= designedAt (Biquad::peak, p.hz, p.q, p.dbAtFullTeeth * teeth, f, rate);
-        return h;
-    }
+std::complex<double> chainsawPeaksAt (float teeth, double f, double rate)
+{
+    std::complex<double> h = 1.0;
+    for (const auto& p : chainsawPeaks)
+        h *= designedAt (Biquad::peak, p.hz, p.q, p.dbAtFullTeeth * teeth, f, rate);
+    return h;
+}
 
-    /** Sum of the magnitudes of the four peaks' impulse response: the most that a
+/** Sum of the magnitudes of the four peaks' impulse response: the most that a
         signal bounded by 1 can come out as. */
-    double chainsawPeaksL1 (float teeth, double rate)
+double chainsawPeaksL1 (float teeth, double rate)
+{
+    Biquad peaks[4];
+    for (int i = 0; i < 4; ++i)
+        peaks[i].design (Biquad::peak, chainsawPeaks[i].hz, chainsawPeaks[i].q, chainsawPeaks[i].dbAtFullTeeth * teeth,
+                         rate);
+    double sum = 0.0;
+    for (int n = 0; n < (int) rate; ++n)
     {
-        Biquad peaks[4];
-        for (int i = 0; i < 4; ++i)
-            peaks[i].design (Biquad::peak, chainsawPeaks[i].hz, chainsawPeaks[i].q, chainsawPeaks[i].dbAtFullTeeth * teeth, rate);
-        double sum = 0.0;
-        for (int n = 0; n < (int) rate; ++n)
-        {
-            float v = n == 0 ? 1.0f : 0.0f;
-            for (auto& p : peaks)
-                v = p.process (v, 0);
-            sum += std::abs (v);
-        }
-        return sum;
+        float v = n == 0 ? 1.0f : 0.0f;
+        for (auto& p : peaks)
+            v = p.process (v, 0);
+        sum += std::abs (v);
     }
+    return sum;
+}
 
-    /** The folder's curve: k whole sine folds after the first, then part of one more. */
-    double foldCurve (double x, double folds)
-    {
-        double s = std::sin (x * farrow::dsp::pi / 2.0);
-        const int whole = (int) folds;
-        const int stages = std::clamp (whole, 1, 6);
-        const double fraction = std::clamp (folds - stages, 0.0, 1.0);
-        for (int k = 1; k < stages; ++k)
-            s = std::sin (farrow::dsp::pi * s);
-        if (whole < 6 && fraction > 0.0)
-            s += (std::sin (farrow::dsp::pi * s) - s) * fraction;
-        return s;
-    }
+/** The folder's curve: k whole sine folds after the first, then part of one more. */
+double foldCurve (double x, double folds)
+{
+    double s = std::sin (x * farrow::dsp::pi / 2.0);
+    const int whole = (int) folds;
+    const int stages = std::clamp (whole, 1, 6);
+    const double fraction = std::clamp (folds - stages, 0.0, 1.0);
+    for (int k = 1; k < stages; ++k)
+        s = std::sin (farrow::dsp::pi * s);
+    if (whole < 6 && fraction > 0.0)
+        s += (std::sin (farrow::dsp::pi * s) - s) * fraction;
+    return s;
+}
 
-    float glitchLevel (float c) { return (float) (int) std::nearbyint (std::abs (c) * 2047.0f) / 2047.0f * 0.5f; }
+float glitchLevel (float c) { return (float) (int) std::nearbyint (std::abs (c) * 2047.0f) / 2047.0f * 0.5f; }
 } // namespace
 
 TEST (ExtremePedals, Contract)
@@ -80,7 +84,8 @@ TEST (ChainsawPedal, TeethShapeThePeaksAndLowerTheOutput)
         for (double f : { 95.0, 420.0, 1150.0, 3100.0, 6000.0 })
         {
             ChainsawPedal flat, toothed;
-            const auto ratio = pedalResponse (toothed, rate, f, 1.0e-5f, 0.0f, teeth) / pedalResponse (flat, rate, f, 1.0e-5f, 0.0f, 0.0f);
+            const auto ratio = pedalResponse (toothed, rate, f, 1.0e-5f, 0.0f, teeth)
+                               / pedalResponse (flat, rate, f, 1.0e-5f, 0.0f, 0.0f);
             const double expected = gainDb (chainsawPeaksAt (teeth, f, rate)) - toDb (1.0 + 2.2 * teeth);
             EXPECT_NEAR (gainDb (ratio), expected, 0.02) << "teeth " << teeth << " at " << f << " Hz";
         }
@@ -130,7 +135,8 @@ TEST (FoldPedal, FoldsFollowTheKnob)
     const auto in = sine (f, rate, n, 0.9f);
     std::vector<float> expected ((size_t) n);
 
-    for (const auto c : { Case { 0.0f, 1.0 }, Case { 0.1f, 1.5 }, Case { 0.3f, 2.5 }, Case { 0.8f, 5.0 }, Case { 1.0f, 6.0 } })
+    for (const auto c :
+         { Case { 0.0f, 1.0 }, Case { 0.1f, 1.5 }, Case { 0.3f, 2.5 }, Case { 0.8f, 5.0 }, Case { 1.0f, 6.0 } })
     {
         for (int i = 0; i < n; ++i)
             expected[(size_t) i] = (float) (0.5 * foldCurve (in[(size_t) i], c.folds));
@@ -159,7 +165,8 @@ TEST (FoldPedal, BoundedForSteadySines)
                     FoldPedal pedal;
                     PedalRig rig (pedal, rate);
                     const auto out = rig.runMono (sine (f, rate, (int) (0.2 * rate)), drive, folds);
-                    EXPECT_LE (peak (out), 1.0f) << "rate " << rate << ", drive " << drive << ", folds " << folds << ", " << f << " Hz";
+                    EXPECT_LE (peak (out), 1.0f)
+                        << "rate " << rate << ", drive " << drive << ", folds " << folds << ", " << f << " Hz";
                 }
 }
 
@@ -177,9 +184,9 @@ TEST (GlitchPedal, HoldsTheQuantisedInputForExactlyItsGap)
         { 44100.0, 352800.0, 1.0f, 132 }, // 132.3
         { 48000.0, 384000.0, 1.0f, 144 },
         { 48000.0, 384000.0, 0.5f, 12 }, // 11.76
-        { 48000.0, 384000.0, 0.0f, 1 }, // 0.96, at least 1
+        { 48000.0, 384000.0, 0.0f, 1 },  // 0.96, at least 1
         { 384000.0, 384000.0, 1.0f, 1152 },
-        { 384000.0, 48000.0, 1.0f, 253 }, // a ring of 256 from a lower preparing rate: mask - 2
+        { 384000.0, 48000.0, 1.0f, 253 },    // a ring of 256 from a lower preparing rate: mask - 2
         { 1000000.0, 384000.0, 1.0f, 2045 }, // 3000 asked of a ring of 2048
     };
     for (const auto& c : cases)
@@ -204,7 +211,8 @@ TEST (GlitchPedal, RingHoldsThreeMillisecondsOfThePreparingRate)
         double rate;
         int size;
     };
-    for (const auto c : { Case { 384000.0, 2048 }, Case { 352800.0, 2048 }, Case { 48000.0, 256 }, Case { 1000.0, 16 } })
+    for (const auto c :
+         { Case { 384000.0, 2048 }, Case { 352800.0, 2048 }, Case { 48000.0, 256 }, Case { 1000.0, 16 } })
     {
         GlitchPedal pedal;
         pedal.prepare (c.rate, 256);
@@ -249,6 +257,7 @@ TEST (GlitchPedal, DriveGlidesOver5ms)
     for (int i = 0; i < 144; ++i)
     {
         const double g = target + (1.0 - target) * std::pow (1.0 - k, i + 1);
-        EXPECT_NEAR (held[(size_t) i], std::nearbyint (2047.0 * c * g) / 2047.0 * 0.5, 1.01 * 0.5 / 2047.0) << "sample " << i;
+        EXPECT_NEAR (held[(size_t) i], std::nearbyint (2047.0 * c * g) / 2047.0 * 0.5, 1.01 * 0.5 / 2047.0)
+            << "sample " << i;
     }
 }

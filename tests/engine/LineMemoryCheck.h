@@ -3,8 +3,8 @@
 // Runs a delay-line kind the way the Board does, on a slot pool that shows any use
 // of memory the kind does not own.
 
-#include "engine/Catalogue.h"
 #include "TestSignals.h"
+#include "engine/Catalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -73,8 +73,8 @@ struct PoisonedPool
     kind is silent for silent input, never reads a NaN out of memory it should not
     touch, and never writes past the memory it cleared for its lines (nor outside the
     pool), through at least one whole turn of its longest line. */
-inline void checkLineMemory (int pedalId, double longestLineSeconds, const float* extras, float knob1,
-                             float knob2, double bpm)
+inline void checkLineMemory (int pedalId, double longestLineSeconds, const float* extras, float knob1, float knob2,
+                             double bpm)
 {
     const auto* info = dsp::findPedal (pedalId);
     ASSERT_NE (info, nullptr);
@@ -130,7 +130,8 @@ inline void checkLineMemory (int pedalId, double longestLineSeconds, const float
                                                         << (tinyPool ? " on a 16-float pool" : "");
                 EXPECT_TRUE (silent) << where << ": not silent after a reset on a spoilt pool";
                 EXPECT_TRUE (finite) << where << ": read memory it does not own";
-                EXPECT_TRUE (pool.untouchedFrom (cleared)) << where << ": wrote outside the memory it cleared for its lines";
+                EXPECT_TRUE (pool.untouchedFrom (cleared))
+                    << where << ": wrote outside the memory it cleared for its lines";
             }
 }
 

@@ -1,7 +1,7 @@
-#include "engine/Catalogue.h"
 #include "engine/pedals/ModPedal.h"
 #include "LineMemoryCheck.h"
 #include "TestSignals.h"
+#include "engine/Catalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -16,63 +16,65 @@ using namespace farrow::test;
 
 namespace
 {
-    constexpr double rate48 = 48000.0;
-    constexpr int modIds[ModPedal::numFlavours] = { 23, 24, 25, 26, 27, 28, 29, 30, 35, 36, 37, 38 };
+constexpr double rate48 = 48000.0;
+constexpr int modIds[ModPedal::numFlavours] = { 23, 24, 25, 26, 27, 28, 29, 30, 35, 36, 37, 38 };
 
-    /** A modulation pedal driven like the Board does, with its catalogue extras. */
-    struct ModRig
+/** A modulation pedal driven like the Board does, with its catalogue extras. */
+struct ModRig
+{
+    ModPedal pedal;
+    PedalRig rig;
+    std::array<float, 4> extras;
+
+    explicit ModRig (int flavour, double rate = rate48)
+        : pedal (flavour), rig (pedal, rate), extras (defaultExtras (modIds[flavour]))
     {
-        ModPedal pedal;
-        PedalRig rig;
-        std::array<float, 4> extras;
-
-        explicit ModRig (int flavour, double rate = rate48)
-            : pedal (flavour), rig (pedal, rate), extras (defaultExtras (modIds[flavour])) {}
-
-        void run (std::vector<float>& l, std::vector<float>& r, float rate, float depth)
-        {
-            rig.run (l, r, rate, depth, extras.data());
-        }
-    };
-
-    /** Frequency of a steady sine from its rising zero crossings over [from, to). */
-    double zeroCrossingHz (const std::vector<float>& x, int from, int to, double rate)
-    {
-        double first = -1.0, last = -1.0;
-        int count = 0;
-        for (int i = from + 1; i < to; ++i)
-        {
-            const float a = x[(size_t) i - 1], b = x[(size_t) i];
-            if (a < 0.0f && b >= 0.0f)
-            {
-                const double t = i - 1 + a / (double) (a - b);
-                if (count == 0)
-                    first = t;
-                last = t;
-                ++count;
-            }
-        }
-        return count > 1 ? (count - 1) * rate / (last - first) : 0.0;
     }
 
-    /** Sum and centre of the samples of x in [from, to): one echo smeared by the cubic read. */
-    struct Blip
+    void run (std::vector<float>& l, std::vector<float>& r, float rate, float depth)
     {
-        double sum = 0.0, centre = 0.0;
-    };
-
-    Blip blip (const std::vector<float>& x, int from, int to)
-    {
-        Blip b;
-        double moment = 0.0;
-        for (int i = from; i < to; ++i)
-        {
-            b.sum += x[(size_t) i];
-            moment += (double) i * x[(size_t) i];
-        }
-        b.centre = moment / b.sum;
-        return b;
+        rig.run (l, r, rate, depth, extras.data());
     }
+};
+
+/** Frequency of a steady sine from its rising zero crossings over [from, to). */
+double zeroCrossingHz (const std::vector<float>& x, int from, int to, double rate)
+{
+    double first = -1.0, last = -1.0;
+    int count = 0;
+    for (int i = from + 1; i < to; ++i)
+    {
+        const float a = x[(size_t) i - 1], b = x[(size_t) i];
+        if (a < 0.0f && b >= 0.0f)
+        {
+            const double t = i - 1 + a / (double) (a - b);
+            if (count == 0)
+                first = t;
+            last = t;
+            ++count;
+        }
+    }
+    return count > 1 ? (count - 1) * rate / (last - first) : 0.0;
+}
+
+/** Sum and centre of the samples of x in [from, to): one echo smeared by the cubic read. */
+struct Blip
+{
+    double sum = 0.0, centre = 0.0;
+};
+
+Blip blip (const std::vector<float>& x, int from, int to)
+{
+    Blip b;
+    double moment = 0.0;
+    for (int i = from; i < to; ++i)
+    {
+        b.sum += x[(size_t) i];
+        moment += (double) i * x[(size_t) i];
+    }
+    b.centre = moment / b.sum;
+    return b;
+}
 } // namespace
 
 TEST (ModPedal, DepthZeroIsAFixedDelay)
@@ -207,7 +209,8 @@ TEST (ModPedal, EnsembleHasThreeVoicesAThirdOfATurnApart)
         auto delayOf = [&] (int v, double t)
         {
             const double main = (t + 1.0) * step, shimmer = 5.83 * main;
-            const double wave = 0.75 * std::sin (twoPi * (v / 3.0 + main)) + 0.25 * std::sin (twoPi * (0.37 * v + shimmer));
+            const double wave =
+                0.75 * std::sin (twoPi * (v / 3.0 + main)) + 0.25 * std::sin (twoPi * (0.37 * v + shimmer));
             return (9.0 + 1.9 * v + 3.5 * wave) * 48.0;
         };
 

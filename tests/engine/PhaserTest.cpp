@@ -1,6 +1,6 @@
+#include "TestSignals.h"
 #include "engine/DspMath.h"
 #include "engine/pedals/PhaserPedal.h"
-#include "TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -12,33 +12,35 @@ using namespace farrow::test;
 
 namespace
 {
-    constexpr double rate48 = 48000.0;
+constexpr double rate48 = 48000.0;
 
-    // Feedback 0, the given Shift, Stereo 100 %.
-    struct Extras
+// Feedback 0, the given Shift, Stereo 100 %.
+struct Extras
+{
+    float values[4];
+    explicit Extras (float feedback = 0.0f, float shift = 0.5f, float stereo = 0.5f)
+        : values { feedback, shift, stereo, 0.5f }
     {
-        float values[4];
-        explicit Extras (float feedback = 0.0f, float shift = 0.5f, float stereo = 0.5f)
-            : values { feedback, shift, stereo, 0.5f } {}
-    };
-
-    /** Steady-state gain in dB of a sine at f through a fresh pedal. */
-    double gainDb (int flavour, double f, float rateKnob, float depthKnob, const Extras& extras)
-    {
-        PhaserPedal pedal (flavour);
-        PedalRig rig (pedal, rate48);
-        const int n = 24000;
-        auto out = rig.runMono (sine (f, rate48, n), rateKnob, depthKnob, extras.values);
-        return levelDb (out, f, rate48, 4800, n);
     }
+};
 
-    /** Where a chain of `stages` equal first-order allpasses around `centre` turns the
+/** Steady-state gain in dB of a sine at f through a fresh pedal. */
+double gainDb (int flavour, double f, float rateKnob, float depthKnob, const Extras& extras)
+{
+    PhaserPedal pedal (flavour);
+    PedalRig rig (pedal, rate48);
+    const int n = 24000;
+    auto out = rig.runMono (sine (f, rate48, n), rateKnob, depthKnob, extras.values);
+    return levelDb (out, f, rate48, 4800, n);
+}
+
+/** Where a chain of `stages` equal first-order allpasses around `centre` turns the
         phase by -(2m + 1) x 180 degrees, so that chain plus dry cancel. */
-    double notchFrequency (double centre, int stages, int m)
-    {
-        const double perStage = (2 * m + 1) * pi / (2.0 * stages);
-        return rate48 / pi * std::atan (std::tan (pi * centre / rate48) * std::tan (perStage));
-    }
+double notchFrequency (double centre, int stages, int m)
+{
+    const double perStage = (2 * m + 1) * pi / (2.0 * stages);
+    return rate48 / pi * std::atan (std::tan (pi * centre / rate48) * std::tan (perStage));
+}
 } // namespace
 
 TEST (Phaser, NotchesAtDepthZeroStandAroundTheMiddleOfTheRange)
@@ -103,15 +105,16 @@ TEST (Phaser, FullDepthSweepsFromLoToHiWithTheRightSideAhead)
     };
     const Case cases[] = {
         { PhaserPedal::phaser, 2000.0, 0.5f, 0.25, 0.15 }, // Stereo 100 %: 0.1 turn ahead
-        { PhaserPedal::phaser, 200.0, 1.0f, 0.75, 0.55 }, // Stereo 200 %: 0.2 turn
-        { PhaserPedal::vibe, 900.0, 1.0f, 0.25, 0.75 }, // half a turn apart
-        { PhaserPedal::vibe, 900.0, 0.0f, 0.25, 0.25 }, // together
+        { PhaserPedal::phaser, 200.0, 1.0f, 0.75, 0.55 },  // Stereo 200 %: 0.2 turn
+        { PhaserPedal::vibe, 900.0, 1.0f, 0.25, 0.75 },    // half a turn apart
+        { PhaserPedal::vibe, 900.0, 0.0f, 0.25, 0.25 },    // together
     };
 
     for (const auto& c : cases)
     {
         const auto& voice = PhaserPedal::voiceFor (c.flavour);
-        const float rateKnob = (float) (std::log (1.0 / voice.rateMin) / std::log ((double) voice.rateMax / voice.rateMin));
+        const float rateKnob =
+            (float) (std::log (1.0 / voice.rateMin) / std::log ((double) voice.rateMax / voice.rateMin));
 
         // The first notch of the stages at that sweep position, where their phases add to -180 degrees.
         auto phaseAt = [&] (double x)

@@ -1,10 +1,10 @@
 // What every phaser, wah and resonator entry of the catalogue must do, whatever its sound.
 
+#include "TestSignals.h"
 #include "engine/Catalogue.h"
 #include "engine/pedals/PhaserPedal.h"
 #include "engine/pedals/ResonatorPedal.h"
 #include "engine/pedals/WahPedal.h"
-#include "TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -18,37 +18,36 @@ using namespace farrow::test;
 
 namespace
 {
-    struct Entry
-    {
-        int id;
-        const char* name;
-    };
+struct Entry
+{
+    int id;
+    const char* name;
+};
 
-    const Entry entries[] = {
-        { 31, "Phaser" }, { 32, "Phase 8" }, { 33, "Vibe" }, { 34, "Reso" },
-        { 62, "Wah" }, { 63, "Growl" }, { 64, "Acid Wah" }, { 65, "Talk" },
-        { 39, "Resonator" }, { 40, "Hollow" }, { 41, "Chord" }, { 42, "Bell" },
-    };
+const Entry entries[] = {
+    { 31, "Phaser" },   { 32, "Phase 8" }, { 33, "Vibe" },      { 34, "Reso" },   { 62, "Wah" },   { 63, "Growl" },
+    { 64, "Acid Wah" }, { 65, "Talk" },    { 39, "Resonator" }, { 40, "Hollow" }, { 41, "Chord" }, { 42, "Bell" },
+};
 
-    class SweepAndRingKinds : public ::testing::TestWithParam<Entry>
+class SweepAndRingKinds : public ::testing::TestWithParam<Entry>
+{
+protected:
+    const PedalInfo& info() const
     {
-    protected:
-        const PedalInfo& info() const
-        {
-            const auto* found = findPedal (GetParam().id);
-            EXPECT_NE (found, nullptr);
-            return *found;
-        }
-    };
-
-    std::string entryName (const ::testing::TestParamInfo<Entry>& p)
-    {
-        std::string s;
-        for (const char* c = p.param.name; *c != 0; ++c)
-            if (std::isalnum ((unsigned char) *c))
-                s += *c;
-        return s;
+        const auto* found = findPedal (GetParam().id);
+        EXPECT_NE (found, nullptr);
+        return *found;
     }
+};
+
+std::string entryName (const ::testing::TestParamInfo<Entry>& p)
+{
+    std::string s;
+    for (const char* c = p.param.name; *c != 0; ++c)
+        if (std::isalnum ((unsigned char) *c))
+            s += *c;
+    return s;
+}
 } // namespace
 
 TEST_P (SweepAndRingKinds, CatalogueEntryMakesItsKind)

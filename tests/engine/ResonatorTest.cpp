@@ -1,7 +1,7 @@
-#include "engine/DspMath.h"
-#include "engine/pedals/ResonatorPedal.h"
 #include "LineMemoryCheck.h"
 #include "TestSignals.h"
+#include "engine/DspMath.h"
+#include "engine/pedals/ResonatorPedal.h"
 
 #include <gtest/gtest.h>
 
@@ -14,56 +14,56 @@ using namespace farrow::test;
 
 namespace
 {
-    constexpr double rate48 = 48000.0;
+constexpr double rate48 = 48000.0;
 
-    double noteHz (int note) { return 440.0 * std::pow (2.0, (note - 69) / 12.0); }
-    float noteKnob (int note) { return (float) (note - 24) / 60.0f; }
+double noteHz (int note) { return 440.0 * std::pow (2.0, (note - 69) / 12.0); }
+float noteKnob (int note) { return (float) (note - 24) / 60.0f; }
 
-    // Fine 0 ct, Damp 7000 Hz (or, for the Chord, Decay, Damp, Scale, Root).
-    using Extras = std::array<float, 4>;
-    const Extras defaults { 0.5f, 0.650767f, 0.5f, 0.5f };
+// Fine 0 ct, Damp 7000 Hz (or, for the Chord, Decay, Damp, Scale, Root).
+using Extras = std::array<float, 4>;
+const Extras defaults { 0.5f, 0.650767f, 0.5f, 0.5f };
 
-    /** The pedal's answer to a small click (small enough for the soft ceilings to stay linear). */
-    std::vector<float> impulseResponse (int flavour, float knob1, float knob2, const Extras& extras, double seconds)
-    {
-        ResonatorPedal pedal (flavour);
-        PedalRig rig (pedal, rate48);
-        return rig.runMono (impulse ((int) (seconds * rate48), 0, 0.05f), knob1, knob2, extras.data());
-    }
+/** The pedal's answer to a small click (small enough for the soft ceilings to stay linear). */
+std::vector<float> impulseResponse (int flavour, float knob1, float knob2, const Extras& extras, double seconds)
+{
+    ResonatorPedal pedal (flavour);
+    PedalRig rig (pedal, rate48);
+    return rig.runMono (impulse ((int) (seconds * rate48), 0, 0.05f), knob1, knob2, extras.data());
+}
 
-    double responseDb (const std::vector<float>& h, double f) { return farrow::test::responseDb (h, f, rate48); }
+double responseDb (const std::vector<float>& h, double f) { return farrow::test::responseDb (h, f, rate48); }
 
-    double peakFrequency (const std::vector<float>& h, double from, double to, double step)
-    {
-        double best = from, bestDb = -1e9;
-        for (double f = from; f <= to; f += step)
-            if (const double db = responseDb (h, f); db > bestDb)
-            {
-                bestDb = db;
-                best = f;
-            }
-        return best;
-    }
-
-    /** T60 of the component at f, from the slope of its level in windows of about ten
-        periods between two times (other partials and harmonics fall outside the window's lobe). */
-    double t60At (const std::vector<float>& h, double f, double from, double to)
-    {
-        const int window = (int) std::lround (10.0 * rate48 / f);
-        double n = 0, st = 0, sd = 0, stt = 0, std_ = 0;
-        for (int start = (int) (from * rate48); start + window <= (int) (to * rate48); start += window)
+double peakFrequency (const std::vector<float>& h, double from, double to, double step)
+{
+    double best = from, bestDb = -1e9;
+    for (double f = from; f <= to; f += step)
+        if (const double db = responseDb (h, f); db > bestDb)
         {
-            const double t = (start + 0.5 * window) / rate48;
-            const double db = levelDb (h, f, rate48, start, start + window);
-            n += 1;
-            st += t;
-            sd += db;
-            stt += t * t;
-            std_ += t * db;
+            bestDb = db;
+            best = f;
         }
-        const double slope = (n * std_ - st * sd) / (n * stt - st * st);
-        return -60.0 / slope;
+    return best;
+}
+
+/** T60 of the component at f, from the slope of its level in windows of about ten
+        periods between two times (other partials and harmonics fall outside the window's lobe). */
+double t60At (const std::vector<float>& h, double f, double from, double to)
+{
+    const int window = (int) std::lround (10.0 * rate48 / f);
+    double n = 0, st = 0, sd = 0, stt = 0, std_ = 0;
+    for (int start = (int) (from * rate48); start + window <= (int) (to * rate48); start += window)
+    {
+        const double t = (start + 0.5 * window) / rate48;
+        const double db = levelDb (h, f, rate48, start, start + window);
+        n += 1;
+        st += t;
+        sd += db;
+        stt += t * t;
+        std_ += t * db;
     }
+    const double slope = (n * std_ - st * sd) / (n * stt - st * st);
+    return -60.0 / slope;
+}
 } // namespace
 
 TEST (Resonator, NoteKnobRoundsToTheNearestNoteTiesToEven)
@@ -73,7 +73,8 @@ TEST (Resonator, NoteKnobRoundsToTheNearestNoteTiesToEven)
         float knob;
         int note;
     };
-    const Case cases[] = { { 0.0f, 24 }, { 0.5f, 54 }, { 0.375f, 46 }, { 0.391667f, 48 }, { 1.0f, 84 }, { -1.0f, 24 }, { 2.0f, 84 } };
+    const Case cases[] = { { 0.0f, 24 }, { 0.5f, 54 },  { 0.375f, 46 }, { 0.391667f, 48 },
+                           { 1.0f, 84 }, { -1.0f, 24 }, { 2.0f, 84 } };
     for (const auto& c : cases)
         EXPECT_EQ (ResonatorPedal::noteFor (c.knob), c.note) << "knob " << c.knob;
 
@@ -151,15 +152,15 @@ TEST (Resonator, ChordNotesFollowTheScale)
         std::vector<int> notes;
     };
     const Case cases[] = {
-        { 62, major, 1, 0, { 62, 65, 69 } }, // D in C major: D F A
-        { 67, major, 1, 0, { 67, 71, 74 } }, // G B D
-        { 71, major, 1, 0, { 71, 74, 77 } }, // B D F
-        { 62, major, 0, 0, { 62, 66, 69 } }, // no scale: D major
-        { 61, major, 1, 0, { 60, 64, 67 } }, // C# is not in C major: the lower neighbour first
-        { 66, 0, 1, 0, { 65, 77 } }, // F# moves to F; an octave
-        { 70, 8, 8, 9, { 69, 72, 76, 80 } }, // A harmonic minor, Dom7 shape on its tonic: A C E G#
-        { 64, 7, 3, 2, { 64, 67, 71, 74 } }, // E in D dorian: E G B D
-        { 62, 1, 1, 0, { 62, 69 } }, // a fifth from the scale: D A
+        { 62, major, 1, 0, { 62, 65, 69 } },  // D in C major: D F A
+        { 67, major, 1, 0, { 67, 71, 74 } },  // G B D
+        { 71, major, 1, 0, { 71, 74, 77 } },  // B D F
+        { 62, major, 0, 0, { 62, 66, 69 } },  // no scale: D major
+        { 61, major, 1, 0, { 60, 64, 67 } },  // C# is not in C major: the lower neighbour first
+        { 66, 0, 1, 0, { 65, 77 } },          // F# moves to F; an octave
+        { 70, 8, 8, 9, { 69, 72, 76, 80 } },  // A harmonic minor, Dom7 shape on its tonic: A C E G#
+        { 64, 7, 3, 2, { 64, 67, 71, 74 } },  // E in D dorian: E G B D
+        { 62, 1, 1, 0, { 62, 69 } },          // a fifth from the scale: D A
         { 62, major, 11, 0, { 62, 66, 69 } }, // a scale out of range is no scale
     };
 
@@ -178,18 +179,18 @@ TEST (Resonator, ChordRingsItsNotesAndListKnobsRoundTiesToEven)
     // steps, 0.5 of eleven.
     struct Case
     {
-        float chordKnob; // x 10
+        float chordKnob;  // x 10
         float scaleExtra; // x 10
-        float rootExtra; // x 11
+        float rootExtra;  // x 11
         std::vector<int> rings;
         std::vector<int> silent;
     };
     const Case cases[] = {
-        { 0.4f, 0.1f, 0.0f, { 62, 65, 69 }, { 66 } }, // Major in C major on D: D F A
-        { 0.25f, 0.0f, 0.0f, { 62, 64, 69 }, { 67 } }, // 2.5 is Sus2 (D E A), not Sus4
+        { 0.4f, 0.1f, 0.0f, { 62, 65, 69 }, { 66 } },      // Major in C major on D: D F A
+        { 0.25f, 0.0f, 0.0f, { 62, 64, 69 }, { 67 } },     // 2.5 is Sus2 (D E A), not Sus4
         { 0.75f, 0.0f, 0.0f, { 62, 66, 69, 72 }, { 65 } }, // 7.5 is Dom7 (D F# A C), not Min7
-        { 0.4f, 0.25f, 0.0f, { 62, 65, 68 }, { 69 } }, // 2.5 is C minor (D F Ab), not C dorian
-        { 0.4f, 0.1f, 0.5f, { 61, 65, 68 }, { 62 } }, // 5.5 is F# major (C# F G#), not F major
+        { 0.4f, 0.25f, 0.0f, { 62, 65, 68 }, { 69 } },     // 2.5 is C minor (D F Ab), not C dorian
+        { 0.4f, 0.1f, 0.5f, { 61, 65, 68 }, { 62 } },      // 5.5 is F# major (C# F G#), not F major
     };
 
     for (const auto& c : cases)
@@ -199,12 +200,12 @@ TEST (Resonator, ChordRingsItsNotesAndListKnobsRoundTiesToEven)
         const double loudest = responseDb (h, noteHz (c.rings.front()));
         for (int note : c.rings)
             EXPECT_GT (responseDb (h, noteHz (note)), responseDb (h, noteHz (note) * 1.03) + 10.0)
-                << "chord knob " << c.chordKnob << " scale " << c.scaleExtra << " root " << c.rootExtra
-                << ": note " << note << " rings";
+                << "chord knob " << c.chordKnob << " scale " << c.scaleExtra << " root " << c.rootExtra << ": note "
+                << note << " rings";
         for (int note : c.silent)
             EXPECT_LT (responseDb (h, noteHz (note)), loudest - 15.0)
-                << "chord knob " << c.chordKnob << " scale " << c.scaleExtra << " root " << c.rootExtra
-                << ": note " << note << " does not";
+                << "chord knob " << c.chordKnob << " scale " << c.scaleExtra << " root " << c.rootExtra << ": note "
+                << note << " does not";
     }
 }
 

@@ -1,7 +1,7 @@
-#include "engine/Catalogue.h"
 #include "engine/pedals/ReverbPedal.h"
 #include "LineMemoryCheck.h"
 #include "TestSignals.h"
+#include "engine/Catalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -14,56 +14,56 @@ using namespace farrow::test;
 
 namespace
 {
-    constexpr double rate = 48000.0;
-    constexpr int reverbId[] = { 54, 55, 56, 57 };
+constexpr double rate = 48000.0;
+constexpr int reverbId[] = { 54, 55, 56, 57 };
 
-    /** Extras: pre-delay, low cut, width, mod (all normalised). */
-    struct Extras
-    {
-        float x[4];
-    };
-    constexpr Extras plain { { 0.0f, 0.0f, 1.0f, 0.5f } }; // no pre-delay, low cut at 20 Hz
+/** Extras: pre-delay, low cut, width, mod (all normalised). */
+struct Extras
+{
+    float x[4];
+};
+constexpr Extras plain { { 0.0f, 0.0f, 1.0f, 0.5f } }; // no pre-delay, low cut at 20 Hz
 
-    /** T60 by Schroeder's backward integration of the energy of both channels,
+/** T60 by Schroeder's backward integration of the energy of both channels,
         from the straight line fitted to the decay curve between -5 and -35 dB. */
-    double schroederT60 (const std::vector<float>& l, const std::vector<float>& r)
+double schroederT60 (const std::vector<float>& l, const std::vector<float>& r)
+{
+    const size_t n = l.size();
+    std::vector<double> curve (n);
+    double sum = 0.0;
+    for (size_t i = n; i-- > 0;)
     {
-        const size_t n = l.size();
-        std::vector<double> curve (n);
-        double sum = 0.0;
-        for (size_t i = n; i-- > 0;)
-        {
-            sum += (double) l[i] * l[i] + (double) r[i] * r[i];
-            curve[i] = sum;
-        }
-
-        double sx = 0, sy = 0, sxx = 0, sxy = 0;
-        int count = 0;
-        for (size_t i = 0; i < n; ++i)
-        {
-            const double db = 10.0 * std::log10 (curve[i] / curve[0] + 1e-300);
-            if (db <= -5.0 && db >= -35.0)
-            {
-                const double t = (double) i / rate;
-                sx += t;
-                sy += db;
-                sxx += t * t;
-                sxy += t * db;
-                ++count;
-            }
-        }
-        const double slope = (count * sxy - sx * sy) / (count * sxx - sx * sx);
-        return -60.0 / slope;
+        sum += (double) l[i] * l[i] + (double) r[i] * r[i];
+        curve[i] = sum;
     }
 
-    /** A reverb on a pool of exactly the given size at `pool`. */
-    void prepareOn (ReverbPedal& p, float* pool, int size, double running)
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    int count = 0;
+    for (size_t i = 0; i < n; ++i)
     {
-        p.setMemory (pool, size);
-        p.prepare (running, 256);
-        p.setSampleRate (running);
-        p.reset();
+        const double db = 10.0 * std::log10 (curve[i] / curve[0] + 1e-300);
+        if (db <= -5.0 && db >= -35.0)
+        {
+            const double t = (double) i / rate;
+            sx += t;
+            sy += db;
+            sxx += t * t;
+            sxy += t * db;
+            ++count;
+        }
     }
+    const double slope = (count * sxy - sx * sy) / (count * sxx - sx * sx);
+    return -60.0 / slope;
+}
+
+/** A reverb on a pool of exactly the given size at `pool`. */
+void prepareOn (ReverbPedal& p, float* pool, int size, double running)
+{
+    p.setMemory (pool, size);
+    p.prepare (running, 256);
+    p.setSampleRate (running);
+    p.reset();
+}
 } // namespace
 
 TEST (Reverb, DecayMeasuredBySchroederIntegrationMatchesTheKnob)
@@ -170,8 +170,8 @@ TEST (Reverb, TurningThePreDelayUpNeverReplaysStaleAudio)
     const Extras on { { 0.5f, 0.0f, 1.0f, 0.5f } }, off { { 0.0f, 0.0f, 1.0f, 0.5f } };
     const int second = (int) rate;
 
-    rig.runMono (noise (second / 2, 1.0f), 0.0f, 0.5f, on.x);  // pre-delay in use
-    rig.runMono (noise (second, 1.0f, 9), 0.0f, 0.5f, off.x);  // out of the path, still loud
+    rig.runMono (noise (second / 2, 1.0f), 0.0f, 0.5f, on.x);     // pre-delay in use
+    rig.runMono (noise (second, 1.0f, 9), 0.0f, 0.5f, off.x);     // out of the path, still loud
     rig.runMono (std::vector<float> (second), 0.0f, 0.5f, off.x); // the 0.2 s tail dies away
     auto after = rig.runMono (std::vector<float> (second / 5), 0.0f, 0.5f, on.x);
     EXPECT_LT (peak (after), 1e-6f) << "the pre-delay line played audio from before the silence";
@@ -256,15 +256,16 @@ TEST (Reverb, EveryDelayStaysInsideTheMemoryItWasGiven)
                 {
                     const bool inPool = tap.line.data >= pool && tap.line.data + tap.line.length <= pool + size;
                     const bool spare = tap.line.length == 8 && ! inPool;
-                    return (inPool || spare) && tap.delay >= 1 && tap.delay <= tap.line.length
-                           && tap.position >= 0 && tap.position < tap.line.length;
+                    return (inPool || spare) && tap.delay >= 1 && tap.delay <= tap.line.length && tap.position >= 0
+                           && tap.position < tap.line.length;
                 };
                 const auto& voice = ReverbPedal::voiceFor (flavour);
                 for (int i = 0; i < voice.lines; ++i)
                     EXPECT_TRUE (inside (reverb.networkTap (i))) << c.what << ", flavour " << flavour << ", line " << i;
                 for (int ch = 0; ch < 2; ++ch)
                     for (int k = 0; k < voice.allpasses; ++k)
-                        EXPECT_TRUE (inside (reverb.allpassTap (ch, k))) << c.what << ", flavour " << flavour << ", allpass " << k;
+                        EXPECT_TRUE (inside (reverb.allpassTap (ch, k)))
+                            << c.what << ", flavour " << flavour << ", allpass " << k;
 
                 // Longest decay, full pre-delay, widest modulation, loud noise.
                 const float extras[4] = { 1.0f, 0.5f, 1.0f, 1.0f };
@@ -278,14 +279,16 @@ TEST (Reverb, EveryDelayStaysInsideTheMemoryItWasGiven)
                 if (reverb.isComplete())
                     EXPECT_GT (rms (l), 0.01) << c.what << ", flavour " << flavour;
                 else
-                    EXPECT_EQ (std::max (peak (l), peak (r)), 0.0f) << c.what << ", flavour " << flavour << ": lines sharing the spare";
+                    EXPECT_EQ (std::max (peak (l), peak (r)), 0.0f)
+                        << c.what << ", flavour " << flavour << ": lines sharing the spare";
 
                 if (guarded)
                 {
                     for (int i = 0; i < guard; ++i)
                     {
                         ASSERT_EQ (padded[(size_t) i], sentinel) << c.what << ": written before the pool";
-                        ASSERT_EQ (padded[(size_t) (guard + size + i)], sentinel) << c.what << ": written after the pool";
+                        ASSERT_EQ (padded[(size_t) (guard + size + i)], sentinel)
+                            << c.what << ": written after the pool";
                     }
                 }
             }

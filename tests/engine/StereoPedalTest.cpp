@@ -1,7 +1,7 @@
-#include "engine/Catalogue.h"
 #include "engine/pedals/StereoPedal.h"
 #include "LineMemoryCheck.h"
 #include "TestSignals.h"
+#include "engine/Catalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +13,11 @@ using namespace farrow::test;
 
 namespace
 {
-    constexpr double rate = 48000.0;
-    constexpr int stereoId[] = { 70, 71, 72, 73 };
+constexpr double rate = 48000.0;
+constexpr int stereoId[] = { 70, 71, 72, 73 };
 
-    /** Haas extras: side, bass mono, tone (normalised). */
-    std::vector<float> haasExtras (float side, float bassMono, float tone = 1.0f)
-    {
-        return { side, bassMono, tone, 0.0f };
-    }
+/** Haas extras: side, bass mono, tone (normalised). */
+std::vector<float> haasExtras (float side, float bassMono, float tone = 1.0f) { return { side, bassMono, tone, 0.0f }; }
 } // namespace
 
 TEST (Width, HundredPercentWithBassMonoAtItsBottomIsTheIdentity)
@@ -82,10 +79,8 @@ TEST (WideAndSpreader, TheSumOfTheSidesStaysFlatForAMonoInput)
         float k1, k2;
     };
     const Case cases[] = {
-        { StereoPedal::wide, 1.0f, 0.0f },
-        { StereoPedal::wide, 0.6f, 0.7f },
-        { StereoPedal::spreader, 1.0f, 0.5f },
-        { StereoPedal::spreader, 1.0f, 0.0f },
+        { StereoPedal::wide, 1.0f, 0.0f },     { StereoPedal::wide, 0.6f, 0.7f },
+        { StereoPedal::spreader, 1.0f, 0.5f }, { StereoPedal::spreader, 1.0f, 0.0f },
         { StereoPedal::spreader, 0.8f, 1.0f },
     };
 
@@ -108,8 +103,8 @@ TEST (WideAndSpreader, TheSumOfTheSidesStaysFlatForAMonoInput)
                     sum[(size_t) i] = l[(size_t) i] + r[(size_t) i];
                 const int from = n / 2;
                 const double gain = levelDb (sum, f, running, from, n) - levelDb (in, f, running, from, n);
-                EXPECT_NEAR (gain, toDb (2.0), 0.01)
-                    << "flavour " << c.flavour << " (" << c.k1 << ", " << c.k2 << ") at " << f << " Hz, rate " << running;
+                EXPECT_NEAR (gain, toDb (2.0), 0.01) << "flavour " << c.flavour << " (" << c.k1 << ", " << c.k2
+                                                     << ") at " << f << " Hz, rate " << running;
 
                 // ... while the sides do differ.
                 if (f == 1000.0)

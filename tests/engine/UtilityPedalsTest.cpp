@@ -42,13 +42,16 @@ TEST (PushPedal, BoostAndPeak)
         double peakHz;
     };
     const double rate = 48000.0;
-    for (const auto c : { Case { 1.0f, 0.0f, 150.0 }, Case { 1.0f, 1.0f, 5000.0 }, Case { 0.5f, 0.5f, 150.0 * std::sqrt (33.333332) } })
+    for (const auto c : { Case { 1.0f, 0.0f, 150.0 }, Case { 1.0f, 1.0f, 5000.0 },
+                          Case { 0.5f, 0.5f, 150.0 * std::sqrt (33.333332) } })
         for (double f : { c.peakHz, 60.0, 1000.0, 12000.0 })
         {
             PushPedal pedal;
             const double measured = gainDb (pedalResponse (pedal, rate, f, 0.01f, c.drive, c.freq));
-            const double expected = 12.0 * c.drive + gainDb (designedAt (Biquad::peak, c.peakHz, 1.4, 18.0 * c.drive, f, rate));
-            EXPECT_NEAR (measured, expected, 0.02) << "drive " << c.drive << ", peak at " << c.peakHz << ", measured at " << f << " Hz";
+            const double expected =
+                12.0 * c.drive + gainDb (designedAt (Biquad::peak, c.peakHz, 1.4, 18.0 * c.drive, f, rate));
+            EXPECT_NEAR (measured, expected, 0.02)
+                << "drive " << c.drive << ", peak at " << c.peakHz << ", measured at " << f << " Hz";
         }
 
     PushPedal pedal;
@@ -77,7 +80,8 @@ TEST (FilterPedal, GainAtTheCutoffIsQ)
     {
         FilterPedal pedal;
         const double gain = std::abs (pedalResponse (pedal, c.rate, c.cutoffHz, 0.01f, c.reso, c.cutoff));
-        EXPECT_NEAR (gain, c.q, 0.002 * c.q) << "rate " << c.rate << ", reso " << c.reso << ", cutoff " << c.cutoffHz << " Hz";
+        EXPECT_NEAR (gain, c.q, 0.002 * c.q)
+            << "rate " << c.rate << ", reso " << c.reso << ", cutoff " << c.cutoffHz << " Hz";
     }
 }
 
@@ -88,6 +92,8 @@ TEST (FilterPedal, LowPassBelowAndAboveTheCutoff)
     for (double f : { 100.0, 4 * cutoffHz, 8 * cutoffHz })
     {
         FilterPedal pedal;
-        EXPECT_NEAR (gainDb (pedalResponse (pedal, rate, f, 0.1f, 0.0f, 0.5f)), toDb (secondOrderLowPassGain (f, cutoffHz, 0.7071, rate)), 0.02) << f << " Hz";
+        EXPECT_NEAR (gainDb (pedalResponse (pedal, rate, f, 0.1f, 0.0f, 0.5f)),
+                     toDb (secondOrderLowPassGain (f, cutoffHz, 0.7071, rate)), 0.02)
+            << f << " Hz";
     }
 }

@@ -1,6 +1,6 @@
+#include "TestSignals.h"
 #include "engine/DspMath.h"
 #include "engine/pedals/WahPedal.h"
-#include "TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -12,34 +12,36 @@ using namespace farrow::test;
 
 namespace
 {
-    constexpr double rate48 = 48000.0;
+constexpr double rate48 = 48000.0;
 
-    // The voice's own Q, Attack 4 ms, Release 140 ms.
-    struct Extras
+// The voice's own Q, Attack 4 ms, Release 140 ms.
+struct Extras
+{
+    float values[4];
+    explicit Extras (int flavour)
+        : values { (WahPedal::voiceFor (flavour).q - 1.0f) / 15.0f, 0.354368f, 0.497418f, 0.5f }
     {
-        float values[4];
-        explicit Extras (int flavour)
-            : values { (WahPedal::voiceFor (flavour).q - 1.0f) / 15.0f, 0.354368f, 0.497418f, 0.5f } {}
-    };
-
-    /** Steady-state gain in dB of a sine of amplitude a at f through a fresh pedal. */
-    double gainDb (int flavour, double f, float pedalKnob, float envKnob, float a)
-    {
-        WahPedal pedal (flavour);
-        PedalRig rig (pedal, rate48);
-        const Extras extras (flavour);
-        const int n = 24000;
-        auto out = rig.runMono (sine (f, rate48, n, a), pedalKnob, envKnob, extras.values);
-        return levelDb (out, f, rate48, 9600, n) - toDb (a);
     }
+};
 
-    /** The trapezoidal state-variable filter tuned to `centre` is the analogue one
+/** Steady-state gain in dB of a sine of amplitude a at f through a fresh pedal. */
+double gainDb (int flavour, double f, float pedalKnob, float envKnob, float a)
+{
+    WahPedal pedal (flavour);
+    PedalRig rig (pedal, rate48);
+    const Extras extras (flavour);
+    const int n = 24000;
+    auto out = rig.runMono (sine (f, rate48, n, a), pedalKnob, envKnob, extras.values);
+    return levelDb (out, f, rate48, 9600, n) - toDb (a);
+}
+
+/** The trapezoidal state-variable filter tuned to `centre` is the analogue one
         seen through the bilinear map: its band-pass at f, exactly. */
-    std::complex<double> bandPass (double f, double centre, double q)
-    {
-        const std::complex<double> s (0.0, std::tan (pi * f / rate48) / std::tan (pi * centre / rate48));
-        return s / (s * s + s / q + 1.0);
-    }
+std::complex<double> bandPass (double f, double centre, double q)
+{
+    const std::complex<double> s (0.0, std::tan (pi * f / rate48) / std::tan (pi * centre / rate48));
+    return s / (s * s + s / q + 1.0);
+}
 } // namespace
 
 TEST (Wah, EnvInItsDeadZoneLeavesTheWahAtThePedalWithTheVoiceGain)
@@ -48,14 +50,12 @@ TEST (Wah, EnvInItsDeadZoneLeavesTheWahAtThePedalWithTheVoiceGain)
     {
         int flavour;
         float pedal;
-        float env; // all within 4 % of the centre
+        float env;   // all within 4 % of the centre
         double gain; // sqrt(1 + (0.1 Q)^2) x the output gain
     };
     const Case cases[] = {
-        { WahPedal::wah, 0.0f, 0.5f, 2.795 },
-        { WahPedal::wah, 0.5f, 0.515f, 2.795 },
-        { WahPedal::wah, 1.0f, 0.485f, 2.795 },
-        { WahPedal::growl, 0.3f, 0.5f, 3.586 },
+        { WahPedal::wah, 0.0f, 0.5f, 2.795 },     { WahPedal::wah, 0.5f, 0.515f, 2.795 },
+        { WahPedal::wah, 1.0f, 0.485f, 2.795 },   { WahPedal::growl, 0.3f, 0.5f, 3.586 },
         { WahPedal::growl, 0.8f, 0.519f, 3.586 },
     };
 

@@ -10,32 +10,33 @@ using namespace farrow::host;
 
 namespace
 {
-    constexpr int latencyOf[4] = { 0, 49, 60, 65 };
+constexpr int latencyOf[4] = { 0, 49, 60, 65 };
 
-    constexpr float loud = 0.9f; // noise below the limiter's ceiling
+constexpr float loud = 0.9f; // noise below the limiter's ceiling
 
-    /** Samples from `from` on where out is not in delayed by `delay` (silence before it). */
-    int mismatches (const std::vector<float>& in, const std::vector<float>& out, int delay, int from = 0)
-    {
-        int count = 0;
-        for (int i = from; i < (int) out.size(); ++i)
-            if (out[(size_t) i] != (i >= delay ? in[(size_t) (i - delay)] : 0.0f))
-                ++count;
-        return count;
-    }
+/** Samples from `from` on where out is not in delayed by `delay` (silence before it). */
+int mismatches (const std::vector<float>& in, const std::vector<float>& out, int delay, int from = 0)
+{
+    int count = 0;
+    for (int i = from; i < (int) out.size(); ++i)
+        if (out[(size_t) i] != (i >= delay ? in[(size_t) (i - delay)] : 0.0f))
+            ++count;
+    return count;
+}
 
-    /** The latency the host has been told, once it settles on `wanted`: a VST3 hears of
+/** The latency the host has been told, once it settles on `wanted`: a VST3 hears of
         a change through its message thread, an LV2 host reads it after each block. */
-    int latencyOnceReported (juce::AudioPluginInstance& plugin, int wanted)
-    {
-        const std::vector<float> silence (512, 0.0f);
-        pumpMessagesUntil (1000, [&]
-                                 {
-                                     process (plugin, { silence, silence }, 512);
-                                     return plugin.getLatencySamples() == wanted;
-                                 });
-        return plugin.getLatencySamples();
-    }
+int latencyOnceReported (juce::AudioPluginInstance& plugin, int wanted)
+{
+    const std::vector<float> silence (512, 0.0f);
+    pumpMessagesUntil (1000,
+                       [&]
+                       {
+                           process (plugin, { silence, silence }, 512);
+                           return plugin.getLatencySamples() == wanted;
+                       });
+    return plugin.getLatencySamples();
+}
 } // namespace
 
 // The processor reports its latency when it is prepared. A VST3 host that asks for

@@ -7,20 +7,14 @@
 namespace farrow::host
 {
 
-juce::String formatName (Format format)
-{
-    return format == Format::vst3 ? "VST3" : "LV2";
-}
+juce::String formatName (Format format) { return format == Format::vst3 ? "VST3" : "LV2"; }
 
 juce::File bundleOf (Format format)
 {
     return juce::File (format == Format::vst3 ? FARROW_VST3_BUNDLE : FARROW_LV2_BUNDLE);
 }
 
-juce::String lv2Uri()
-{
-    return FARROW_LV2_URI;
-}
+juce::String lv2Uri() { return FARROW_LV2_URI; }
 
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin (Format format, juce::String& error, double rate, int blockSize)
 {
@@ -37,8 +31,8 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin (Format format, juce::Stri
         pluginFormat = std::make_unique<juce::LV2PluginFormat>();
         // Loads the built bundle's folder into the host's LV2 world; the plug-in is
         // then known by its URI.
-        pluginFormat->searchPathsForPlugins (juce::FileSearchPath (bundleOf (format).getParentDirectory().getFullPathName()),
-                                             false, false);
+        pluginFormat->searchPathsForPlugins (
+            juce::FileSearchPath (bundleOf (format).getParentDirectory().getFullPathName()), false, false);
         identifier = lv2Uri();
     }
 
@@ -163,7 +157,8 @@ namespace
     {
         if (data.getSize() <= 9 || juce::ByteOrder::littleEndianInt (data.getData()) != innerMagic)
             return 0;
-        const auto length = (size_t) juce::ByteOrder::littleEndianInt (static_cast<const char*> (data.getData()) + 4) + 9;
+        const auto length =
+            (size_t) juce::ByteOrder::littleEndianInt (static_cast<const char*> (data.getData()) + 4) + 9;
         return length <= data.getSize() ? length : 0;
     }
 
@@ -174,7 +169,7 @@ namespace
         base64 string literal. */
     struct Located
     {
-        juce::MemoryBlock carrier;     // the bytes that start with our block
+        juce::MemoryBlock carrier;                                           // the bytes that start with our block
         std::function<juce::MemoryBlock (const juce::MemoryBlock&)> rebuild; // from new carrier bytes
     };
 
@@ -213,11 +208,13 @@ namespace
 
             Located found;
             const auto literal = text.substring (start + 1, end);
-            if (literal.isNotEmpty() && found.carrier.fromBase64Encoding (literal) && innerBlockLength (found.carrier) > 0)
+            if (literal.isNotEmpty() && found.carrier.fromBase64Encoding (literal)
+                && innerBlockLength (found.carrier) > 0)
             {
                 found.rebuild = [text, start, end] (const juce::MemoryBlock& bytes)
                 {
-                    const auto replaced = text.substring (0, start + 1) + bytes.toBase64Encoding() + text.substring (end);
+                    const auto replaced =
+                        text.substring (0, start + 1) + bytes.toBase64Encoding() + text.substring (end);
                     return juce::MemoryBlock (replaced.toRawUTF8(), replaced.getNumBytesAsUTF8());
                 };
                 return found;
@@ -242,7 +239,8 @@ std::unique_ptr<juce::XmlElement> innerDocumentOf (Format format, const juce::Me
     return juce::AudioProcessor::getXmlFromBinary (inner.getData(), (int) inner.getSize());
 }
 
-juce::MemoryBlock withInnerDocument (Format format, const juce::MemoryBlock& hostState, const juce::XmlElement& document)
+juce::MemoryBlock withInnerDocument (Format format, const juce::MemoryBlock& hostState,
+                                     const juce::XmlElement& document)
 {
     const auto found = locate (format, hostState);
     const auto length = found ? innerBlockLength (found->carrier) : 0;
@@ -255,15 +253,9 @@ juce::MemoryBlock withInnerDocument (Format format, const juce::MemoryBlock& hos
     return found->rebuild (bytes);
 }
 
-bool pumpMessagesUntil (int ms, const std::function<bool()>& done)
-{
-    return test::pumpMessagesUntil (ms, done);
-}
+bool pumpMessagesUntil (int ms, const std::function<bool()>& done) { return test::pumpMessagesUntil (ms, done); }
 
-void pumpMessagesFor (int ms)
-{
-    test::pumpMessages (ms);
-}
+void pumpMessagesFor (int ms) { test::pumpMessages (ms); }
 
 std::unique_ptr<juce::AudioPluginInstance> HostTest::load (double rate, int blockSize)
 {

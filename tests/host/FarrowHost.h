@@ -111,7 +111,8 @@ std::unique_ptr<juce::XmlElement> innerDocumentOf (Format format, const juce::Me
 /** A host's state with the plug-in's own block replaced by one holding document:
     how a test hands the plug-in a state that no host control can build (depths,
     macro names, morph ends). Empty when hostState holds no block of ours. */
-juce::MemoryBlock withInnerDocument (Format format, const juce::MemoryBlock& hostState, const juce::XmlElement& document);
+juce::MemoryBlock withInnerDocument (Format format, const juce::MemoryBlock& hostState,
+                                     const juce::XmlElement& document);
 
 /** Runs the host's message loop on the calling thread. */
 void pumpMessagesFor (int ms);
@@ -144,13 +145,11 @@ struct FormatNames
     }
 };
 
-inline void PrintTo (Format format, std::ostream* out)
-{
-    *out << formatName (format);
-}
+inline void PrintTo (Format format, std::ostream* out) { *out << formatName (format); }
 
 } // namespace farrow::host
 
-#define FARROW_FOR_EACH_FORMAT(fixture)                                                                                \
-    INSTANTIATE_TEST_SUITE_P (Formats, fixture, ::testing::Values (farrow::host::Format::vst3, farrow::host::Format::lv2), \
+#define FARROW_FOR_EACH_FORMAT(fixture)                                                                  \
+    INSTANTIATE_TEST_SUITE_P (Formats, fixture,                                                          \
+                              ::testing::Values (farrow::host::Format::vst3, farrow::host::Format::lv2), \
                               farrow::host::FormatNames())

@@ -7,25 +7,25 @@ using namespace farrow::host;
 
 namespace
 {
-    // The IDs identify the parameters in hosts' projects: written out in full.
-    juce::StringArray tableIds()
-    {
-        juce::StringArray ids;
-        for (int slot = 1; slot <= 6; ++slot)
-            for (auto* suffix : { "Type", "On", "Drive", "Char", "Level", "Hp", "Mix", "Lp", "X1", "X2", "X3", "X4" })
-                ids.add ("Slot" + juce::String (slot) + suffix);
-        ids.addArray ({ "Input", "Output", "Mix", "LowKeep", "Gate", "Limiter", "Oversampling", "DcBlock", "Bypass", "Morph",
-                        "Macro1", "Macro2", "Macro3", "Macro4", "Macro5", "Macro6", "Macro7", "Macro8" });
-        return ids;
-    }
+// The IDs identify the parameters in hosts' projects: written out in full.
+juce::StringArray tableIds()
+{
+    juce::StringArray ids;
+    for (int slot = 1; slot <= 6; ++slot)
+        for (auto* suffix : { "Type", "On", "Drive", "Char", "Level", "Hp", "Mix", "Lp", "X1", "X2", "X3", "X4" })
+            ids.add ("Slot" + juce::String (slot) + suffix);
+    ids.addArray ({ "Input", "Output", "Mix", "LowKeep", "Gate", "Limiter", "Oversampling", "DcBlock", "Bypass",
+                    "Morph", "Macro1", "Macro2", "Macro3", "Macro4", "Macro5", "Macro6", "Macro7", "Macro8" });
+    return ids;
+}
 
-    juce::AudioProcessor::BusesLayout layoutOf (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
-    {
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (in);
-        layout.outputBuses.add (out);
-        return layout;
-    }
+juce::AudioProcessor::BusesLayout layoutOf (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
+{
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (in);
+    layout.outputBuses.add (out);
+    return layout;
+}
 } // namespace
 
 TEST_P (HostTest, Name)
@@ -51,7 +51,8 @@ TEST_P (HostTest, NinetyParametersInTableOrder)
     {
         for (int i = 0; i < 90; ++i)
         {
-            EXPECT_EQ (hostIdOf (*parameters[i]), hostIdOf (format(), ids[i])) << "parameter " << i << " should be " << ids[i];
+            EXPECT_EQ (hostIdOf (*parameters[i]), hostIdOf (format(), ids[i]))
+                << "parameter " << i << " should be " << ids[i];
             // Oversampling changes the latency, so it is not for automation.
             EXPECT_EQ (parameters[i]->isAutomatable(), ids[i] != "Oversampling") << ids[i];
         }
@@ -91,11 +92,24 @@ TEST_P (HostTest, Defaults)
         float normalised;
     };
     const Case cases[] = {
-        { "Slot1Type", 0.0f },  { "Slot1On", 1.0f },      { "Slot1Level", 0.6666667f }, { "Slot4Level", 0.6666667f },
-        { "Slot1Hp", 0.0f },    { "Slot6Hp", 0.0f },      { "Slot1Lp", 1.0f },          { "Slot3Lp", 1.0f },
-        { "Slot2Mix", 1.0f },   { "Slot5X2", 0.5f },      { "Oversampling", 0.6666667f }, { "Limiter", 1.0f },
-        { "DcBlock", 1.0f },    { "Bypass", 0.0f },       { "Input", 0.5f },            { "Gate", 0.0f },
-        { "Morph", 0.0f },      { "Macro8", 0.0f },
+        { "Slot1Type", 0.0f },
+        { "Slot1On", 1.0f },
+        { "Slot1Level", 0.6666667f },
+        { "Slot4Level", 0.6666667f },
+        { "Slot1Hp", 0.0f },
+        { "Slot6Hp", 0.0f },
+        { "Slot1Lp", 1.0f },
+        { "Slot3Lp", 1.0f },
+        { "Slot2Mix", 1.0f },
+        { "Slot5X2", 0.5f },
+        { "Oversampling", 0.6666667f },
+        { "Limiter", 1.0f },
+        { "DcBlock", 1.0f },
+        { "Bypass", 0.0f },
+        { "Input", 0.5f },
+        { "Gate", 0.0f },
+        { "Morph", 0.0f },
+        { "Macro8", 0.0f },
     };
 
     for (const auto& c : cases)

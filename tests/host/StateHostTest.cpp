@@ -10,10 +10,10 @@ using namespace farrow::host;
 
 namespace
 {
-    /** Pedals, skewed filters, 2x oversampling, depths of both signs (board targets
+/** Pedals, skewed filters, 2x oversampling, depths of both signs (board targets
         and macro 8 among them), a macro name, end A partly set, absolute mode, and the
         host's own UI scale, preset and slot preset names. */
-    const char* const richDocument = R"(
+const char* const richDocument = R"(
 <Farrowdeck version="1" uiScale="1.5" preset="Bright" slotPreset1="Crunchy" slotPreset5="Shimmer">
   <Parameters>
     <PARAM id="Slot1Type" value="1"/>
@@ -41,13 +41,13 @@ namespace
   </Ranges>
 </Farrowdeck>)";
 
-    /** One silent block: an LV2 host hears of the values a plug-in sets itself
+/** One silent block: an LV2 host hears of the values a plug-in sets itself
         (here from its state) in the block that follows. */
-    void settle (juce::AudioPluginInstance& plugin)
-    {
-        const std::vector<float> silence (512, 0.0f);
-        process (plugin, { silence, silence }, 512);
-    }
+void settle (juce::AudioPluginInstance& plugin)
+{
+    const std::vector<float> silence (512, 0.0f);
+    process (plugin, { silence, silence }, 512);
+}
 } // namespace
 
 TEST_P (HostTest, ASecondInstanceRestoredFromTheFirstsStateIsTheSame)
@@ -70,7 +70,8 @@ TEST_P (HostTest, ASecondInstanceRestoredFromTheFirstsStateIsTheSame)
     ASSERT_NE (ranges, nullptr);
     EXPECT_EQ (ranges->getNumChildElements(), 7) << "six depths and end A";
     EXPECT_EQ (ranges->getStringAttribute ("name3"), "Wobble");
-    EXPECT_NEAR (find (*first, "Slot3Type")->getValue(), 54.0f / 127.0f, 1.0e-6f) << "the host sees the restored values";
+    EXPECT_NEAR (find (*first, "Slot3Type")->getValue(), 54.0f / 127.0f, 1.0e-6f)
+        << "the host sees the restored values";
 
     auto second = load();
     ASSERT_NE (second, nullptr);

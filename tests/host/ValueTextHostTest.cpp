@@ -10,17 +10,17 @@ using namespace farrow::host;
 
 namespace
 {
-    class ValueTextHostTest : public HostTest
-    {
-    };
+class ValueTextHostTest : public HostTest
+{
+};
 
-    /** Slot1Hp's normalised position of a frequency: its range is skewed to put 632 Hz
+/** Slot1Hp's normalised position of a frequency: its range is skewed to put 632 Hz
         in the middle. */
-    float hpPosition (double hz)
-    {
-        const double skew = std::log (0.5) / std::log ((632.0 - 20.0) / 19980.0);
-        return (float) std::pow ((hz - 20.0) / 19980.0, skew);
-    }
+float hpPosition (double hz)
+{
+    const double skew = std::log (0.5) / std::log ((632.0 - 20.0) / 19980.0);
+    return (float) std::pow ((hz - 20.0) / 19980.0, skew);
+}
 } // namespace
 
 TEST_P (ValueTextHostTest, ParameterTextsAndTypedValues)
@@ -36,10 +36,17 @@ TEST_P (ValueTextHostTest, ParameterTextsAndTypedValues)
     };
 
     const TextCase texts[] = {
-        { "Slot1Hp", 0.5f, "632 Hz" },      { "Slot1Hp", 0.0f, "Off" },       { "Slot1Hp", 0.75f, "4.72 kHz" },
-        { "Slot1Lp", 1.0f, "Off" },         { "Slot1Level", 0.75f, "+3.0 dB" }, { "LowKeep", 0.5f, "100 Hz" },
-        { "Gate", 0.5f, "-40.0 dB" },       { "Slot1Drive", 0.125f, "12 %" },  { "Slot1Type", 55.0f / 127.0f, "Hall" },
-        { "Slot1Type", 0.0f, "Empty" },     { "Slot1Type", 5.0f / 127.0f, "Pedal 5 (not in this version)" },
+        { "Slot1Hp", 0.5f, "632 Hz" },
+        { "Slot1Hp", 0.0f, "Off" },
+        { "Slot1Hp", 0.75f, "4.72 kHz" },
+        { "Slot1Lp", 1.0f, "Off" },
+        { "Slot1Level", 0.75f, "+3.0 dB" },
+        { "LowKeep", 0.5f, "100 Hz" },
+        { "Gate", 0.5f, "-40.0 dB" },
+        { "Slot1Drive", 0.125f, "12 %" },
+        { "Slot1Type", 55.0f / 127.0f, "Hall" },
+        { "Slot1Type", 0.0f, "Empty" },
+        { "Slot1Type", 5.0f / 127.0f, "Pedal 5 (not in this version)" },
     };
 
     for (const auto& c : texts)

@@ -1,6 +1,6 @@
 #include "BoardPicture.h"
-#include "TempHome.h"
 #include "ProcessorFixture.h"
+#include "TempHome.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -147,7 +147,8 @@ TEST_F (BoardPresets, WhatCannotBeLoadedSaysWhyAndChangesNothing)
 
     const auto pipe = dir.getChildFile ("Pipe.farrowpreset");
     ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
-    const auto huge = write ("Huge.farrowpreset", p.writeState (true)->toString() + juce::String::repeatedString ("<!-- padding -->", 100000));
+    const auto huge = write ("Huge.farrowpreset", p.writeState (true)->toString()
+                                                      + juce::String::repeatedString ("<!-- padding -->", 100000));
     const auto dangling = dir.getChildFile ("Dangling.farrowpreset");
     ASSERT_TRUE (dir.getChildFile ("nowhere").createSymbolicLink (dangling, true));
 
@@ -157,7 +158,8 @@ TEST_F (BoardPresets, WhatCannotBeLoadedSaysWhyAndChangesNothing)
         juce::String message;
     };
     const Case cases[] = {
-        { dir.getChildFile ("Missing.farrowpreset"), "Could not read " + dir.getChildFile ("Missing.farrowpreset").getFullPathName() },
+        { dir.getChildFile ("Missing.farrowpreset"),
+          "Could not read " + dir.getChildFile ("Missing.farrowpreset").getFullPathName() },
         { dir, "Could not read " + dir.getFullPathName() },
         { pipe, "Could not read " + pipe.getFullPathName() },
         { huge, "Could not read " + huge.getFullPathName() },
@@ -166,8 +168,10 @@ TEST_F (BoardPresets, WhatCannotBeLoadedSaysWhyAndChangesNothing)
         { write ("Empty.farrowpreset", ""), "Empty.farrowpreset is not a Farrowdeck preset" },
         { write ("Pedal.farrowpedal", otherRoot->toString()), "Pedal.farrowpedal is not a Farrowdeck preset" },
         { write ("Bare.farrowpreset", noParameters->toString()), "Bare.farrowpreset is not a Farrowdeck preset" },
-        { write ("Bomb.farrowpreset", juce::String::repeatedString ("<Farrowdeck>", 50000)), "Bomb.farrowpreset is not a Farrowdeck preset" },
-        { write ("Dtd.farrowpreset", "<!DOCTYPE Farrowdeck SYSTEM \"/dev/zero\"><Farrowdeck><Parameters/>&e;</Farrowdeck>"),
+        { write ("Bomb.farrowpreset", juce::String::repeatedString ("<Farrowdeck>", 50000)),
+          "Bomb.farrowpreset is not a Farrowdeck preset" },
+        { write ("Dtd.farrowpreset",
+                 "<!DOCTYPE Farrowdeck SYSTEM \"/dev/zero\"><Farrowdeck><Parameters/>&e;</Farrowdeck>"),
           "Dtd.farrowpreset is not a Farrowdeck preset" },
     };
 

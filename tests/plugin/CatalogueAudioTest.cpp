@@ -7,8 +7,7 @@ namespace
 {
 using farrow::slotParam;
 
-class CatalogueAudio : public farrow::test::ProcessorFixture,
-                       public ::testing::WithParamInterface<int>
+class CatalogueAudio : public farrow::test::ProcessorFixture, public ::testing::WithParamInterface<int>
 {
 protected:
     static constexpr double rate = 48000.0;
@@ -58,7 +57,8 @@ TEST_P (CatalogueAudio, SilenceStaysExactAndLoudNoiseStaysFinite)
 
         // A chunk that turned non-finite inside the board comes out as 32 zeros.
         for (int start = 0; start + 32 <= (int) outL.size(); start += 32)
-            ASSERT_GT (farrow::test::peak (outL, start, start + 32) + farrow::test::peak (outR, start, start + 32), 0.0f)
+            ASSERT_GT (farrow::test::peak (outL, start, start + 32) + farrow::test::peak (outR, start, start + 32),
+                       0.0f)
                 << info->name << " went silent at sample " << start << ", oversampling choice " << factor;
     }
 }
@@ -72,9 +72,9 @@ class DynamicsMeters : public farrow::test::ProcessorFixture
 TEST_F (DynamicsMeters, TheReductionOfACompressorOrLimiterReachesItsSlotMeter)
 {
     p.prepareToPlay (48000.0, 512);
-    p.choosePedal (2, 43); // Comp in slot 3
+    p.choosePedal (2, 43);                           // Comp in slot 3
     setNorm (slotParam (2, farrow::offDrive), 1.0f); // Amount: threshold -36 dB
-    p.choosePedal (4, 47); // Limiter in slot 5
+    p.choosePedal (4, 47);                           // Limiter in slot 5
     setNorm (slotParam (4, farrow::offDrive), 1.0f); // +24 dB into the ceiling
 
     juce::AudioBuffer<float> buffer (2, 512);

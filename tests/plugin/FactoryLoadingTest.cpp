@@ -51,8 +51,10 @@ protected:
 
     void expectSlot (int slot, const farrow::factory::SlotValues& v, const char* preset)
     {
-        const float expected[12] = { (float) v.pedal, v.on ? 1.0f : 0.0f, v.drive, v.character, v.level, v.hp, v.mix, v.lp,
-                                     v.extras[0], v.extras[1], v.extras[2], v.extras[3] };
+        const float expected[12] = {
+            (float) v.pedal, v.on ? 1.0f : 0.0f, v.drive,     v.character, v.level, v.hp, v.mix, v.lp,
+            v.extras[0],     v.extras[1],        v.extras[2], v.extras[3]
+        };
         for (int k = 0; k < 12; ++k)
         {
             const int index = slotParam (slot, k);
@@ -196,7 +198,9 @@ TEST_F (FactoryLoading, BadRecipesAndIndicesFailWithTheirMessageAndChangeNothing
 TEST_F (FactoryLoading, SixStagesFillEverySlotAndAnOffStageIsSwitchedOff)
 {
     juce::String error;
-    ASSERT_TRUE (p.loadChainPreset ({ "Six", "Mix", "Stereo", "Rodent > Warm(off) > Tape > Iron > Fold > Glitch", "" }, error)) << error;
+    ASSERT_TRUE (
+        p.loadChainPreset ({ "Six", "Mix", "Stereo", "Rodent > Warm(off) > Tape > Iron > Fold > Glitch", "" }, error))
+        << error;
     const int ids[] = { 1, 17, 18, 19, 2, 22 };
     for (int s = 0; s < 6; ++s)
         EXPECT_EQ (real (slotParam (s, farrow::offType)), (float) ids[s]);
@@ -212,7 +216,8 @@ TEST_F (FactoryLoading, CurrentFactoryPresetFollowsNameAndFile)
     ASSERT_TRUE (p.loadFactoryPreset (76, error));
     EXPECT_EQ (p.getCurrentFactoryPreset(), 76);
 
-    p.presetFile = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Clip To Zero.farrowpreset");
+    p.presetFile =
+        juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Clip To Zero.farrowpreset");
     EXPECT_EQ (p.getCurrentFactoryPreset(), -1) << "a user file of the same name is current";
     p.presetFile = juce::File();
     p.presetName = {};

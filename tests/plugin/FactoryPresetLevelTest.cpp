@@ -38,7 +38,8 @@ TEST_F (FactoryPresetLevel, EveryBoardPresetStaysFiniteAndAtASaneLevel)
         ASSERT_TRUE (farrow::test::allFinite (outL) && farrow::test::allFinite (outR)) << name;
 
         const float top = std::max (farrow::test::peak (outL, from), farrow::test::peak (outR, from));
-        const double levelDb = farrow::test::toDb (std::max (farrow::test::rms (outL, from), farrow::test::rms (outR, from))) - inDb;
+        const double levelDb =
+            farrow::test::toDb (std::max (farrow::test::rms (outL, from), farrow::test::rms (outR, from))) - inDb;
         if (printLevels)
             std::printf ("%-22s peak %6.2f dBFS, level %+6.1f dB\n", name, farrow::test::toDb (top), levelDb);
 

@@ -1,6 +1,6 @@
 // The factory tables and the recipe reader, without a processor.
-#include "engine/Catalogue.h"
 #include "plugin/FactoryPresets.h"
+#include "engine/Catalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -64,8 +64,13 @@ TEST (FactoryTables, PedalPresetsAreThreePerPedalInCatalogueOrder)
 
 TEST (FactoryTables, UsesAndEffectsHaveTheirCountsAndOrder)
 {
-    const std::map<std::string, int> useCounts { { "Acid", 9 }, { "Bass", 8 }, { "Kicks", 8 }, { "Drums", 9 }, { "Leads & Synths", 9 }, { "Pads & Atmosphere", 8 }, { "Guitar", 9 }, { "Vocals & FX", 8 }, { "Mix", 9 } };
-    const std::map<std::string, int> effectCounts { { "Distortion", 16 }, { "Wah & Filter", 7 }, { "Delay", 4 }, { "Modulation", 7 }, { "Resonator", 7 }, { "Amp", 8 }, { "Dynamics", 7 }, { "Stereo", 6 }, { "Reverb", 9 }, { "Glitch & Lo-fi", 6 } };
+    const std::map<std::string, int> useCounts { { "Acid", 9 },   { "Bass", 8 },           { "Kicks", 8 },
+                                                 { "Drums", 9 },  { "Leads & Synths", 9 }, { "Pads & Atmosphere", 8 },
+                                                 { "Guitar", 9 }, { "Vocals & FX", 8 },    { "Mix", 9 } };
+    const std::map<std::string, int> effectCounts { { "Distortion", 16 },   { "Wah & Filter", 7 }, { "Delay", 4 },
+                                                    { "Modulation", 7 },    { "Resonator", 7 },    { "Amp", 8 },
+                                                    { "Dynamics", 7 },      { "Stereo", 6 },       { "Reverb", 9 },
+                                                    { "Glitch & Lo-fi", 6 } };
 
     std::map<std::string, int> uses, effects;
     std::vector<std::string> useOrder, effectOrder;
@@ -174,7 +179,8 @@ TEST (RecipeReader, ExtrasByNameOrPosition)
 {
     const auto eq = read ("EQ", "mid-freq=1.6k");
     const auto& midFreq = pedal ("EQ").extras[1].scale;
-    EXPECT_NEAR (eq.extras[1], std::log (1600.0 / midFreq.low) / std::log ((double) midFreq.high / midFreq.low), 1.0e-5);
+    EXPECT_NEAR (eq.extras[1], std::log (1600.0 / midFreq.low) / std::log ((double) midFreq.high / midFreq.low),
+                 1.0e-5);
 
     const auto plate = read ("Plate", "Pre_Delay=25 x2=200");
     EXPECT_NEAR (plate.extras[0], 0.25f, 1.0e-6f);
@@ -251,7 +257,8 @@ TEST (ChainRecipe, StagesFillSlotsInOrderFromTheirPedalsDefaults)
 
 TEST (ChainRecipe, SixStagesFitAndBoardValuesAreLimited)
 {
-    const auto v = readChain ("Rodent > Warm > Tape > Iron > Fold > Glitch(l=-3)", "in=40 out=20 mix=150 lowkeep=500 gate=-100");
+    const auto v =
+        readChain ("Rodent > Warm > Tape > Iron > Fold > Glitch(l=-3)", "in=40 out=20 mix=150 lowkeep=500 gate=-100");
     EXPECT_EQ (v.slots[5].pedal, pedal ("Glitch").id);
     EXPECT_FLOAT_EQ (v.slots[5].level, -3.0f);
     EXPECT_FLOAT_EQ (v.board.input, 24.0f);

@@ -20,14 +20,14 @@ TEST (ModulationTargets, ParametersAndTargetsMapBothWays)
         int index, target;
     };
     const Case cases[] = {
-        { 0, -1 },                                // Slot1Type
-        { 1, -1 },                                // Slot1On
-        { 2, 0 },                                 // Slot1Drive
-        { 11, 9 },                                // Slot1X4
-        { slotParam (2, farrow::offLp), 25 },     // Slot3Lp
-        { slotParam (5, farrow::offType), -1 },   // Slot6Type
-        { 62, 50 },                               // Slot6Drive
-        { 71, 59 },                               // Slot6X4
+        { 0, -1 },                              // Slot1Type
+        { 1, -1 },                              // Slot1On
+        { 2, 0 },                               // Slot1Drive
+        { 11, 9 },                              // Slot1X4
+        { slotParam (2, farrow::offLp), 25 },   // Slot3Lp
+        { slotParam (5, farrow::offType), -1 }, // Slot6Type
+        { 62, 50 },                             // Slot6Drive
+        { 71, 59 },                             // Slot6X4
         { farrow::pInput, 60 },
         { farrow::pGate, 64 },
         { farrow::pLimiter, -1 },
@@ -52,11 +52,11 @@ TEST_F (Modulation, AddsDepthsInNormalisedUnitsAndClamps)
     {
         const char* what;
         int index;
-        float knob;                 // normalised
+        float knob;                                // normalised
         std::vector<std::pair<int, float>> depths; // source, depth
         float sources[9];
         bool absolute;
-        float expected;             // normalised
+        float expected; // normalised
     };
     const Case cases[] = {
         { "morph 0.4 at 0.5 on 0.3", drive1, 0.3f, { { 0, 0.4f } }, { 0.5f }, false, 0.5f },
@@ -65,7 +65,13 @@ TEST_F (Modulation, AddsDepthsInNormalisedUnitsAndClamps)
         { "a negative macro", drive1, 0.3f, { { 4, -0.5f } }, { 0, 0, 0, 0, 0.5f }, false, 0.05f },
         { "macros then morph", drive1, 0.2f, { { 1, 0.2f }, { 0, 0.4f } }, { 0.5f, 0.5f }, false, 0.5f },
         { "the morph row is ignored in absolute mode", drive1, 0.3f, { { 0, 0.4f } }, { 0.5f }, true, 0.3f },
-        { "a skewed range adds in normalised units", hp1, 0.5f, { { 8, 0.25f } }, { 0, 0, 0, 0, 0, 0, 0, 0, 1 }, false, 0.75f },
+        { "a skewed range adds in normalised units",
+          hp1,
+          0.5f,
+          { { 8, 0.25f } },
+          { 0, 0, 0, 0, 0, 0, 0, 0, 1 },
+          false,
+          0.75f },
         { "morph at 1 hears all of B", char1, 0.1f, { { 0, 0.5f } }, { 1.0f }, false, 0.6f },
     };
 
@@ -248,11 +254,9 @@ TEST_F (Modulation, RelativeToAbsoluteToRelativeKeepsTheSound)
         float value, morphDepth, macroDepth;
     };
     const Knob knobs[] = {
-        { drive1, 0.3f, 0.4f, 0.0f },
-        { char1, 0.8f, 0.4f, 0.0f },      // B clamped at 1
-        { hp1, 0.5f, -0.35f, 0.2f },       // skewed, with a macro on top
-        { farrow::pGate, 0.1f, 0.7f, 0.0f },
-        { farrow::pInput, 0.5f, 0.0f, 0.3f }, // no morph row
+        { drive1, 0.3f, 0.4f, 0.0f },        { char1, 0.8f, 0.4f, 0.0f },          // B clamped at 1
+        { hp1, 0.5f, -0.35f, 0.2f },                                               // skewed, with a macro on top
+        { farrow::pGate, 0.1f, 0.7f, 0.0f }, { farrow::pInput, 0.5f, 0.0f, 0.3f }, // no morph row
     };
 
     float heard[5];

@@ -104,12 +104,13 @@ TEST_F (History, UnmatchedEndsAreIgnored)
 
 TEST_F (History, GesturesAndGroupsFromOtherThreadsChangeNothing)
 {
-    std::thread host ([this]
-                      {
-                          drag (drive1, { 0.2f, 0.9f });
-                          p.history->beginGroup();
-                          p.params[(size_t) level2]->beginChangeGesture();
-                      });
+    std::thread host (
+        [this]
+        {
+            drag (drive1, { 0.2f, 0.9f });
+            p.history->beginGroup();
+            p.params[(size_t) level2]->beginChangeGesture();
+        });
     host.join();
 
     EXPECT_FLOAT_EQ (norm (drive1), 0.9f) << "the host's value is set all the same";

@@ -6,16 +6,16 @@ using farrow::spec;
 
 namespace
 {
-    struct ParamTable : ::testing::Test
-    {
-        juce::ScopedJuceInitialiser_GUI gui;
-        FarrowdeckAudioProcessor processor;
+struct ParamTable : ::testing::Test
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    FarrowdeckAudioProcessor processor;
 
-        float realAt (int index, float normalised) const
-        {
-            return processor.params[(size_t) index]->convertFrom0to1 (normalised);
-        }
-    };
+    float realAt (int index, float normalised) const
+    {
+        return processor.params[(size_t) index]->convertFrom0to1 (normalised);
+    }
+};
 } // namespace
 
 // The IDs are stored in hosts' projects and presets: they are written out here in
@@ -23,22 +23,24 @@ namespace
 TEST_F (ParamTable, IdsAndNamesInTableOrder)
 {
     const char* const slotIds[] = { "Type", "On", "Drive", "Char", "Level", "Hp", "Mix", "Lp", "X1", "X2", "X3", "X4" };
-    const char* const slotNames[] = { "Pedal", "On", "Drive", "Character", "Level", "HP",
-                                      "Mix", "LP", "Extra 1", "Extra 2", "Extra 3", "Extra 4" };
-    const char* const boardIds[] = { "Input", "Output", "Mix", "LowKeep", "Gate", "Limiter", "Oversampling", "DcBlock", "Bypass",
-                                     "Morph", "Macro1", "Macro2", "Macro3", "Macro4", "Macro5", "Macro6", "Macro7", "Macro8" };
-    const char* const boardNames[] = { "Input", "Output", "Mix", "Low Keep", "Gate", "Limiter", "Oversampling", "DC Blocker",
-                                       "Bypass", "Morph", "Macro 1", "Macro 2", "Macro 3", "Macro 4", "Macro 5", "Macro 6",
-                                       "Macro 7", "Macro 8" };
+    const char* const slotNames[] = { "Pedal", "On", "Drive",   "Character", "Level",   "HP",
+                                      "Mix",   "LP", "Extra 1", "Extra 2",   "Extra 3", "Extra 4" };
+    const char* const boardIds[] = { "Input",        "Output",  "Mix",    "LowKeep", "Gate",   "Limiter",
+                                     "Oversampling", "DcBlock", "Bypass", "Morph",   "Macro1", "Macro2",
+                                     "Macro3",       "Macro4",  "Macro5", "Macro6",  "Macro7", "Macro8" };
+    const char* const boardNames[] = { "Input",        "Output",     "Mix",     "Low Keep", "Gate",    "Limiter",
+                                       "Oversampling", "DC Blocker", "Bypass",  "Morph",    "Macro 1", "Macro 2",
+                                       "Macro 3",      "Macro 4",    "Macro 5", "Macro 6",  "Macro 7", "Macro 8" };
 
     const auto& all = processor.getParameters();
     ASSERT_EQ (all.size(), 90);
 
     for (int i = 0; i < 90; ++i)
     {
-        const auto expectedId = i < 72 ? "Slot" + juce::String (i / 12 + 1) + slotIds[i % 12] : juce::String (boardIds[i - 72]);
-        const auto expectedName = i < 72 ? "Slot " + juce::String (i / 12 + 1) + " " + slotNames[i % 12]
-                                         : juce::String (boardNames[i - 72]);
+        const auto expectedId =
+            i < 72 ? "Slot" + juce::String (i / 12 + 1) + slotIds[i % 12] : juce::String (boardIds[i - 72]);
+        const auto expectedName =
+            i < 72 ? "Slot " + juce::String (i / 12 + 1) + " " + slotNames[i % 12] : juce::String (boardNames[i - 72]);
         auto* param = dynamic_cast<juce::RangedAudioParameter*> (all[i]);
         ASSERT_NE (param, nullptr) << i;
         EXPECT_EQ (param, processor.params[(size_t) i]) << i;
@@ -89,7 +91,8 @@ TEST_F (ParamTable, NormalisedToRealValues)
 
     for (const auto& c : cases)
     {
-        EXPECT_NEAR (realAt (c.index, c.normalised), c.real, c.tolerance) << spec (c.index).id << " at " << c.normalised;
+        EXPECT_NEAR (realAt (c.index, c.normalised), c.real, c.tolerance)
+            << spec (c.index).id << " at " << c.normalised;
         EXPECT_NEAR (processor.ranges[(size_t) c.index].convertFrom0to1 (c.normalised), c.real, c.tolerance)
             << "range copy of " << spec (c.index).id;
     }
@@ -120,13 +123,20 @@ TEST_F (ParamTable, StartValues)
         float normalised;
     };
     const Case cases[] = {
-        { farrow::slotParam (0, farrow::offType), 0.0f },  { farrow::slotParam (5, farrow::offOn), 1.0f },
-        { farrow::slotParam (0, farrow::offLevel), 0.6666667f }, { farrow::slotParam (3, farrow::offHp), 0.0f },
-        { farrow::slotParam (3, farrow::offLp), 1.0f },     { farrow::slotParam (1, farrow::offX4), 0.5f },
-        { farrow::pOversampling, 0.6666667f },             { farrow::pLimiter, 1.0f },
-        { farrow::pDcBlock, 1.0f },                         { farrow::pBypass, 0.0f },
-        { farrow::pLowKeep, 0.0f },                         { farrow::pGate, 0.0f },
-        { farrow::pMix, 1.0f },                             { farrow::pMacro1 + 7, 0.0f },
+        { farrow::slotParam (0, farrow::offType), 0.0f },
+        { farrow::slotParam (5, farrow::offOn), 1.0f },
+        { farrow::slotParam (0, farrow::offLevel), 0.6666667f },
+        { farrow::slotParam (3, farrow::offHp), 0.0f },
+        { farrow::slotParam (3, farrow::offLp), 1.0f },
+        { farrow::slotParam (1, farrow::offX4), 0.5f },
+        { farrow::pOversampling, 0.6666667f },
+        { farrow::pLimiter, 1.0f },
+        { farrow::pDcBlock, 1.0f },
+        { farrow::pBypass, 0.0f },
+        { farrow::pLowKeep, 0.0f },
+        { farrow::pGate, 0.0f },
+        { farrow::pMix, 1.0f },
+        { farrow::pMacro1 + 7, 0.0f },
     };
 
     for (const auto& c : cases)
@@ -136,5 +146,6 @@ TEST_F (ParamTable, StartValues)
     }
 
     EXPECT_EQ (processor.params[farrow::pOversampling]->getCurrentValueAsText(), "4x");
-    EXPECT_EQ (processor.params[farrow::pOversampling]->getAllValueStrings(), juce::StringArray ({ "Off", "2x", "4x", "8x" }));
+    EXPECT_EQ (processor.params[farrow::pOversampling]->getAllValueStrings(),
+               juce::StringArray ({ "Off", "2x", "4x", "8x" }));
 }

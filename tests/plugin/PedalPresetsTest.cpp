@@ -80,13 +80,15 @@ TEST_F (PedalPresets, EveryPedalListsDefaultThenItsFactoryPresetsInTableOrder)
 
 TEST_F (PedalPresets, UserFilesFollowInNaturalOrderIgnoringCase)
 {
-    for (auto name : { "Preset 10.farrowpedal", "preset 2.farrowpedal", "B.farrowpedal", "a.farrowpedal", ".hidden.farrowpedal", "notes.txt" })
+    for (auto name : { "Preset 10.farrowpedal", "preset 2.farrowpedal", "B.farrowpedal", "a.farrowpedal",
+                       ".hidden.farrowpedal", "notes.txt" })
         write (rodent, name, "<FarrowPedal pedal=\"1\"/>");
     folder (rodent).getChildFile ("Sub").createDirectory();
     folder (rodent).getChildFile ("Sub/deep.farrowpedal").replaceWithText ("<FarrowPedal pedal=\"1\"/>");
 
     const auto list = FarrowdeckAudioProcessor::findPedalPresets (rodent);
-    EXPECT_EQ (namesOf (list).joinIntoString ("|"), "Default|Acid Bite|Screamer|Dull Roar|.hidden|a|B|preset 2|Preset 10");
+    EXPECT_EQ (namesOf (list).joinIntoString ("|"),
+               "Default|Acid Bite|Screamer|Dull Roar|.hidden|a|B|preset 2|Preset 10");
     EXPECT_EQ (list[4].kind, 2);
     EXPECT_EQ (list[4].file, folder (rodent).getChildFile (".hidden.farrowpedal"));
 }
@@ -139,7 +141,8 @@ TEST_F (PedalPresets, DefaultResetsTheSlotsValuesButNotItsSwitch)
     EXPECT_NEAR (real (slotParam (s, farrow::offLp)), 20000.0f, 0.5f);
     EXPECT_NEAR (real (slotParam (s, farrow::offMix)), 0.3f, 1.0e-6f);
     for (int x = 0; x < 4; ++x)
-        EXPECT_NEAR (real (slotParam (s, farrow::offX1 + x)), info->extras[x].name != nullptr ? info->extras[x].defaultValue : 0.5f, 1.0e-6f);
+        EXPECT_NEAR (real (slotParam (s, farrow::offX1 + x)),
+                     info->extras[x].name != nullptr ? info->extras[x].defaultValue : 0.5f, 1.0e-6f);
     EXPECT_EQ (real (slotParam (s, farrow::offOn)), 0.0f);
     EXPECT_EQ (p.slotPresets[(size_t) s], "Default");
 }
@@ -239,7 +242,8 @@ TEST_F (PedalPresets, SavingWritesTheSlotUnderItsLegalNameAndLoadsBack)
     ASSERT_TRUE (p.loadPedalPreset (s, list[4], error)) << error;
     const auto loaded = slotReals (s);
     for (size_t k = 0; k < saved.size(); ++k)
-        EXPECT_NEAR (loaded[k], saved[k], 1.0e-3f * (1.0f + std::abs (saved[k]))) << farrow::spec (slotParam (s, (int) k)).id;
+        EXPECT_NEAR (loaded[k], saved[k], 1.0e-3f * (1.0f + std::abs (saved[k])))
+            << farrow::spec (slotParam (s, (int) k)).id;
     EXPECT_EQ (p.slotPresets[(size_t) s], "Bright");
     EXPECT_EQ (undoSteps(), 1);
 
@@ -260,14 +264,8 @@ TEST_F (PedalPresets, TypedNamesBecomeFileNamesInsideThePedalsFolder)
         const char* stored; // empty: refused
     };
     const Case cases[] = {
-        { "  Bright  ", "Bright" },
-        { "a/b:c", "abc" },
-        { "~x", "x" },
-        { "~/escape", "escape" },
-        { "../up", "..up" },
-        { "   ", "" },
-        { "~", "" },
-        { "/:*?", "" },
+        { "  Bright  ", "Bright" }, { "a/b:c", "abc" }, { "~x", "x" }, { "~/escape", "escape" },
+        { "../up", "..up" },        { "   ", "" },      { "~", "" },   { "/:*?", "" },
     };
     for (const auto& c : cases)
     {
@@ -324,7 +322,8 @@ TEST_F (PedalPresets, UserFilesAreReadWarilyAndLimited)
     const Case cases[] = {
         { "loud", "<FarrowPedal pedal=\"55\" Drive=\"0.2\" Level=\"40\" Mix=\"0.6\"/>", true, 0.2f, 12.0f, 0.6f },
         { "no mix", "<FarrowPedal pedal=\"55\" Drive=\"0.7\"/>", true, 0.7f, 0.0f, 0.3f },
-        { "not numbers", "<FarrowPedal pedal=\"55\" Drive=\"nan\" Level=\"-inf\" Mix=\"inf\"/>", true, 0.5f, 0.0f, 0.3f },
+        { "not numbers", "<FarrowPedal pedal=\"55\" Drive=\"nan\" Level=\"-inf\" Mix=\"inf\"/>", true, 0.5f, 0.0f,
+          0.3f },
         { "huge", "<FarrowPedal pedal=\"55\" Drive=\"1e999\" Level=\"-5\"/>", true, 0.5f, -5.0f, 0.3f },
         { "lower case", "<farrowpedal pedal=\"55\" Drive=\"2\" Level=\"-99\"/>", true, 1.0f, -24.0f, 0.3f },
         { "other root", "<Farrowdeck pedal=\"55\"/>", false, 0, 0, 0 },
@@ -332,7 +331,8 @@ TEST_F (PedalPresets, UserFilesAreReadWarilyAndLimited)
         { "garbage", "this is not xml <<<", false, 0, 0, 0 },
         { "empty", "", false, 0, 0, 0 },
         { "nested", nested.toRawUTF8(), false, 0, 0, 0 },
-        { "entities", "<!DOCTYPE FarrowPedal [<!ENTITY e \"&e;&e;\">]><FarrowPedal pedal=\"55\" Drive=\"&e;\"/>", false, 0, 0, 0 },
+        { "entities", "<!DOCTYPE FarrowPedal [<!ENTITY e \"&e;&e;\">]><FarrowPedal pedal=\"55\" Drive=\"&e;\"/>", false,
+          0, 0, 0 },
     };
     for (const auto& c : cases)
     {
@@ -369,7 +369,8 @@ TEST_F (PedalPresets, FilesThatAreNotSmallRegularFilesAreRefusedWithoutReading)
     ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0) << "reading a pipe would wait for ever";
     juce::String padding;
     padding = padding.paddedRight (' ', 1 << 20);
-    const auto big = write (rodent, "Big.farrowpedal", "<FarrowPedal pedal=\"1\" Drive=\"0.1\">" + padding + "</FarrowPedal>");
+    const auto big =
+        write (rodent, "Big.farrowpedal", "<FarrowPedal pedal=\"1\" Drive=\"0.1\">" + padding + "</FarrowPedal>");
 
     for (const auto& file : { missing, directory, pipe, big })
     {

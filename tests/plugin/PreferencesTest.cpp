@@ -19,7 +19,8 @@ juce::File preferencesFile (const TempHome& home)
 juce::StringArray contentsOf (const TempHome& home)
 {
     juce::StringArray paths;
-    for (const auto& f : home.home.findChildFiles (juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no))
+    for (const auto& f :
+         home.home.findChildFiles (juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no))
         paths.add (f.getRelativePathFrom (home.home));
     paths.sort (false);
     return paths;
@@ -58,7 +59,7 @@ TEST (Preferences, AStoredOffIsReadBackByTheNextProcessor)
 
     // Only the configuration folder holds it; no visible folder in the home folder.
     EXPECT_EQ (contentsOf (home), juce::StringArray ({ ".config", ".config/Orvo Works", ".config/Orvo Works/Farrowdeck",
-                                                     ".config/Orvo Works/Farrowdeck/Preferences.settings" }));
+                                                       ".config/Orvo Works/Farrowdeck/Preferences.settings" }));
     EXPECT_EQ (settings::openPreferences()->getValue ("tooltips"), "0");
 
     const auto xml = juce::parseXML (preferencesFile (home));

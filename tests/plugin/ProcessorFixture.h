@@ -63,8 +63,8 @@ protected:
     int undoSteps() const { return p.history->undoManager.getUndoDescriptions().size(); }
 
     /** Runs a stereo signal through processBlock in blocks of blockSize and returns both outputs. */
-    void run (const std::vector<float>& left, const std::vector<float>& right, std::vector<float>& outL, std::vector<float>& outR,
-              int blockSize = 512)
+    void run (const std::vector<float>& left, const std::vector<float>& right, std::vector<float>& outL,
+              std::vector<float>& outR, int blockSize = 512)
     {
         auto out = runBlocks (p, { left, right }, blockSize);
         outL = std::move (out[0]);

@@ -7,21 +7,21 @@ using namespace farrow::test;
 
 namespace
 {
-    constexpr int expectedLatency[4] = { 0, 49, 60, 65 };
+constexpr int expectedLatency[4] = { 0, 49, 60, 65 };
 
-    struct ProcessorLatency : ProcessorFixture
-    {
-        void chooseOversampling (int choice) { setNorm (farrow::pOversampling, (float) choice / 3.0f); }
+struct ProcessorLatency : ProcessorFixture
+{
+    void chooseOversampling (int choice) { setNorm (farrow::pOversampling, (float) choice / 3.0f); }
 
-        /** Lets the 50 ms timer run until the reported latency is `wanted`; a
+    /** Lets the 50 ms timer run until the reported latency is `wanted`; a
             loaded test machine may delay a tick, so this waits up to a second. */
-        int latencyAfterTicks (int wanted)
-        {
-            for (int waited = 0; waited < 1000 && p.getLatencySamples() != wanted; waited += 10)
-                pumpMessages (10);
-            return p.getLatencySamples();
-        }
-    };
+    int latencyAfterTicks (int wanted)
+    {
+        for (int waited = 0; waited < 1000 && p.getLatencySamples() != wanted; waited += 10)
+            pumpMessages (10);
+        return p.getLatencySamples();
+    }
+};
 } // namespace
 
 TEST_F (ProcessorLatency, ReportedAtPreparationForEveryChoiceAndRate)
@@ -90,7 +90,8 @@ TEST_F (ProcessorLatency, DefaultsAndBypassPassTheInputDelayedByTheReportedLaten
 
     // A pedal, then Bypass: the board crosses back to the aligned input and the
     // latency stays.
-    setNorm (farrow::slotParam (0, farrow::offType), p.params[0]->convertTo0to1 ((float) farrow::dsp::pedalList()[0]->id));
+    setNorm (farrow::slotParam (0, farrow::offType),
+             p.params[0]->convertTo0to1 ((float) farrow::dsp::pedalList()[0]->id));
     setNorm (farrow::slotParam (0, farrow::offLevel), 0.0f);
     left = inLeft;
     right = inRight;

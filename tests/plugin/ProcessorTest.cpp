@@ -15,32 +15,32 @@ using Settings = farrow::dsp::Board::Settings;
 
 namespace
 {
-    constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
-    constexpr float inf = std::numeric_limits<float>::infinity();
+constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
+constexpr float inf = std::numeric_limits<float>::infinity();
 
-    struct Processor : ::testing::Test
-    {
-        juce::ScopedJuceInitialiser_GUI gui;
-    };
+struct Processor : ::testing::Test
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+};
 
-    Settings settingsOf (const FarrowdeckAudioProcessor& p, bool bypassed = false)
+Settings settingsOf (const FarrowdeckAudioProcessor& p, bool bypassed = false)
+{
+    Settings s;
+    p.fillSettings (s, bypassed);
+    return s;
+}
+
+/** Counts latency reports that reach the host. */
+struct LatencyWatch : juce::AudioProcessorListener
+{
+    std::atomic<int> changes { 0 };
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
     {
-        Settings s;
-        p.fillSettings (s, bypassed);
-        return s;
+        if (details.latencyChanged)
+            ++changes;
     }
-
-    /** Counts latency reports that reach the host. */
-    struct LatencyWatch : juce::AudioProcessorListener
-    {
-        std::atomic<int> changes { 0 };
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
-        {
-            if (details.latencyChanged)
-                ++changes;
-        }
-    };
+};
 } // namespace
 
 //==============================================================================
@@ -166,9 +166,12 @@ TEST_F (Processor, RecordFromParameters)
 TEST_F (Processor, BypassedRecord)
 {
     FarrowdeckAudioProcessor p;
-    const std::pair<int, float> busy[] = { { slotParam (0, farrow::offType), 1.0f }, { farrow::pInput, 6.0f },
-                                           { farrow::pOutput, -6.0f },                { farrow::pMix, 0.3f },
-                                           { farrow::pLowKeep, 150.0f },              { farrow::pGate, -40.0f },
+    const std::pair<int, float> busy[] = { { slotParam (0, farrow::offType), 1.0f },
+                                           { farrow::pInput, 6.0f },
+                                           { farrow::pOutput, -6.0f },
+                                           { farrow::pMix, 0.3f },
+                                           { farrow::pLowKeep, 150.0f },
+                                           { farrow::pGate, -40.0f },
                                            { farrow::pOversampling, 3.0f } };
     for (const auto& [index, real] : busy)
         setReal (p, index, real);
@@ -360,8 +363,13 @@ TEST_F (Processor, TempoFromThePlayHead)
         double expected;
     };
     const Case cases[] = {
-        { 0.5, 120.0 }, { 1.0, 120.0 }, { 1.01, 1.01 }, { 133.0, 133.0 }, { std::nullopt, 120.0 },
-        { std::numeric_limits<double>::quiet_NaN(), 120.0 }, { std::numeric_limits<double>::infinity(), 120.0 },
+        { 0.5, 120.0 },
+        { 1.0, 120.0 },
+        { 1.01, 1.01 },
+        { 133.0, 133.0 },
+        { std::nullopt, 120.0 },
+        { std::numeric_limits<double>::quiet_NaN(), 120.0 },
+        { std::numeric_limits<double>::infinity(), 120.0 },
     };
 
     for (const auto& c : cases)
@@ -433,13 +441,14 @@ TEST_F (Processor, DestroyWhileACallbackRuns)
     auto p = makePrepared();
     p->setPlayHead (&head);
 
-    std::thread audio ([&]
-                       {
-                           juce::AudioBuffer<float> buffer (2, 64);
-                           buffer.clear();
-                           juce::MidiBuffer midi;
-                           p->processBlock (buffer, midi);
-                       });
+    std::thread audio (
+        [&]
+        {
+            juce::AudioBuffer<float> buffer (2, 64);
+            buffer.clear();
+            juce::MidiBuffer midi;
+            p->processBlock (buffer, midi);
+        });
 
     while (! head.entered)
         std::this_thread::yield();
@@ -454,17 +463,17 @@ TEST_F (Processor, DestroyWhileACallbackRuns)
 // before that body has finished.
 namespace
 {
-    std::atomic<bool> bodyEntered { false }, bodyLeft { false };
+std::atomic<bool> bodyEntered { false }, bodyLeft { false };
 
-    struct SlowTimerProcessor : FarrowdeckAudioProcessor
+struct SlowTimerProcessor : FarrowdeckAudioProcessor
+{
+    void timerCallback() override
     {
-        void timerCallback() override
-        {
-            bodyEntered = true;
-            std::this_thread::sleep_for (std::chrono::milliseconds (150));
-            bodyLeft = true;
-        }
-    };
+        bodyEntered = true;
+        std::this_thread::sleep_for (std::chrono::milliseconds (150));
+        bodyLeft = true;
+    }
+};
 } // namespace
 
 TEST_F (Processor, DestroyOffTheMessageThreadWaitsForTheTimerBody)
@@ -474,14 +483,15 @@ TEST_F (Processor, DestroyOffTheMessageThreadWaitsForTheTimerBody)
     std::atomic<bool> destroyed { false };
     bool leftBeforeDestroyed = false;
 
-    std::thread host ([&]
-                      {
-                          while (! bodyEntered)
-                              std::this_thread::yield();
-                          delete p;
-                          leftBeforeDestroyed = bodyLeft.load();
-                          destroyed = true;
-                      });
+    std::thread host (
+        [&]
+        {
+            while (! bodyEntered)
+                std::this_thread::yield();
+            delete p;
+            leftBeforeDestroyed = bodyLeft.load();
+            destroyed = true;
+        });
 
     EXPECT_TRUE (pumpMessagesUntil (5000, [&] { return destroyed.load(); }));
     host.join();
@@ -530,7 +540,8 @@ TEST_F (Processor, HostBlockSizeAndMonoDoNotChangeTheOutput)
             std::vector<float> difference ((size_t) length);
             for (int i = 0; i < length; ++i)
                 difference[(size_t) i] = out[(size_t) ch][(size_t) i] - expected[(size_t) ch][(size_t) i];
-            const double relative = toDb (rms (difference, 4800) / std::max (rms (expected[(size_t) ch], 4800), 1.0e-9));
+            const double relative =
+                toDb (rms (difference, 4800) / std::max (rms (expected[(size_t) ch], 4800), 1.0e-9));
             EXPECT_LT (relative, -60.0) << "block " << block << " channel " << ch;
         }
     }
@@ -550,44 +561,44 @@ TEST_F (Processor, HostBlockSizeAndMonoDoNotChangeTheOutput)
 //==============================================================================
 namespace
 {
-    /** Stands in for a pedal kind and notes what the board hands it. */
-    struct SpyPedal : farrow::dsp::Pedal
+/** Stands in for a pedal kind and notes what the board hands it. */
+struct SpyPedal : farrow::dsp::Pedal
+{
+    std::vector<int> counts;
+    std::vector<float> drives;
+    bool sidesDiffered = false;
+
+    void prepare (double, int) override {}
+    void setSampleRate (double) override {}
+    void reset() override {}
+    void process (float* left, float* right, int numSamples, float drive, float) override
     {
-        std::vector<int> counts;
-        std::vector<float> drives;
-        bool sidesDiffered = false;
+        counts.push_back (numSamples);
+        drives.push_back (drive);
+        for (int i = 0; i < numSamples; ++i)
+            sidesDiffered = sidesDiffered || left[i] != right[i];
+    }
+};
 
-        void prepare (double, int) override {}
-        void setSampleRate (double) override {}
-        void reset() override {}
-        void process (float* left, float* right, int numSamples, float drive, float) override
-        {
-            counts.push_back (numSamples);
-            drives.push_back (drive);
-            for (int i = 0; i < numSamples; ++i)
-                sidesDiffered = sidesDiffered || left[i] != right[i];
-        }
-    };
+/** A prepared processor whose slot 1 runs a spy at the host rate (no oversampling). */
+struct SpiedProcessor
+{
+    std::unique_ptr<FarrowdeckAudioProcessor> p;
+    SpyPedal* spy = nullptr;
 
-    /** A prepared processor whose slot 1 runs a spy at the host rate (no oversampling). */
-    struct SpiedProcessor
+    explicit SpiedProcessor (int channels)
     {
-        std::unique_ptr<FarrowdeckAudioProcessor> p;
-        SpyPedal* spy = nullptr;
-
-        explicit SpiedProcessor (int channels)
-        {
-            p = std::make_unique<FarrowdeckAudioProcessor>();
-            auto spyOwned = std::make_unique<SpyPedal>();
-            spy = spyOwned.get();
-            p->board.slots[0].pedals[0] = std::move (spyOwned);
-            setReal (*p, farrow::pOversampling, 0.0f);
-            setReal (*p, slotParam (0, farrow::offType), (float) farrow::dsp::pedalList()[0]->id);
-            setReal (*p, slotParam (0, farrow::offDrive), 0.3f);
-            useChannels (*p, channels);
-            p->prepareToPlay (48000.0, 512);
-        }
-    };
+        p = std::make_unique<FarrowdeckAudioProcessor>();
+        auto spyOwned = std::make_unique<SpyPedal>();
+        spy = spyOwned.get();
+        p->board.slots[0].pedals[0] = std::move (spyOwned);
+        setReal (*p, farrow::pOversampling, 0.0f);
+        setReal (*p, slotParam (0, farrow::offType), (float) farrow::dsp::pedalList()[0]->id);
+        setReal (*p, slotParam (0, farrow::offDrive), 0.3f);
+        useChannels (*p, channels);
+        p->prepareToPlay (48000.0, 512);
+    }
+};
 } // namespace
 
 // A 100-sample host block runs chunks of 32, 32, 32 and 4 with one settings record.

@@ -58,11 +58,11 @@ TEST (SafeXml, TextThatCouldHideNestingIsRefused)
     // the parser builds, or is read differently by different parsers.
     const juce::String deep = juce::String::repeatedString ("<b>", 100);
     const juce::String cases[] = {
-        "<a x=\"&z\"></a></a></a>;\">" + deep,     // an entity reference running past its quote
-        "<a>&z<c x=\";" + deep + "\"/></a>",       // one running over a tag in text
-        "<a <!-- \" --> >" + deep + "\"></a>",     // a comment inside a tag
-        "<a x=y>" + deep + "</a>",                 // an unquoted value
-        "<a \"x>" + deep,                          // a quote without a name
+        "<a x=\"&z\"></a></a></a>;\">" + deep,                   // an entity reference running past its quote
+        "<a>&z<c x=\";" + deep + "\"/></a>",                     // one running over a tag in text
+        "<a <!-- \" --> >" + deep + "\"></a>",                   // a comment inside a tag
+        "<a x=y>" + deep + "</a>",                               // an unquoted value
+        "<a \"x>" + deep,                                        // a quote without a name
         "<!DOCTYPE a [<!ENTITY e \"" + deep + "\">]><a>&e;</a>", // entities from a DTD
         "<?xml version=\"1.0\"?><!DOCTYPE a SYSTEM \"/etc/passwd\"><a>&e;</a>",
         "<a>&aVeryLongEntityName;</a>",
@@ -76,11 +76,13 @@ TEST (SafeXml, TextThatCouldHideNestingIsRefused)
 
 TEST (SafeXml, NonXmlIsRefused)
 {
-    for (const char* text : { "", "   ", "hello", "<", "<a", "<a>", "<a x=\"1></a>", "<a><!-- open", "<a><![CDATA[ open</a>", "</a>" })
+    for (const char* text :
+         { "", "   ", "hello", "<", "<a", "<a>", "<a x=\"1></a>", "<a><!-- open", "<a><![CDATA[ open</a>", "</a>" })
         EXPECT_EQ (xml::parse (text), nullptr) << text;
 
     // Comments, processing instructions and CDATA are read as the parser reads them.
-    const auto ok = xml::parse ("<?xml version=\"1.0\"?>\n<!-- <x> --><a><?pi <y> ?><![CDATA[<z>]]>&#60;&#x3E;&amp;</a>trailing");
+    const auto ok =
+        xml::parse ("<?xml version=\"1.0\"?>\n<!-- <x> --><a><?pi <y> ?><![CDATA[<z>]]>&#60;&#x3E;&amp;</a>trailing");
     ASSERT_NE (ok, nullptr);
     EXPECT_EQ (ok->getAllSubText(), "<z><>&");
 }

@@ -133,7 +133,8 @@ TEST_F (SlotEditing, StepPedalWrapsOverTheCatalogue)
 
     for (const auto& c : cases)
     {
-        setNorm (slotParam (4, farrow::offType), p.params[(size_t) slotParam (4, farrow::offType)]->convertTo0to1 ((float) c.from));
+        setNorm (slotParam (4, farrow::offType),
+                 p.params[(size_t) slotParam (4, farrow::offType)]->convertTo0to1 ((float) c.from));
         p.stepPedal (4, c.step);
         EXPECT_EQ (real (slotParam (4, farrow::offType)), (float) c.expected) << c.what;
     }

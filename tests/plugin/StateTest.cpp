@@ -68,7 +68,8 @@ TEST_F (State, ARichBoardSurvivesTheHostsRoundTrip)
     ASSERT_TRUE (direct.readState (*p.writeState (false), false));
     expectSameBoard (original, BoardPicture (direct), "through the document");
 
-    EXPECT_EQ (restored.writeState (false)->toString(), p.writeState (false)->toString()) << "and it writes the same state again";
+    EXPECT_EQ (restored.writeState (false)->toString(), p.writeState (false)->toString())
+        << "and it writes the same state again";
 }
 
 TEST_F (State, TheDocumentHoldsItsPartsInOrder)
@@ -91,7 +92,8 @@ TEST_F (State, TheDocumentHoldsItsPartsInOrder)
         EXPECT_EQ (entry->getTagName(), "PARAM");
         EXPECT_TRUE (entry->hasAttribute ("id") && entry->hasAttribute ("value"));
     }
-    EXPECT_EQ (parameters->getChildByAttribute ("id", "Slot1Hp")->getDoubleAttribute ("value"), 150.0) << "real, not normalised";
+    EXPECT_EQ (parameters->getChildByAttribute ("id", "Slot1Hp")->getDoubleAttribute ("value"), 150.0)
+        << "real, not normalised";
 
     const auto* ranges = doc->getChildElement (1);
     EXPECT_EQ (attributeNames (*ranges).joinIntoString (","), "name3,absolute");
@@ -108,8 +110,10 @@ TEST_F (State, TheDocumentHoldsItsPartsInOrder)
         ranged.add (child->getStringAttribute ("by") + ">" + child->getStringAttribute ("on"));
         depths.push_back ((float) child->getDoubleAttribute ("depth"));
     }
-    EXPECT_EQ (ranged.joinIntoString (","), "Morph>Output,Macro1>Slot1Drive,Macro2>Slot3Level,Macro5>LowKeep,Macro8>Input,Macro8>Gate");
-    EXPECT_EQ (depths, (std::vector<float> { -0.6f, 0.42f, -0.37f, 0.1f, 0.25f, -0.9f })) << "the stored floats, exactly";
+    EXPECT_EQ (ranged.joinIntoString (","),
+               "Morph>Output,Macro1>Slot1Drive,Macro2>Slot3Level,Macro5>LowKeep,Macro8>Input,Macro8>Gate");
+    EXPECT_EQ (depths, (std::vector<float> { -0.6f, 0.42f, -0.37f, 0.1f, 0.25f, -0.9f }))
+        << "the stored floats, exactly";
     EXPECT_EQ (childTags (*ranges).joinIntoString (","), "Range,Range,Range,Range,Range,Range,MorphA");
     const auto* endA = ranges->getChildByName ("MorphA");
     EXPECT_EQ (attributeNames (*endA).joinIntoString (","), "Slot1Drive,Mix");
@@ -212,9 +216,11 @@ TEST_F (State, MorphEndsModeAndNamesAreRead)
     };
     const Case cases[] = {
         { "<Ranges><MorphA/></Ranges>", true, false, false, -1, -1, -1 },
-        { "<Ranges absolute='1'><morpha Slot1Drive='1.7' Input='0.25'/><MorphB Slot1Drive='-3'/></Ranges>", true, true, true, 1, 0.25f, 0 },
+        { "<Ranges absolute='1'><morpha Slot1Drive='1.7' Input='0.25'/><MorphB Slot1Drive='-3'/></Ranges>", true, true,
+          true, 1, 0.25f, 0 },
         { "<Ranges absolute='yes'><MorphB Slot1Drive='nan' Input='inf'/></Ranges>", false, true, true, -1, -1, -1 },
-        { "<Ranges absolute='0'><MorphA Slot1Drive='0.5' Slot1Type='0.5' slot1drive='0.9'/></Ranges>", true, false, false, 0.5f, -1, -1 },
+        { "<Ranges absolute='0'><MorphA Slot1Drive='0.5' Slot1Type='0.5' slot1drive='0.9'/></Ranges>", true, false,
+          false, 0.5f, -1, -1 },
         { "<Ranges absolute='no'/>", false, false, false, -1, -1, -1 },
     };
 
@@ -230,11 +236,14 @@ TEST_F (State, MorphEndsModeAndNamesAreRead)
         EXPECT_EQ (p.morphB[(size_t) input].load(), -1.0f) << c.ranges;
     }
 
-    ASSERT_TRUE (p.readState (*documentWithRanges (p, "<Ranges name1='  Sweep  ' name2='Macro 2' name3='A name much too long' name9='x'/>"), false));
+    ASSERT_TRUE (p.readState (
+        *documentWithRanges (p, "<Ranges name1='  Sweep  ' name2='Macro 2' name3='A name much too long' name9='x'/>"),
+        false));
     EXPECT_EQ (p.getMacroName (0), "Sweep");
     EXPECT_EQ (p.getMacroName (1), "Macro 2");
     EXPECT_EQ (p.getMacroName (2), "A name much to");
-    EXPECT_FALSE (p.writeState (false)->getChildByName ("Ranges")->hasAttribute ("name2")) << "a default name is stored empty";
+    EXPECT_FALSE (p.writeState (false)->getChildByName ("Ranges")->hasAttribute ("name2"))
+        << "a default name is stored empty";
 }
 
 TEST_F (State, ADocumentWithoutRangesClearsAllModulation)
@@ -305,7 +314,8 @@ TEST_F (State, HostOnlyValuesAreReadForTheHostOnly)
         const char* scale;
         float expected;
     };
-    const Case scales[] = { { "5", 2.0f }, { "0.1", 0.5f }, { nullptr, 1.0f }, { "1.25", 1.25f }, { "nan", 1.0f }, { "inf", 1.0f }, { "-inf", 1.0f } };
+    const Case scales[] = { { "5", 2.0f },   { "0.1", 0.5f }, { nullptr, 1.0f }, { "1.25", 1.25f },
+                            { "nan", 1.0f }, { "inf", 1.0f }, { "-inf", 1.0f } };
 
     for (const auto& c : scales)
     {
@@ -472,17 +482,18 @@ TEST_F (State, HostStateCallsOnAnotherThreadRaceNothing)
     const auto plainBlock = stateOf (p);
 
     std::atomic<bool> done { false };
-    std::thread host ([&]
-                      {
-                          for (int i = 0; i < 200; ++i)
-                          {
-                              restore (p, i % 2 == 0 ? richBlock : plainBlock);
-                              juce::MemoryBlock saved;
-                              p.getStateInformation (saved);
-                              EXPECT_NE (farrow::xml::parseBinary (saved.getData(), (int) saved.getSize()), nullptr);
-                          }
-                          done = true;
-                      });
+    std::thread host (
+        [&]
+        {
+            for (int i = 0; i < 200; ++i)
+            {
+                restore (p, i % 2 == 0 ? richBlock : plainBlock);
+                juce::MemoryBlock saved;
+                p.getStateInformation (saved);
+                EXPECT_NE (farrow::xml::parseBinary (saved.getData(), (int) saved.getSize()), nullptr);
+            }
+            done = true;
+        });
 
     // Meanwhile the editor renames macros, sets depths and names slot presets.
     for (int i = 0; ! done; ++i)

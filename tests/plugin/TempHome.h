@@ -18,7 +18,8 @@ public:
     TempHome()
     {
         const char* base = std::getenv ("FARROW_TEST_TMP");
-        const auto root = base != nullptr ? juce::File (base) : juce::File::getSpecialLocation (juce::File::tempDirectory);
+        const auto root =
+            base != nullptr ? juce::File (base) : juce::File::getSpecialLocation (juce::File::tempDirectory);
         home = root.getChildFile ("home-" + juce::Uuid().toString());
         home.createDirectory();
 

@@ -10,8 +10,7 @@
 
 namespace
 {
-class TempoSync : public farrow::test::ProcessorFixture,
-                  public ::testing::WithParamInterface<int>
+class TempoSync : public farrow::test::ProcessorFixture, public ::testing::WithParamInterface<int>
 {
 protected:
     static constexpr double rate = 48000.0;
@@ -61,7 +60,8 @@ protected:
     std::pair<int, float> echoOfImpulse (int samples)
     {
         const auto out = run (samples, true);
-        const auto loudest = std::max_element (out.begin(), out.end(), [] (float a, float b) { return std::abs (a) < std::abs (b); });
+        const auto loudest =
+            std::max_element (out.begin(), out.end(), [] (float a, float b) { return std::abs (a) < std::abs (b); });
         return { (int) (loudest - out.begin()), std::abs (*loudest) };
     }
 };

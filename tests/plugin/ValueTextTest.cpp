@@ -1,7 +1,7 @@
+#include "plugin/ValueText.h"
 #include "engine/Catalogue.h"
 #include "plugin/ParamTable.h"
 #include "plugin/PluginProcessor.h"
-#include "plugin/ValueText.h"
 
 #include <gtest/gtest.h>
 
@@ -12,61 +12,61 @@ using farrow::dsp::KnobScale;
 
 namespace
 {
-    int index (const char* id)
+int index (const char* id)
+{
+    for (int i = 0; i < farrow::numParams; ++i)
+        if (juce::String (farrow::spec (i).id) == id)
+            return i;
+    ADD_FAILURE() << "no parameter " << id;
+    return 0;
+}
+
+/** A processor whose parameters are reached the way a host reaches them. */
+class ValueTextTest : public ::testing::Test
+{
+protected:
+    juce::ScopedJuceInitialiser_GUI gui;
+    FarrowdeckAudioProcessor processor;
+
+    juce::RangedAudioParameter& param (const char* id) { return *processor.params[(size_t) index (id)]; }
+
+    juce::String hostText (const char* id, float normalised) { return param (id).getText (normalised, 1024); }
+
+    /** The real value the host gets for typed text. */
+    float hostValue (const char* id, const juce::String& text)
     {
-        for (int i = 0; i < farrow::numParams; ++i)
-            if (juce::String (farrow::spec (i).id) == id)
-                return i;
-        ADD_FAILURE() << "no parameter " << id;
+        auto& p = param (id);
+        return p.convertFrom0to1 (p.getValueForText (text));
+    }
+
+    void setReal (const char* id, float value)
+    {
+        auto& p = param (id);
+        p.setValueNotifyingHost (p.convertTo0to1 (value));
+    }
+
+    void setPedal (const char* name) { setReal ("Slot1Type", (float) pedalId (name)); }
+
+    static int pedalId (const char* name)
+    {
+        for (auto* p : farrow::dsp::pedalList())
+            if (juce::String (p->name) == name)
+                return p->id;
+        ADD_FAILURE() << "no pedal " << name;
         return 0;
     }
 
-    /** A processor whose parameters are reached the way a host reaches them. */
-    class ValueTextTest : public ::testing::Test
-    {
-    protected:
-        juce::ScopedJuceInitialiser_GUI gui;
-        FarrowdeckAudioProcessor processor;
+    float real (const char* id) { return processor.raw[(size_t) index (id)]->load(); }
+};
 
-        juce::RangedAudioParameter& param (const char* id) { return *processor.params[(size_t) index (id)]; }
-
-        juce::String hostText (const char* id, float normalised) { return param (id).getText (normalised, 1024); }
-
-        /** The real value the host gets for typed text. */
-        float hostValue (const char* id, const juce::String& text)
-        {
-            auto& p = param (id);
-            return p.convertFrom0to1 (p.getValueForText (text));
-        }
-
-        void setReal (const char* id, float value)
-        {
-            auto& p = param (id);
-            p.setValueNotifyingHost (p.convertTo0to1 (value));
-        }
-
-        void setPedal (const char* name) { setReal ("Slot1Type", (float) pedalId (name)); }
-
-        static int pedalId (const char* name)
-        {
-            for (auto* p : farrow::dsp::pedalList())
-                if (juce::String (p->name) == name)
-                    return p->id;
-            ADD_FAILURE() << "no pedal " << name;
-            return 0;
-        }
-
-        float real (const char* id) { return processor.raw[(size_t) index (id)]->load(); }
-    };
-
-    KnobScale scaleOf (int kind, float low, float high)
-    {
-        KnobScale s;
-        s.kind = kind;
-        s.low = low;
-        s.high = high;
-        return s;
-    }
+KnobScale scaleOf (int kind, float low, float high)
+{
+    KnobScale s;
+    s.kind = kind;
+    s.low = low;
+    s.high = high;
+    return s;
+}
 } // namespace
 
 //==============================================================================
@@ -155,8 +155,8 @@ TEST_F (ValueTextTest, SlotControlsSpeakThePedalsScales)
     {
         setPedal (c.pedal);
         const int x = index (c.id) - farrow::offX1;
-        const float p = c.normalised >= 0.0f ? c.normalised
-                                              : farrow::dsp::findPedal (pedalId (c.pedal))->extras[x].defaultValue;
+        const float p =
+            c.normalised >= 0.0f ? c.normalised : farrow::dsp::findPedal (pedalId (c.pedal))->extras[x].defaultValue;
         EXPECT_EQ (hostText (c.id, p), c.text) << c.pedal << " " << c.id;
     }
 
@@ -235,10 +235,10 @@ TEST_F (ValueTextTest, TextThatCannotBeReadKeepsTheValue)
     };
 
     const Case cases[] = {
-        { "Chord", "Slot1Char", 0.3f, "m" },           // Maj7, Min7, Minor all start with it
+        { "Chord", "Slot1Char", 0.3f, "m" }, // Maj7, Min7, Minor all start with it
         { "Chord", "Slot1Char", 0.3f, "2" },
         { "Chord", "Slot1X3", 0.2f, "Blues" },
-        { "Sync Delay", "Slot1Drive", 0.4f, "0.5" },   // no note length
+        { "Sync Delay", "Slot1Drive", 0.4f, "0.5" }, // no note length
         { "Delay", "Slot1Drive", 0.4f, "long" },
         { "EQ", "Slot1X2", 0.4f, "abc" },
         { "Rodent", "Slot1Drive", 0.4f, "nan" },
@@ -296,10 +296,10 @@ TEST_F (ValueTextTest, SetFromTextLimitsAndSetsInOneGesture)
     };
 
     const Case cases[] = {
-        { "Slot1Hp", "off", 20.0f },     { "Slot1Lp", "off", 20000.0f }, { "Gate", "off", -80.0f },
-        { "Slot1Hp", "A4", 440.0f },     { "Gate", "A4", 0.0f },          { "Slot1Level", "hot", 0.0f },
-        { "Slot1Hp", "word", 20.0f },    { "Slot1Level", "99", 12.0f },   { "Slot1Hp", "50k", 20000.0f },
-        { "Slot1Mix", "250 %", 1.0f },   { "Slot1Type", "empty", 0.0f },  { "Slot1Type", "air eq", 53.0f },
+        { "Slot1Hp", "off", 20.0f },   { "Slot1Lp", "off", 20000.0f }, { "Gate", "off", -80.0f },
+        { "Slot1Hp", "A4", 440.0f },   { "Gate", "A4", 0.0f },         { "Slot1Level", "hot", 0.0f },
+        { "Slot1Hp", "word", 20.0f },  { "Slot1Level", "99", 12.0f },  { "Slot1Hp", "50k", 20000.0f },
+        { "Slot1Mix", "250 %", 1.0f }, { "Slot1Type", "empty", 0.0f }, { "Slot1Type", "air eq", 53.0f },
         { "Input", "-30", -24.0f },
     };
 
@@ -341,8 +341,10 @@ TEST_F (ValueTextTest, EveryPedalScaleReadsBackWhatItShows)
         const double logSpan = std::log ((double) s.high / s.low);
         switch (s.kind)
         {
-            case KnobScale::plain: return 0.01;
-            case KnobScale::linear: return std::pow (10.0, -juce::jmax (0, s.decimals)) / std::abs (span);
+            case KnobScale::plain:
+                return 0.01;
+            case KnobScale::linear:
+                return std::pow (10.0, -juce::jmax (0, s.decimals)) / std::abs (span);
             case KnobScale::logHz:
             {
                 const double f = s.low * std::exp (logSpan * p);
@@ -355,10 +357,14 @@ TEST_F (ValueTextTest, EveryPedalScaleReadsBackWhatItShows)
                 const double step = t < 0.00995 ? 0.0001 : t < 0.9995 ? 0.001 : 0.01;
                 return std::log ((t + step) / t) / logSpan;
             }
-            case KnobScale::note: return 1.0 / span;
-            case KnobScale::division: return 1.0 / 11.0;
-            case KnobScale::choice: return 1.0 / (s.count - 1);
-            default: return 0.0;
+            case KnobScale::note:
+                return 1.0 / span;
+            case KnobScale::division:
+                return 1.0 / 11.0;
+            case KnobScale::choice:
+                return 1.0 / (s.count - 1);
+            default:
+                return 0.0;
         }
     };
 
@@ -369,7 +375,7 @@ TEST_F (ValueTextTest, EveryPedalScaleReadsBackWhatItShows)
         for (int k : { farrow::offDrive, farrow::offChar, farrow::offX1, farrow::offX2, farrow::offX3, farrow::offX4 })
         {
             const KnobScale* scale = k == farrow::offDrive  ? &pedal->driveScale
-                                   : k == farrow::offChar   ? &pedal->charScale
+                                     : k == farrow::offChar ? &pedal->charScale
                                                             : &pedal->extras[k - farrow::offX1].scale;
             const int i = farrow::slotParam (0, k);
             for (int n = 0; n <= 40; ++n)
@@ -398,15 +404,32 @@ TEST (TableFormats, TextsAtTheEdges)
     };
 
     const Case cases[] = {
-        { "Slot1Level", 0.0f, "0.0 dB" },   { "Slot1Level", 3.0f, "+3.0 dB" },   { "Slot1Level", -6.0f, "-6.0 dB" },
-        { "Slot1Level", -0.04f, "-0.0 dB" }, { "Output", 0.04f, "+0.0 dB" },
-        { "Gate", -80.0f, "Off" },          { "Gate", -79.96f, "Off" },          { "Gate", -79.9f, "-79.9 dB" },
-        { "Slot1Hp", 20.4f, "Off" },        { "Slot1Hp", 21.0f, "21 Hz" },       { "Slot1Hp", 999.4f, "999 Hz" },
-        { "Slot1Hp", 999.5f, "1.00 kHz" },  { "Slot1Hp", 9995.0f, "10.0 kHz" },  { "Slot1Hp", 1200.0f, "1.20 kHz" },
-        { "Slot1Lp", 19999.6f, "Off" },     { "Slot1Lp", 19000.0f, "19.0 kHz" }, { "Slot1Lp", 12000.0f, "12.0 kHz" },
-        { "Mix", 0.5f, "50 %" },            { "Mix", 1.0f, "100 %" },            { "Morph", 0.25f, "25 %" },
-        { "Slot1X2", 0.125f, "12 %" },      { "Slot1Mix", 0.135f, "14 %" },      { "Slot1On", 1.0f, "1.00" },
-        { "Oversampling", 2.0f, "2.00" },   { "Slot1Type", 58.0f, "Delay" },     { "Slot1Type", 0.4f, "Empty" },
+        { "Slot1Level", 0.0f, "0.0 dB" },
+        { "Slot1Level", 3.0f, "+3.0 dB" },
+        { "Slot1Level", -6.0f, "-6.0 dB" },
+        { "Slot1Level", -0.04f, "-0.0 dB" },
+        { "Output", 0.04f, "+0.0 dB" },
+        { "Gate", -80.0f, "Off" },
+        { "Gate", -79.96f, "Off" },
+        { "Gate", -79.9f, "-79.9 dB" },
+        { "Slot1Hp", 20.4f, "Off" },
+        { "Slot1Hp", 21.0f, "21 Hz" },
+        { "Slot1Hp", 999.4f, "999 Hz" },
+        { "Slot1Hp", 999.5f, "1.00 kHz" },
+        { "Slot1Hp", 9995.0f, "10.0 kHz" },
+        { "Slot1Hp", 1200.0f, "1.20 kHz" },
+        { "Slot1Lp", 19999.6f, "Off" },
+        { "Slot1Lp", 19000.0f, "19.0 kHz" },
+        { "Slot1Lp", 12000.0f, "12.0 kHz" },
+        { "Mix", 0.5f, "50 %" },
+        { "Mix", 1.0f, "100 %" },
+        { "Morph", 0.25f, "25 %" },
+        { "Slot1X2", 0.125f, "12 %" },
+        { "Slot1Mix", 0.135f, "14 %" },
+        { "Slot1On", 1.0f, "1.00" },
+        { "Oversampling", 2.0f, "2.00" },
+        { "Slot1Type", 58.0f, "Delay" },
+        { "Slot1Type", 0.4f, "Empty" },
         { "Slot1Type", 1e30f, "Pedal 2147483647 (not in this version)" },
     };
 
@@ -426,10 +449,10 @@ TEST (TableFormats, ReadingIsLenientAndUnlimited)
     };
 
     const Case cases[] = {
-        { "Slot1Level", "word", 0.0f },  { "Slot1Level", " 40 dB", 40.0f }, { "Slot1Hp", "2k", 2000.0f },
-        { "Slot1Hp", "off", 20.0f },     { "Slot1Lp", "Off", 20000.0f },    { "Gate", "OFF", -80.0f },
-        { "Slot1Mix", "50", 0.5f },      { "Slot1Drive", "-20 %", -0.2f },  { "LowKeep", "0.1K", 100.0f },
-        { "Slot1Type", "Bass EQ", 51.0f }, { "Slot1Type", "CHORUS", 23.0f }, { "Slot1Type", "Hal", 0.0f },
+        { "Slot1Level", "word", 0.0f },    { "Slot1Level", " 40 dB", 40.0f }, { "Slot1Hp", "2k", 2000.0f },
+        { "Slot1Hp", "off", 20.0f },       { "Slot1Lp", "Off", 20000.0f },    { "Gate", "OFF", -80.0f },
+        { "Slot1Mix", "50", 0.5f },        { "Slot1Drive", "-20 %", -0.2f },  { "LowKeep", "0.1K", 100.0f },
+        { "Slot1Type", "Bass EQ", 51.0f }, { "Slot1Type", "CHORUS", 23.0f },  { "Slot1Type", "Hal", 0.0f },
     };
 
     for (const auto& c : cases)
@@ -526,9 +549,9 @@ TEST (ScaleText, NumbersNotesAndNames)
     };
 
     const NoteCase notes[] = {
-        { "a4", 69 },     { "C#3", 49 },      { "Eb3", 51 },   { "Eb", -1000 },  { "H2", -1000 },
-        { "C-1", 0 },     { " Bb0 ", 22 },    { "B3", 59 },    { "A", -1000 },   { "", -1000 },
-        { "440", -1000 }, { "C4 Hz", -1000 }, { "G#9", 128 },  { "C--2", 12 },
+        { "a4", 69 },     { "C#3", 49 },      { "Eb3", 51 },  { "Eb", -1000 }, { "H2", -1000 },
+        { "C-1", 0 },     { " Bb0 ", 22 },    { "B3", 59 },   { "A", -1000 },  { "", -1000 },
+        { "440", -1000 }, { "C4 Hz", -1000 }, { "G#9", 128 }, { "C--2", 12 },
     };
 
     for (const auto& n : notes)
