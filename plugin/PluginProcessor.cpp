@@ -1,7 +1,7 @@
 #include "PluginProcessor.h"
 
-#include "Settings.h"
-#include "ValueText.h"
+#include "plugin/files/Settings.h"
+#include "plugin/params/ValueText.h"
 
 #include <chrono>
 #include <cmath>

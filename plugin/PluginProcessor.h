@@ -1,10 +1,10 @@
 #pragma once
 
 #include "../engine/Board.h"
-#include "FactoryPresets.h"
-#include "Modulation.h"
-#include "ParamHistory.h"
-#include "ParamTable.h"
+#include "plugin/modulation/Modulation.h"
+#include "plugin/params/ParamHistory.h"
+#include "plugin/params/ParamTable.h"
+#include "plugin/presets/FactoryPresets.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

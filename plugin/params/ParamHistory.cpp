@@ -1,0 +1,154 @@
+#include "plugin/params/ParamHistory.h"
+
+#include <cmath>
+
+namespace farrow
+{
+namespace
+{
+    /** One undoable step: the state before and after an edit. */
+    class SnapshotAction : public juce::UndoableAction
+    {
+    public:
+        SnapshotAction (ParamHistory& h, std::vector<float> b, std::vector<float> a)
+            : history (h), before (std::move (b)), after (std::move (a))
+        {
+        }
+
+        bool perform() override
+        {
+            // The edit has already happened when the step is recorded; only a redo restores.
+            if (firstPerform)
+                firstPerform = false;
+            else
+                history.restore (after);
+            return true;
+        }
+
+        bool undo() override
+        {
+            history.restore (before);
+            return true;
+        }
+
+        int getSizeInUnits() override { return 1; }
+
+    private:
+        ParamHistory& history;
+        std::vector<float> before, after;
+        bool firstPerform = true;
+    };
+} // namespace
+
+ParamHistory::ParamHistory (const Parameters& parametersInTableOrder) : params (parametersInTableOrder)
+{
+    for (auto* p : params)
+        if (p != nullptr)
+            p->addListener (this);
+}
+
+ParamHistory::~ParamHistory()
+{
+    for (auto* p : params)
+        if (p != nullptr)
+            p->removeListener (this);
+}
+
+bool ParamHistory::ignoresCalls() const
+{
+    if (restoring)
+        return true;
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    return mm == nullptr || ! mm->isThisTheMessageThread();
+}
+
+void ParamHistory::parameterGestureChanged (int, bool gestureIsStarting)
+{
+    if (ignoresCalls())
+        return;
+
+    if (gestureIsStarting)
+    {
+        if (gestureDepth++ == 0 && groupDepth == 0)
+            before = capture();
+    }
+    else if (gestureDepth > 0)
+    {
+        if (--gestureDepth == 0 && groupDepth == 0)
+            commit();
+    }
+}
+
+void ParamHistory::beginGroup()
+{
+    if (ignoresCalls())
+        return;
+    if (groupDepth++ == 0 && gestureDepth == 0)
+        before = capture();
+}
+
+void ParamHistory::endGroup()
+{
+    if (ignoresCalls() || groupDepth == 0)
+        return;
+    if (--groupDepth == 0 && gestureDepth == 0)
+        commit();
+}
+
+std::vector<float> ParamHistory::capture() const
+{
+    std::vector<float> snapshot;
+    snapshot.reserve (808);
+    for (auto* p : params)
+        snapshot.push_back (p != nullptr ? p->convertFrom0to1 (p->getValue()) : 0.0f);
+    if (captureHook)
+        captureHook (snapshot);
+    return snapshot;
+}
+
+void ParamHistory::commit()
+{
+    auto after = capture();
+
+    // Plain float equality: a NaN anywhere counts as a change, so such an edit is kept.
+    if (after.size() == before.size() && std::equal (after.begin(), after.end(), before.begin()))
+        return;
+
+    undoManager.beginNewTransaction();
+    undoManager.perform (new SnapshotAction (*this, before, std::move (after)));
+}
+
+void ParamHistory::restore (const std::vector<float>& snapshot)
+{
+    const juce::ScopedValueSetter<bool> deaf (restoring, true);
+
+    for (size_t i = 0; i < params.size() && i < snapshot.size(); ++i)
+    {
+        auto* p = params[i];
+        if (p == nullptr)
+            continue;
+        const float x = p->convertTo0to1 (snapshot[i]);
+        if (std::abs (x - p->getValue()) > 1.0e-7f)
+        {
+            p->beginChangeGesture();
+            p->setValueNotifyingHost (x);
+            p->endChangeGesture();
+        }
+    }
+
+    if (restoreHook && snapshot.size() > params.size())
+        restoreHook (snapshot.data() + params.size(), snapshot.size() - params.size());
+}
+
+bool ParamHistory::undo() { return isIdle() && undoManager.undo(); }
+
+bool ParamHistory::redo() { return isIdle() && undoManager.redo(); }
+
+void writeInGesture (juce::RangedAudioParameter& parameter, float realValue)
+{
+    parameter.beginChangeGesture();
+    parameter.setValueNotifyingHost (parameter.convertTo0to1 (realValue));
+    parameter.endChangeGesture();
+}
+
+} // namespace farrow

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "plugin/params/ParamTable.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+namespace farrow
+{
+
+/*  The undo history. No edit describes itself: the history watches the change
+    gestures of all 90 parameters and the groups that compound edits open, takes a
+    snapshot of the whole editable state when the outermost gesture or group opens,
+    another when the outermost one closes, and records one step holding both when
+    anything differs. Undo restores the first snapshot, redo the second.
+
+    A snapshot is the 90 parameters' real values followed by whatever captureHook
+    appends (the processor's modulation state: 585 depths, end A, end B and the
+    three morph flags, 808 floats in all).
+
+    Message thread only: gestures and groups that arrive on any other thread, or
+    while a snapshot is being restored, change nothing, not even the counters.
+*/
+class ParamHistory : private juce::AudioProcessorParameter::Listener
+{
+public:
+    using Parameters = std::array<juce::RangedAudioParameter*, numParams>;
+
+    explicit ParamHistory (const Parameters& parametersInTableOrder);
+    ~ParamHistory() override;
+
+    void beginGroup();
+    void endGroup();
+
+    /** Opens a group for its lifetime. */
+    struct ScopedGroup
+    {
+        explicit ScopedGroup (ParamHistory& h) : history (h) { history.beginGroup(); }
+        ~ScopedGroup() { history.endGroup(); }
+        ParamHistory& history;
+        JUCE_DECLARE_NON_COPYABLE (ScopedGroup)
+    };
+
+    std::vector<float> capture() const;
+    /** Records a step when the state now differs from the one at the outermost begin. */
+    void commit();
+    /** Applies a snapshot; the gestures this makes are not recorded. */
+    void restore (const std::vector<float>& snapshot);
+
+    /** True while no gesture and no group is open: the only time undo and redo may run. */
+    bool isIdle() const noexcept { return gestureDepth <= 0 && groupDepth <= 0; }
+    /** Undo and redo of the undo manager, refused while an edit is open. */
+    bool undo();
+    bool redo();
+
+    int getGestureDepth() const noexcept { return gestureDepth; }
+    int getGroupDepth() const noexcept { return groupDepth; }
+
+    std::function<void (std::vector<float>&)> captureHook;
+    std::function<void (const float* values, size_t count)> restoreHook;
+
+    /** Each step is one unit; 30000 units, never fewer than 200 steps kept. */
+    juce::UndoManager undoManager { 30000, 200 };
+
+private:
+    void parameterValueChanged (int, float) override {}
+    void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
+    bool ignoresCalls() const;
+
+    Parameters params;
+    std::vector<float> before;
+    int gestureDepth = 0;
+    int groupDepth = 0;
+    bool restoring = false;
+
+    JUCE_DECLARE_NON_COPYABLE (ParamHistory)
+};
+
+/** An edit's write of a real value: begin gesture, set, notify, end gesture, so that
+    the host records it as automation and the history as one step. */
+void writeInGesture (juce::RangedAudioParameter& parameter, float realValue);
+
+} // namespace farrow

@@ -1,0 +1,198 @@
+// Pedal presets of FarrowdeckAudioProcessor: a slot's settings for one pedal kind,
+// from the pedal's defaults, the factory library or the user's own files.
+#include "plugin/PluginProcessor.h"
+
+#include "engine/Catalogue.h"
+#include "plugin/files/UserFiles.h"
+#include "plugin/params/ValueText.h"
+#include "plugin/presets/PresetNames.h"
+#include "plugin/state/SafeXml.h"
+
+#include <algorithm>
+#include <cmath>
+
+using farrow::slotParam;
+
+namespace
+{
+constexpr const char* extension = ".farrowpedal";
+
+/** The attributes of a pedal preset file in their order, the slot parameter each holds and its limits. */
+struct Field
+{
+    const char* attribute;
+    int offset;
+    float low, high;
+};
+
+constexpr Field fields[] = {
+    { "Drive", farrow::offDrive, 0.0f, 1.0f },    { "Char", farrow::offChar, 0.0f, 1.0f },
+    { "Level", farrow::offLevel, -24.0f, 12.0f }, { "Hp", farrow::offHp, 20.0f, 20000.0f },
+    { "Lp", farrow::offLp, 20.0f, 20000.0f },     { "Mix", farrow::offMix, 0.0f, 1.0f },
+    { "X1", farrow::offX1, 0.0f, 1.0f },          { "X2", farrow::offX2, 0.0f, 1.0f },
+    { "X3", farrow::offX3, 0.0f, 1.0f },          { "X4", farrow::offX4, 0.0f, 1.0f },
+};
+
+/** A pedal preset file is outside input: only a regular file of a sane size is
+        read, and it is parsed from memory and checked first, so that nothing else is
+        ever fetched and no crafted nesting reaches the parser. */
+std::unique_ptr<juce::XmlElement> readPresetFile (const juce::File& file)
+{
+    constexpr juce::int64 largest = 16 * 1024; // a preset is a few hundred bytes
+    juce::String text;
+    if (! farrow::files::readSmallFile (file, text, largest))
+        return nullptr;
+    return farrow::xml::parse (text);
+}
+
+/** Reads a user file's values over the defaults; false when it is not a preset of this pedal. */
+bool readUserFile (const juce::File& file, int pedal, farrow::factory::SlotValues& values)
+{
+    const auto xml = readPresetFile (file);
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("FarrowPedal")
+        || xml->getIntAttribute ("pedal", 0) != pedal)
+        return false;
+
+    for (const auto& f : fields)
+        if (xml->hasAttribute (f.attribute))
+        {
+            // A number that is not finite keeps the default.
+            const double v = xml->getDoubleAttribute (f.attribute);
+            if (std::isfinite (v))
+                values.control (f.offset - farrow::offDrive) =
+                    (float) juce::jlimit ((double) f.low, (double) f.high, v);
+        }
+    return true;
+}
+} // namespace
+
+//==============================================================================
+const farrow::dsp::PedalInfo* FarrowdeckAudioProcessor::slotPedal (int slot) const
+{
+    if (! farrow::isSlot (slot))
+        return nullptr;
+    return farrow::dsp::findPedal (farrow::wholeNumber (rawValue (slotParam (slot, farrow::offType))));
+}
+
+juce::File FarrowdeckAudioProcessor::getPedalPresetFolder (int pedal)
+{
+    return farrow::files::musicFolder()
+        .getChildFile ("Pedal Presets")
+        .getChildFile (juce::File::createLegalFileName (farrow::dsp::pedalName (pedal)));
+}
+
+juce::Array<FarrowdeckAudioProcessor::PedalPresetRef> FarrowdeckAudioProcessor::findPedalPresets (int pedal)
+{
+    juce::Array<PedalPresetRef> list;
+    if (farrow::dsp::findPedal (pedal) == nullptr)
+        return list;
+
+    list.add ({ "Default", 0, {}, nullptr });
+
+    for (const auto& preset : farrow::factory::pedalPresets())
+        if (preset.pedal == pedal)
+            list.add ({ preset.name, 1, {}, &preset });
+
+    auto files =
+        getPedalPresetFolder (pedal).findChildFiles (juce::File::findFiles, false, juce::String ("*") + extension);
+    std::sort (files.begin(), files.end(),
+               [] (const juce::File& a, const juce::File& b)
+               { return a.getFileName().compareNatural (b.getFileName(), false) < 0; });
+    for (const auto& file : files)
+        list.add ({ file.getFileNameWithoutExtension(), 2, file, nullptr });
+
+    return list;
+}
+
+juce::String FarrowdeckAudioProcessor::getSlotPresetName (int slot) const
+{
+    const std::lock_guard<std::mutex> lock (stateLock);
+    return slotPresets[(size_t) juce::jlimit (0, farrow::numSlots - 1, slot)];
+}
+
+juce::File FarrowdeckAudioProcessor::getSlotPresetFile (int slot) const
+{
+    slot = juce::jlimit (0, farrow::numSlots - 1, slot);
+    const auto fileName = farrow::presetFileName (getSlotPresetName (slot));
+    if (fileName.isEmpty())
+        return {};
+
+    const int pedal = farrow::wholeNumber (rawValue (slotParam (slot, farrow::offType)));
+    const auto file = getPedalPresetFolder (pedal).getChildFile (fileName + extension);
+    return file.existsAsFile() ? file : juce::File();
+}
+
+bool FarrowdeckAudioProcessor::loadPedalPreset (int slot, const PedalPresetRef& ref, juce::String& error)
+{
+    const auto* pedal = slotPedal (slot);
+    if (pedal == nullptr)
+    {
+        error = "There is no pedal in that slot";
+        return false;
+    }
+
+    auto values = farrow::factory::SlotValues::freshFor (*pedal);
+    const auto notOurs = " is not a preset of " + juce::String (pedal->name);
+
+    if (ref.kind == 2)
+    {
+        if (! readUserFile (ref.file, pedal->id, values))
+        {
+            error = ref.file.getFileName() + notOurs;
+            return false;
+        }
+    }
+    else if (ref.kind == 1)
+    {
+        if (ref.preset == nullptr || ref.preset->pedal != pedal->id)
+        {
+            error = ref.name + notOurs;
+            return false;
+        }
+        if (! farrow::factory::readSettings (*pedal, ref.preset->settings, values, error))
+            return false;
+    }
+
+    writeSlot (slot, values, false);
+
+    const std::lock_guard<std::mutex> lock (stateLock);
+    slotPresets[(size_t) slot] = ref.name;
+    return true;
+}
+
+bool FarrowdeckAudioProcessor::savePedalPreset (int slot, const juce::String& name, juce::String& error)
+{
+    const auto* pedal = slotPedal (slot);
+    if (pedal == nullptr)
+    {
+        error = "There is no pedal in that slot";
+        return false;
+    }
+
+    const auto fileName = farrow::presetFileName (name);
+    if (fileName.isEmpty())
+    {
+        error = "A preset needs a name";
+        return false;
+    }
+
+    juce::XmlElement xml ("FarrowPedal");
+    xml.setAttribute ("version", "1");
+    xml.setAttribute ("pedal", pedal->id);
+    xml.setAttribute ("pedalName", pedal->name);
+    for (const auto& f : fields)
+        xml.setAttribute (f.attribute, (double) rawValue (slotParam (slot, f.offset)));
+
+    const auto folder = getPedalPresetFolder (pedal->id);
+    folder.createDirectory();
+    const auto file = folder.getChildFile (fileName + extension);
+    if (! xml.writeTo (file))
+    {
+        error = "Could not write " + file.getFullPathName();
+        return false;
+    }
+
+    const std::lock_guard<std::mutex> lock (stateLock);
+    slotPresets[(size_t) slot] = fileName;
+    return true;
+}

@@ -1,0 +1,199 @@
+#include "tests/plugin/ProcessorFixture.h"
+
+#include <cmath>
+#include <limits>
+#include <thread>
+
+using farrow::slotParam;
+
+namespace
+{
+using History = farrow::test::ProcessorFixture;
+
+const int drive1 = slotParam (0, farrow::offDrive);
+const int level2 = slotParam (1, farrow::offLevel);
+
+TEST_F (History, OneDragIsOneStepThatUndoesToThePressAndRedoesToTheRelease)
+{
+    drag (drive1, { 0.55f, 0.6f, 0.7f, 0.8f });
+    EXPECT_EQ (undoSteps(), 1);
+
+    ASSERT_TRUE (p.history->undo());
+    EXPECT_FLOAT_EQ (norm (drive1), 0.5f);
+    EXPECT_TRUE (p.history->undoManager.canRedo());
+    EXPECT_EQ (undoSteps(), 0) << "the restore's own gestures record nothing";
+
+    ASSERT_TRUE (p.history->redo());
+    EXPECT_FLOAT_EQ (norm (drive1), 0.8f);
+    EXPECT_EQ (undoSteps(), 1);
+}
+
+TEST_F (History, EditsThatChangeNothingRecordNothing)
+{
+    drag (drive1, { 0.6f, 0.9f, 0.5f }); // back where it began
+    drag (drive1, {});                   // a press without movement
+    p.history->beginGroup();
+    p.history->endGroup();
+    EXPECT_EQ (undoSteps(), 0);
+    EXPECT_FALSE (p.history->undoManager.canUndo());
+}
+
+TEST_F (History, GesturesAndGroupsNestAndTheOutermostCloseCommits)
+{
+    auto* param = p.params[(size_t) drive1];
+
+    // A drag that starts inside a group and ends after the group closed.
+    p.history->beginGroup();
+    param->beginChangeGesture();
+    param->setValueNotifyingHost (0.7f);
+    p.history->endGroup();
+    EXPECT_EQ (undoSteps(), 0) << "the drag is still held";
+    param->setValueNotifyingHost (0.9f);
+    param->endChangeGesture();
+    EXPECT_EQ (undoSteps(), 1);
+
+    // Nested groups around several gestures.
+    p.history->beginGroup();
+    p.history->beginGroup();
+    drag (level2, { 0.2f });
+    p.history->endGroup();
+    drag (drive1, { 0.1f });
+    EXPECT_EQ (undoSteps(), 1);
+    p.history->endGroup();
+    EXPECT_EQ (undoSteps(), 2);
+
+    ASSERT_TRUE (p.history->undo());
+    EXPECT_FLOAT_EQ (norm (drive1), 0.9f);
+    EXPECT_FLOAT_EQ (norm (level2), 2.0f / 3.0f);
+}
+
+TEST_F (History, UndoAndRedoAreRefusedWhileAnEditIsOpen)
+{
+    drag (drive1, { 0.8f });
+    auto* param = p.params[(size_t) drive1];
+
+    param->beginChangeGesture();
+    param->setValueNotifyingHost (0.3f);
+    EXPECT_FALSE (p.history->undo());
+    EXPECT_FLOAT_EQ (norm (drive1), 0.3f);
+    param->endChangeGesture();
+
+    p.history->beginGroup();
+    EXPECT_FALSE (p.history->undo());
+    p.history->endGroup();
+
+    ASSERT_TRUE (p.history->undo());
+    EXPECT_FLOAT_EQ (norm (drive1), 0.8f);
+
+    p.history->beginGroup();
+    EXPECT_FALSE (p.history->redo());
+    p.history->endGroup();
+    EXPECT_TRUE (p.history->redo());
+    EXPECT_FLOAT_EQ (norm (drive1), 0.3f);
+}
+
+TEST_F (History, UnmatchedEndsAreIgnored)
+{
+    p.params[(size_t) drive1]->endChangeGesture();
+    p.history->endGroup();
+    EXPECT_EQ (p.history->getGestureDepth(), 0);
+    EXPECT_EQ (p.history->getGroupDepth(), 0);
+    drag (drive1, { 0.8f });
+    EXPECT_EQ (undoSteps(), 1);
+}
+
+TEST_F (History, GesturesAndGroupsFromOtherThreadsChangeNothing)
+{
+    std::thread host (
+        [this]
+        {
+            drag (drive1, { 0.2f, 0.9f });
+            p.history->beginGroup();
+            p.params[(size_t) level2]->beginChangeGesture();
+        });
+    host.join();
+
+    EXPECT_FLOAT_EQ (norm (drive1), 0.9f) << "the host's value is set all the same";
+    EXPECT_EQ (p.history->getGestureDepth(), 0);
+    EXPECT_EQ (p.history->getGroupDepth(), 0);
+    EXPECT_EQ (undoSteps(), 0);
+    EXPECT_TRUE (p.history->isIdle()) << "a begin on another thread holds nothing open";
+
+    drag (drive1, { 0.4f });
+    EXPECT_EQ (undoSteps(), 1);
+}
+
+TEST_F (History, SnapshotHoldsParametersThenTheModulationState)
+{
+    setNorm (level2, 0.5f);
+    p.setDepth (1, drive1, 0.5f);
+    p.setDepth (8, farrow::pGate, -0.25f);
+    p.setMorphAbsolute (true);
+
+    const auto snapshot = p.history->capture();
+    ASSERT_EQ (snapshot.size(), 808u);
+    EXPECT_FLOAT_EQ (snapshot[(size_t) level2], -6.0f) << "real values, not normalised";
+    EXPECT_FLOAT_EQ (snapshot[(size_t) farrow::pOversampling], 2.0f);
+    EXPECT_EQ (snapshot[90 + 65 * 1 + 0], 0.5f);
+    EXPECT_EQ (snapshot[90 + 65 * 8 + 64], -0.25f);
+    EXPECT_EQ (snapshot[675], 0.5f) << "end A of Slot1Drive, set by the switch to absolute";
+    EXPECT_EQ (snapshot[740 + 10], 0.5f) << "end B of Slot2Drive";
+    EXPECT_EQ (snapshot[805], 0.0f);
+    EXPECT_EQ (snapshot[806], 0.0f);
+    EXPECT_EQ (snapshot[807], 1.0f);
+}
+
+TEST_F (History, ModulationEditsUndoWithTheirFlags)
+{
+    p.setDepth (2, drive1, 0.6f);
+    p.setDepth (3, drive1, -0.3f);
+    EXPECT_EQ (undoSteps(), 2);
+
+    ASSERT_TRUE (p.history->undo());
+    ASSERT_TRUE (p.history->undo());
+    EXPECT_EQ (p.depths[2][0].load(), 0.0f);
+    EXPECT_FALSE (p.hasDepth[0].load());
+
+    ASSERT_TRUE (p.history->redo());
+    EXPECT_EQ (p.depths[2][0].load(), 0.6f);
+    EXPECT_TRUE (p.hasDepth[0].load());
+}
+
+TEST_F (History, ARestoreOfAShortSnapshotAppliesWhatItHolds)
+{
+    p.setDepth (1, drive1, 0.5f);
+    auto snapshot = p.history->capture();
+    snapshot.resize (90);
+    snapshot[(size_t) drive1] = 0.25f;
+    p.history->restore (snapshot);
+    EXPECT_FLOAT_EQ (norm (drive1), 0.25f);
+    EXPECT_EQ (p.depths[1][0].load(), 0.5f) << "no modulation part, no change to it";
+
+    auto partial = p.history->capture();
+    partial.resize (90 + 585 + 10); // depths and ten entries of end A
+    partial[90 + 65] = 0.0f;
+    partial[675] = 0.4f;
+    p.morphEndSet[0].store (true);
+    p.history->restore (partial);
+    EXPECT_EQ (p.depths[1][0].load(), 0.0f);
+    EXPECT_FALSE (p.hasDepth[0].load());
+    EXPECT_EQ (p.morphA[0].load(), 0.4f);
+    EXPECT_TRUE (p.morphEndSet[0].load()) << "flags missing from the snapshot stay as they are";
+    EXPECT_EQ (undoSteps(), 1);
+}
+
+TEST_F (History, ANonFiniteValueAlwaysCountsAsAChange)
+{
+    setNorm (drive1, std::numeric_limits<float>::quiet_NaN()); // a host sent NaN
+    drag (drive1, {});
+    EXPECT_EQ (undoSteps(), 1);
+}
+
+TEST_F (History, KeepsThirtyThousandStepsOfOneUnit)
+{
+    for (int i = 0; i < 30010; ++i)
+        drag (drive1, { (float) (i % 2) });
+    EXPECT_EQ (undoSteps(), 30000);
+}
+
+} // namespace

@@ -1,0 +1,243 @@
+#include "tests/plugin/BoardPicture.h"
+#include "tests/plugin/ProcessorFixture.h"
+#include "tests/plugin/TempHome.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using farrow::slotParam;
+using farrow::test::BoardPicture;
+using farrow::test::buildRichBoard;
+using farrow::test::expectSameBoard;
+
+namespace
+{
+/** A processor in a home folder of its own (the home comes first). */
+class BoardPresets : public farrow::test::TempHome, public farrow::test::ProcessorFixture
+{
+protected:
+    juce::File presets() const { return FarrowdeckAudioProcessor::getPresetFolder(); }
+
+    /** What a board preset carries: the picture without what only the host keeps. */
+    static BoardPicture boardOnly (const FarrowdeckAudioProcessor& processor)
+    {
+        BoardPicture picture (processor);
+        picture.uiScale = 0.0f;
+        picture.presetName = {};
+        picture.slotPresets = {};
+        return picture;
+    }
+};
+
+TEST_F (BoardPresets, TheFolderIsInTheMusicFolderAndMadeWhenAskedFor)
+{
+    const auto expected = home.getChildFile ("Music/Orvo Works/Farrowdeck/Presets");
+    EXPECT_FALSE (expected.exists()) << "not made by the processor";
+    EXPECT_EQ (FarrowdeckAudioProcessor::getPresetFolder(), expected);
+    EXPECT_TRUE (expected.isDirectory());
+}
+
+TEST_F (BoardPresets, ANameGetsTheExtensionInPlaceOfItsOwn)
+{
+    buildRichBoard (p);
+    const auto target = presets().getChildFile ("Bright.farrowpreset");
+
+    for (const char* name : { "Bright", "Bright.txt", "Bright.farrowpreset" })
+    {
+        p.setCurrentPreset ({}, {});
+        juce::String error;
+        ASSERT_TRUE (p.savePreset (presets().getChildFile (name), error)) << name << ": " << error;
+        EXPECT_TRUE (target.existsAsFile()) << name;
+        EXPECT_EQ (p.getPresetName(), "Bright") << name;
+        EXPECT_EQ (p.getPresetFile(), target) << name;
+    }
+    EXPECT_EQ (presets().getNumberOfChildFiles (juce::File::findFiles), 1) << "nothing else was written";
+
+    juce::String error;
+    EXPECT_TRUE (p.savePreset (presets().getChildFile ("New folder/Deep.txt"), error)) << "the folder is made";
+    EXPECT_TRUE (presets().getChildFile ("New folder/Deep.farrowpreset").existsAsFile());
+}
+
+TEST_F (BoardPresets, AFileIsTheBoardWithoutTheHostsAttributesInCrLfLines)
+{
+    buildRichBoard (p);
+    juce::String error;
+    ASSERT_TRUE (p.savePreset (presets().getChildFile ("Bright"), error));
+
+    const auto text = presets().getChildFile ("Bright.farrowpreset").loadFileAsString();
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n")) << text.substring (0, 60);
+    EXPECT_EQ (text.replace ("\r\n", "").indexOfAnyOf ("\r\n"), -1) << "every line ends in CR LF";
+
+    const auto xml = juce::parseXML (text);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "Farrowdeck");
+    EXPECT_EQ (xml->getNumAttributes(), 1);
+    EXPECT_EQ (xml->getStringAttribute ("version"), "1");
+    for (const char* hostOnly : { "uiScale", "preset", "slotPreset1", "slotPreset5" })
+        EXPECT_FALSE (xml->hasAttribute (hostOnly)) << hostOnly;
+    ASSERT_NE (xml->getChildByName ("Parameters"), nullptr);
+    EXPECT_EQ (xml->getChildByName ("Parameters")->getNumChildElements(), farrow::numParams);
+    EXPECT_NE (xml->getChildByName ("Ranges"), nullptr);
+}
+
+TEST_F (BoardPresets, LoadingIsOneUndoStepAndKeepsWhatOnlyTheHostKeeps)
+{
+    FarrowdeckAudioProcessor rich;
+    buildRichBoard (rich);
+    juce::String error;
+    ASSERT_TRUE (rich.savePreset (presets().getChildFile ("Bright"), error));
+
+    drag (slotParam (3, farrow::offDrive), { 0.1f });
+    p.uiScale.store (0.8f);
+    p.slotPresets[2] = "Kept?";
+    const auto before = p.history->capture();
+    const int steps = undoSteps();
+
+    const auto file = presets().getChildFile ("Bright.farrowpreset");
+    ASSERT_TRUE (p.loadPreset (file, error)) << error;
+
+    expectSameBoard (boardOnly (rich), boardOnly (p), "loaded");
+    EXPECT_EQ (p.uiScale.load(), 0.8f);
+    EXPECT_EQ (p.slotPresets, (std::array<juce::String, farrow::numSlots> {})) << "the slots' preset names are cleared";
+    EXPECT_EQ (p.getPresetName(), "Bright");
+    EXPECT_EQ (p.getPresetFile(), file);
+    EXPECT_EQ (p.getMacroName (2), "Wobble");
+
+    EXPECT_EQ (undoSteps(), steps + 1) << "one step";
+    ASSERT_TRUE (p.history->undo());
+    EXPECT_EQ (p.history->capture(), before) << "parameters and modulation as before the load";
+    EXPECT_EQ (p.getMacroName (2), "Wobble") << "names are not part of a step";
+}
+
+TEST_F (BoardPresets, AHostStateFileLoadsAsABoard)
+{
+    FarrowdeckAudioProcessor rich;
+    buildRichBoard (rich);
+    const auto file = presets().getChildFile ("Session.farrowpreset");
+    ASSERT_TRUE (rich.writeState (false)->writeTo (file));
+
+    p.uiScale.store (1.2f);
+    juce::String error;
+    ASSERT_TRUE (p.loadPreset (file, error)) << error;
+    expectSameBoard (boardOnly (rich), boardOnly (p));
+    EXPECT_EQ (p.uiScale.load(), 1.2f);
+    EXPECT_EQ (p.slotPresets[0], "");
+    EXPECT_EQ (p.getPresetName(), "Session");
+}
+
+TEST_F (BoardPresets, WhatCannotBeLoadedSaysWhyAndChangesNothing)
+{
+    buildRichBoard (p);
+    p.setCurrentPreset ("Current", presets().getChildFile ("Current.farrowpreset"));
+    const BoardPicture before (p);
+    const int steps = undoSteps();
+
+    const auto dir = presets();
+    const auto write = [&dir] (const char* name, const juce::String& text)
+    {
+        const auto f = dir.getChildFile (name);
+        EXPECT_TRUE (f.replaceWithText (text, false, false, nullptr));
+        return f;
+    };
+
+    auto otherRoot = p.writeState (true);
+    otherRoot->setTagName ("FarrowPedal");
+    auto noParameters = p.writeState (true);
+    noParameters->removeChildElement (noParameters->getChildByName ("Parameters"), true);
+
+    const auto pipe = dir.getChildFile ("Pipe.farrowpreset");
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto huge = write ("Huge.farrowpreset", p.writeState (true)->toString()
+                                                      + juce::String::repeatedString ("<!-- padding -->", 100000));
+    const auto dangling = dir.getChildFile ("Dangling.farrowpreset");
+    ASSERT_TRUE (dir.getChildFile ("nowhere").createSymbolicLink (dangling, true));
+
+    struct Case
+    {
+        juce::File file;
+        juce::String message;
+    };
+    const Case cases[] = {
+        { dir.getChildFile ("Missing.farrowpreset"),
+          "Could not read " + dir.getChildFile ("Missing.farrowpreset").getFullPathName() },
+        { dir, "Could not read " + dir.getFullPathName() },
+        { pipe, "Could not read " + pipe.getFullPathName() },
+        { huge, "Could not read " + huge.getFullPathName() },
+        { dangling, "Could not read " + dangling.getFullPathName() },
+        { write ("Garbage.farrowpreset", "\x01\x02 not xml <<<"), "Garbage.farrowpreset is not a Farrowdeck preset" },
+        { write ("Empty.farrowpreset", ""), "Empty.farrowpreset is not a Farrowdeck preset" },
+        { write ("Pedal.farrowpedal", otherRoot->toString()), "Pedal.farrowpedal is not a Farrowdeck preset" },
+        { write ("Bare.farrowpreset", noParameters->toString()), "Bare.farrowpreset is not a Farrowdeck preset" },
+        { write ("Bomb.farrowpreset", juce::String::repeatedString ("<Farrowdeck>", 50000)),
+          "Bomb.farrowpreset is not a Farrowdeck preset" },
+        { write ("Dtd.farrowpreset",
+                 "<!DOCTYPE Farrowdeck SYSTEM \"/dev/zero\"><Farrowdeck><Parameters/>&e;</Farrowdeck>"),
+          "Dtd.farrowpreset is not a Farrowdeck preset" },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::String error;
+        EXPECT_FALSE (p.loadPreset (c.file, error)) << c.message;
+        EXPECT_EQ (error, c.message);
+        expectSameBoard (before, BoardPicture (p), c.message.toRawUTF8());
+        EXPECT_EQ (p.getPresetFile(), presets().getChildFile ("Current.farrowpreset"));
+        EXPECT_EQ (undoSteps(), steps) << c.message;
+    }
+}
+
+TEST_F (BoardPresets, AFileThatCannotBeWrittenSaysWhereAndChangesNothing)
+{
+    p.setCurrentPreset ("Current", {});
+    ASSERT_TRUE (presets().getChildFile ("Taken.farrowpreset/kept.txt").create().wasOk()); // a folder in the way
+    ASSERT_TRUE (presets().getChildFile ("Plain").replaceWithText ("a file, not a folder"));
+
+    struct Case
+    {
+        juce::File asked, target;
+    };
+    const Case cases[] = {
+        { presets().getChildFile ("Taken"), presets().getChildFile ("Taken.farrowpreset") },
+        { presets().getChildFile ("Plain/Inside"), presets().getChildFile ("Plain/Inside.farrowpreset") },
+    };
+    for (const auto& c : cases)
+    {
+        juce::String error;
+        EXPECT_FALSE (p.savePreset (c.asked, error));
+        EXPECT_EQ (error, "Could not write " + c.target.getFullPathName());
+        EXPECT_EQ (p.getPresetName(), "Current");
+    }
+}
+
+TEST_F (BoardPresets, TheListIsNaturalIgnoringCaseAndSurvivesLinkCycles)
+{
+    const auto root = presets();
+    const auto touch = [&root] (const char* path) { EXPECT_TRUE (root.getChildFile (path).create().wasOk()) << path; };
+
+    touch ("Zed.farrowpreset");
+    touch ("a/Preset 10.farrowpreset");
+    touch ("a/Preset 2.farrowpreset");
+    touch ("B/Alpha.farrowpreset");
+    touch ("a/notes.txt");
+    touch ("a/deeper/still/Leaf.farrowpreset");
+
+    // Links: one back to the top and one to its own folder (cycles), one to a
+    // folder elsewhere (followed), one dangling.
+    ASSERT_TRUE (root.createSymbolicLink (root.getChildFile ("a/deeper/up"), true));
+    ASSERT_TRUE (root.getChildFile ("a/deeper").createSymbolicLink (root.getChildFile ("a/deeper/self"), true));
+    const auto elsewhere = home.getChildFile ("Shared presets");
+    ASSERT_TRUE (elsewhere.getChildFile ("Linked.farrowpreset").create().wasOk());
+    ASSERT_TRUE (elsewhere.createSymbolicLink (root.getChildFile ("shared"), true));
+    ASSERT_TRUE (root.getChildFile ("gone").createSymbolicLink (root.getChildFile ("Gone.farrowpreset"), true));
+    ASSERT_EQ (::mkfifo (root.getChildFile ("Fifo.farrowpreset").getFullPathName().toRawUTF8(), 0600), 0);
+
+    juce::StringArray listed;
+    for (const auto& f : FarrowdeckAudioProcessor::findPresets())
+        listed.add (f.getRelativePathFrom (root));
+
+    EXPECT_EQ (listed.joinIntoString ("|"),
+               "a/deeper/still/Leaf.farrowpreset|a/Preset 2.farrowpreset|a/Preset 10.farrowpreset|"
+               "B/Alpha.farrowpreset|shared/Linked.farrowpreset|Zed.farrowpreset");
+}
+
+} // namespace
