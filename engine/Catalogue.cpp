@@ -9,12 +9,6 @@
 namespace farrow::dsp
 {
 
-const Division divisions[numDivisions] = {
-    { "1/32", 0.125f },  { "1/16T", 1.0f / 6.0f }, { "1/16", 0.25f },       { "1/8T", 1.0f / 3.0f },
-    { "1/16D", 0.375f }, { "1/8", 0.5f },          { "1/4T", 2.0f / 3.0f }, { "1/8D", 0.75f },
-    { "1/4", 1.0f },     { "1/2T", 4.0f / 3.0f },  { "1/4D", 1.5f },        { "1/2", 2.0f },
-};
-
 const char* const noteName[12] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
 
 namespace

@@ -1,16 +1,12 @@
 #pragma once
 
 #include "Pedal.h"
+#include "TempoDivisions.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
-
-namespace juce
-{
-class String;
-}
 
 namespace farrow::dsp
 {
@@ -39,15 +35,6 @@ struct KnobScale
     int decimals = 1;
     const char* const* names = nullptr;
     int count = 0;
-
-    /** Reads typed text (a number with or without its unit, a note name, a note
-        length such as "1/8D", a choice name or the start of one) into a normalised
-        value. False, with out untouched, when this scale cannot read the text.
-        bpm turns note lengths into times. Implemented with the value texts. */
-    bool parse (const juce::String& text, double bpm, float& out) const;
-
-    /** A number with that many decimals (a whole number below 1), never "-0.0". */
-    static juce::String number (float value, int decimals);
 };
 
 /** One extra control X1..X4; a null name means the pedal has no such extra. */
@@ -80,16 +67,6 @@ struct PedalInfo
     bool meter = false;
     const char* note = "";
 };
-
-/** A tempo division: its name and its length in quarter-note beats. */
-struct Division
-{
-    const char* name;
-    float beats;
-};
-
-constexpr int numDivisions = 12;
-extern const Division divisions[numDivisions];
 
 /** The twelve note names, "C" for 0 to "B" for 11; also the Chord pedal's Root choices. */
 extern const char* const noteName[12];

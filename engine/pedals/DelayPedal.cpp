@@ -1,8 +1,8 @@
 #include "DelayPedal.h"
 
-#include "../Catalogue.h"
 #include "../DspMath.h"
 #include "../PedalKinds.h"
+#include "../TempoDivisions.h"
 
 #include <algorithm>
 #include <cmath>

@@ -69,7 +69,7 @@ juce::String scaleText (const KnobScale& s, float x)
 
         case KnobScale::linear:
         {
-            auto text = KnobScale::number ((float) scaled (s, p), s.decimals);
+            auto text = farrow::dsp::number ((float) scaled (s, p), s.decimals);
             return juce::String (s.unit).isEmpty() ? text : text + " " + s.unit;
         }
 
@@ -83,7 +83,7 @@ juce::String scaleText (const KnobScale& s, float x)
         {
             const double t = scaled (s, p);
             if (t < 0.9995)
-                return KnobScale::number ((float) (1000.0 * t), t < 0.00995 ? 1 : 0) + " ms";
+                return farrow::dsp::number ((float) (1000.0 * t), t < 0.00995 ? 1 : 0) + " ms";
             return fixed (t, 2) + " s";
         }
 
@@ -299,7 +299,7 @@ juce::String pedalName (int id)
     return "Pedal " + juce::String (id) + " (not in this version)";
 }
 
-juce::String KnobScale::number (float value, int decimals)
+juce::String number (float value, int decimals)
 {
     if (decimals < 1)
         return juce::String (farrow::wholeNumber (value));
@@ -310,7 +310,7 @@ juce::String KnobScale::number (float value, int decimals)
     return text;
 }
 
-bool KnobScale::parse (const juce::String& text, double bpm, float& out) const
+bool parse (const KnobScale& scale, const juce::String& text, double bpm, float& out)
 {
     const auto t = text.trim();
     if (t.isEmpty())
@@ -321,8 +321,9 @@ bool KnobScale::parse (const juce::String& text, double bpm, float& out) const
 
     // A unit that holds a digit (the ratio's ": 1") must not join the number.
     auto numberPart = lower;
-    const auto compactUnit = withoutSpaces (juce::String (unit)).toLowerCase();
-    if (kind == linear && compactUnit.containsAnyOf ("0123456789") && withoutSpaces (lower).endsWith (compactUnit))
+    const auto compactUnit = withoutSpaces (juce::String (scale.unit)).toLowerCase();
+    if (scale.kind == KnobScale::linear && compactUnit.containsAnyOf ("0123456789")
+        && withoutSpaces (lower).endsWith (compactUnit))
         numberPart = withoutSpaces (lower).dropLastCharacters (compactUnit.length());
 
     const double v = readNumber (numberPart.retainCharacters ("-+.0123456789"));
@@ -331,29 +332,29 @@ bool KnobScale::parse (const juce::String& text, double bpm, float& out) const
     const double k = lower.containsChar ('k') ? 1000.0 : 1.0;
 
     double x = 0.0;
-    switch (kind)
+    switch (scale.kind)
     {
-        case plain:
+        case KnobScale::plain:
             if (! hasDigit)
                 return false;
             x = v / 100.0;
             break;
 
-        case linear:
+        case KnobScale::linear:
             if (! hasDigit)
                 return false;
-            x = (v - low) / ((double) high - low);
+            x = (v - scale.low) / ((double) scale.high - scale.low);
             break;
 
-        case logHz:
+        case KnobScale::logHz:
         {
             if (typedNote <= -1000 && ! hasDigit)
                 return false;
-            x = logPosition (*this, typedNote > -1000 ? noteHz (typedNote) : v * k);
+            x = logPosition (scale, typedNote > -1000 ? noteHz (typedNote) : v * k);
             break;
         }
 
-        case logSeconds:
+        case KnobScale::logSeconds:
         {
             double s = 0.0;
             if (beats > 0.0)
@@ -365,12 +366,12 @@ bool KnobScale::parse (const juce::String& text, double bpm, float& out) const
             else if (lower.endsWithChar ('s'))
                 s = v;
             else
-                s = high <= 2.0f && v > high ? v * 0.001 : v; // a bare number past a short scale is in ms
-            x = logPosition (*this, s);
+                s = scale.high <= 2.0f && v > scale.high ? v * 0.001 : v; // a bare number past a short scale is in ms
+            x = logPosition (scale, s);
             break;
         }
 
-        case note:
+        case KnobScale::note:
         {
             double m = 0.0;
             if (typedNote > -1000)
@@ -384,13 +385,13 @@ bool KnobScale::parse (const juce::String& text, double bpm, float& out) const
 
             if (! std::isfinite (m))
                 return false;
-            const double span = (double) high - low;
-            const double position = juce::jlimit (0.0, 1.0, (farrow::wholeNumber (m) - low) / span);
+            const double span = (double) scale.high - scale.low;
+            const double position = juce::jlimit (0.0, 1.0, (farrow::wholeNumber (m) - scale.low) / span);
             out = (float) (farrow::wholeNumber (position * span) / span);
             return true;
         }
 
-        case division:
+        case KnobScale::division:
         {
             if (! (beats > 0.0) || ! std::isfinite (beats))
                 return false;
@@ -403,14 +404,14 @@ bool KnobScale::parse (const juce::String& text, double bpm, float& out) const
             return true;
         }
 
-        case choice:
+        case KnobScale::choice:
         {
-            if (count <= 0 || names == nullptr)
+            if (scale.count <= 0 || scale.names == nullptr)
                 return false;
-            const int i = choiceIndex (*this, t);
+            const int i = choiceIndex (scale, t);
             if (i < 0)
                 return false;
-            out = count == 1 ? 0.0f : (float) i / (float) (count - 1);
+            out = scale.count == 1 ? 0.0f : (float) i / (float) (scale.count - 1);
             return true;
         }
 
@@ -445,7 +446,7 @@ float FarrowdeckAudioProcessor::valueForText (int index, const juce::String& tex
     if (const auto* scale = pedalScale (*this, index))
     {
         float out = 0.0f;
-        return scale->parse (text, bpm.load(), out) ? out : unchanged;
+        return farrow::dsp::parse (*scale, text, bpm.load(), out) ? out : unchanged;
     }
 
     if (row.format == 4 || row.format == 6)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Catalogue.h"
+
 #include <juce_core/juce_core.h>
 
 /*  Value texts and typed values.
@@ -8,7 +10,8 @@
     and every typed value is read back here. The row's display format decides the
     text; the controls whose meaning depends on the pedal in the slot (Drive,
     Character, X1..X4) are shown and read with that pedal's KnobScale instead, by
-    the processor's textFor and valueForText.
+    the processor's textFor and valueForText; the text side of a KnobScale (parse
+    and number) lives here too, so that the engine holds no text.
 
     A typed text that reads as a number that is not finite ("nan", "inf", a
     number too large for a double) never becomes a value: the readers refuse it
@@ -33,6 +36,15 @@ int wholeNumber (double x) noexcept;
 
 namespace farrow::dsp
 {
+
+/** Reads typed text with a scale (a number with or without its unit, a note name,
+    a note length such as "1/8D", a choice name or the start of one) into a
+    normalised value. False, with out untouched, when the scale cannot read the
+    text. bpm turns note lengths into times. */
+bool parse (const KnobScale& scale, const juce::String& text, double bpm, float& out);
+
+/** A number with that many decimals (a whole number below 1), never "-0.0". */
+juce::String number (float value, int decimals);
 
 /** A note name with its octave ("A4", "C#3", "Eb3", "C-1") to a MIDI note number;
     -1000 when the text is not one. */

@@ -1,6 +1,7 @@
 #include "plugin/presets/FactoryPresets.h"
 
 #include "engine/Catalogue.h"
+#include "plugin/params/ValueText.h"
 #include "plugin/presets/FactoryPresetTables.h"
 
 #include <cmath>
@@ -77,7 +78,7 @@ namespace
         }
 
         float position = 0.0f;
-        if (! hertzScale().parse (value, 120.0, position))
+        if (! dsp::parse (hertzScale(), value, 120.0, position))
             return false;
         hertz = (float) (20.0 * std::pow (1000.0, (double) position));
         return true;
@@ -98,9 +99,9 @@ namespace
         double number = 0.0;
 
         if (key == "d")
-            return pedal.driveScale.parse (value, bpm, values.drive);
+            return dsp::parse (pedal.driveScale, value, bpm, values.drive);
         if (key == "c")
-            return pedal.charScale.parse (value, bpm, values.character);
+            return dsp::parse (pedal.charScale, value, bpm, values.character);
         if (key == "l")
         {
             if (! numberIn (value, number))
@@ -126,7 +127,7 @@ namespace
             if (extra.name == nullptr)
                 continue;
             if (key == normalisedKey (extra.name) || key == "x" + juce::String (x + 1))
-                return extra.scale.parse (value, bpm, values.extras[(size_t) x]);
+                return dsp::parse (extra.scale, value, bpm, values.extras[(size_t) x]);
         }
         return false;
     }

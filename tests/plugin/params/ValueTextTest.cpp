@@ -521,7 +521,7 @@ TEST (ScaleParse, ReadsEachKindAndRefusesWhatItCannot)
     for (const auto& c : cases)
     {
         float out = -7.0f;
-        EXPECT_EQ (c.scale->parse (c.text, c.bpm, out), c.read) << "'" << c.text << "'";
+        EXPECT_EQ (farrow::dsp::parse (*c.scale, c.text, c.bpm, out), c.read) << "'" << c.text << "'";
         if (c.read)
             EXPECT_NEAR (out, c.out, 1e-5f) << "'" << c.text << "'";
         else
@@ -529,18 +529,18 @@ TEST (ScaleParse, ReadsEachKindAndRefusesWhatItCannot)
     }
 
     float out = -1.0f;
-    EXPECT_TRUE (scaleOf (9, 0.0f, 1.0f).parse ("12", 120.0, out)) << "an unknown kind reads 0";
+    EXPECT_TRUE (farrow::dsp::parse (scaleOf (9, 0.0f, 1.0f), "12", 120.0, out)) << "an unknown kind reads 0";
     EXPECT_EQ (out, 0.0f);
 }
 
 TEST (ScaleText, NumbersNotesAndNames)
 {
-    EXPECT_EQ (KnobScale::number (-0.04f, 1), "0.0");
-    EXPECT_EQ (KnobScale::number (2.5f, 0), "2");
-    EXPECT_EQ (KnobScale::number (3.5f, 0), "4");
-    EXPECT_EQ (KnobScale::number (-0.4f, 0), "0");
-    EXPECT_EQ (KnobScale::number (-1.25f, 2), "-1.25");
-    EXPECT_EQ (KnobScale::number (1e30f, 0), "2147483647");
+    EXPECT_EQ (farrow::dsp::number (-0.04f, 1), "0.0");
+    EXPECT_EQ (farrow::dsp::number (2.5f, 0), "2");
+    EXPECT_EQ (farrow::dsp::number (3.5f, 0), "4");
+    EXPECT_EQ (farrow::dsp::number (-0.4f, 0), "0");
+    EXPECT_EQ (farrow::dsp::number (-1.25f, 2), "-1.25");
+    EXPECT_EQ (farrow::dsp::number (1e30f, 0), "2147483647");
 
     struct NoteCase
     {
