@@ -9,7 +9,7 @@ packages=(
     libxrandr-dev libxcursor-dev libxcomposite-dev libxrender-dev libgl-dev
     libpng-dev libjpeg-dev zlib1g-dev
     libgtest-dev libbenchmark-dev
-    lilv-utils xvfb xauth
+    lilv-utils xvfb xauth openbox
     clang-format git
 )
 

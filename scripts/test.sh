@@ -10,6 +10,8 @@ build=${FARROW_BUILD_DIR:-build/test}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build"
 
-# Some tests open windows or message loops; they get a virtual display.
+# Some tests open windows or message loops; they get a virtual display with a window
+# manager.
+root=$(pwd)
 cd "$build"
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$(nproc)" "$@"
+"$root/scripts/with-display.sh" ctest --output-on-failure -j "$(nproc)" "$@"
