@@ -8,6 +8,7 @@ packages=(
     libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev libxinerama-dev
     libxrandr-dev libxcursor-dev libxcomposite-dev libxrender-dev libgl-dev
     libpng-dev libjpeg-dev zlib1g-dev
+    fonts-inter
     libgtest-dev libbenchmark-dev
     lilv-utils xvfb xauth openbox
     clang-format git

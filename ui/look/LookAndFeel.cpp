@@ -1,0 +1,235 @@
+#include "ui/look/LookAndFeel.h"
+
+#include "ui/look/Brand.h"
+#include "ui/look/Theme.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cmath>
+
+namespace farrow::ui
+{
+
+namespace
+{
+    constexpr float corner = 5.0f;
+
+    bool isBoldStyle (const juce::String& style)
+    {
+        return juce::StringArray::fromTokens (style, false).contains ("bold", true);
+    }
+
+    /** A range whose ends mirror each other around zero, as the Input knob's. */
+    bool isSymmetric (const juce::Slider& slider)
+    {
+        const double lo = slider.getMinimum(), hi = slider.getMaximum();
+        return lo < 0.0 && hi > 0.0 && std::abs (lo + hi) < 0.000001;
+    }
+
+    /** The area a button or box paints, inset by half a pixel so a 1 px outline is sharp. */
+    juce::Rectangle<float> insetArea (int width, int height)
+    {
+        return { 0.5f, 0.5f, juce::jmax (0.0f, width - 1.0f), juce::jmax (0.0f, height - 1.0f) };
+    }
+
+    juce::Point<float> onCircle (juce::Point<float> centre, float radius, float angle)
+    {
+        return centre + juce::Point<float> (radius * std::sin (angle), -radius * std::cos (angle));
+    }
+
+    void strokeArc (juce::Graphics& g, juce::Point<float> centre, float radius, float from, float to)
+    {
+        juce::Path arc;
+        arc.addCentredArc (centre.x, centre.y, radius, radius, 0.0f, from, to, true);
+        g.strokePath (arc, juce::PathStrokeType (3.2f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    }
+} // namespace
+
+LookAndFeel::LookAndFeel()
+{
+    auto faces = orvo::brand::loadTypefaces();
+    regular = faces.regular;
+    bold = faces.bold;
+    applyTheme();
+}
+
+LookAndFeel::~LookAndFeel() = default;
+
+void LookAndFeel::applyTheme()
+{
+    using namespace theme;
+    setColour (juce::ResizableWindow::backgroundColourId, background);
+    setColour (juce::Slider::rotarySliderFillColourId, accent);
+    setColour (juce::Slider::thumbColourId, textBright);
+    setColour (juce::Slider::trackColourId, accent);
+    setColour (juce::Slider::backgroundColourId, knobTrack);
+    setColour (juce::TextButton::buttonColourId, panelRaised);
+    setColour (juce::TextButton::textColourOffId, textBright);
+    setColour (juce::TextButton::buttonOnColourId, accent);
+    setColour (juce::TextButton::textColourOnId, onColour);
+    setColour (juce::ComboBox::backgroundColourId, panelRaised);
+    setColour (juce::ComboBox::textColourId, textBright);
+    setColour (juce::ComboBox::outlineColourId, grid);
+    setColour (juce::ComboBox::arrowColourId, textDim);
+    setColour (juce::PopupMenu::backgroundColourId, menuBackground);
+    setColour (juce::PopupMenu::textColourId, textBright);
+    setColour (juce::PopupMenu::highlightedBackgroundColourId, accent.withAlpha ((juce::uint8) 0x59));
+    setColour (juce::PopupMenu::highlightedTextColourId, textBright);
+    setColour (juce::PopupMenu::headerTextColourId, textDim);
+    setColour (juce::TooltipWindow::backgroundColourId, tooltipBackground);
+    setColour (juce::TooltipWindow::textColourId, textBright);
+    setColour (juce::TooltipWindow::outlineColourId, grid);
+    setColour (juce::Label::textColourId, textBright);
+    setColour (juce::ScrollBar::thumbColourId, textDim.withAlpha ((juce::uint8) 0x80));
+    setColour (juce::ColourSelector::labelTextColourId, textBright);
+    setColour (juce::Slider::textBoxTextColourId, textBright);
+    setColour (juce::Slider::textBoxBackgroundColourId, panel);
+    setColour (juce::Slider::textBoxOutlineColourId, grid);
+    setColour (juce::Slider::textBoxHighlightColourId, accent.withAlpha ((juce::uint8) 0x66));
+}
+
+juce::Typeface::Ptr LookAndFeel::getTypefaceForFont (const juce::Font& font)
+{
+    if (font.getTypefaceName() == juce::Font::getDefaultSansSerifFontName())
+        if (auto face = isBoldStyle (font.getTypefaceStyle()) ? bold : regular)
+            return face;
+
+    return juce::LookAndFeel_V4::getTypefaceForFont (font);
+}
+
+void LookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
+                                        bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
+{
+    const bool on = button.getToggleState();
+    auto fill = button.findColour (on ? juce::TextButton::buttonOnColourId : juce::TextButton::buttonColourId);
+    if (! button.isEnabled())
+        fill = fill.withAlpha ((juce::uint8) 0x66);
+    if (shouldDrawButtonAsHighlighted)
+        fill = fill.brighter (0.12f);
+    if (shouldDrawButtonAsDown)
+        fill = fill.brighter (0.2f);
+
+    const auto area = insetArea (button.getWidth(), button.getHeight());
+    g.setColour (fill);
+    g.fillRoundedRectangle (area, corner);
+    g.setColour (on ? fill.brighter (0.2f) : theme::grid);
+    g.drawRoundedRectangle (area, corner, 1.0f);
+}
+
+juce::Font LookAndFeel::getTextButtonFont (juce::TextButton&, int buttonHeight)
+{
+    return juce::Font (juce::jmin ((float) buttonHeight * 0.6f, 13.5f));
+}
+
+juce::Component* LookAndFeel::getParentComponentForMenuOptions (const juce::PopupMenu::Options& options)
+{
+    if (auto* parent = options.getParentComponent())
+        return parent;
+    if (auto* target = options.getTargetComponent())
+        return target->findParentComponentOfClass<juce::AudioProcessorEditor>();
+    return nullptr;
+}
+
+void LookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool, int, int, int, int, juce::ComboBox& box)
+{
+    const auto area = insetArea (width, height);
+    g.setColour (
+        box.findColour (juce::ComboBox::backgroundColourId).withAlpha ((juce::uint8) (box.isEnabled() ? 0xff : 0x80)));
+    g.fillRoundedRectangle (area, corner);
+    g.setColour (box.findColour (juce::ComboBox::outlineColourId));
+    g.drawRoundedRectangle (area, corner, 1.0f);
+
+    const float w = (float) width, midY = (float) (height / 2);
+    juce::Path arrow;
+    arrow.addTriangle (w - 16.0f, midY - 2.0f, w - 8.0f, midY - 2.0f, w - 12.0f, midY + 3.0f);
+    g.setColour (box.findColour (juce::ComboBox::arrowColourId));
+    g.fillPath (arrow);
+}
+
+juce::Font LookAndFeel::getComboBoxFont (juce::ComboBox&) { return juce::Font (13.0f); }
+
+void LookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                                    float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style,
+                                    juce::Slider& slider)
+{
+    if (style != juce::Slider::LinearHorizontal)
+    {
+        juce::LookAndFeel_V4::drawLinearSlider (g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos, style,
+                                                slider);
+        return;
+    }
+
+    const float left = (float) x, cy = (float) y + (float) height / 2.0f;
+    g.setColour (theme::knobTrack);
+    g.fillRoundedRectangle (left, cy - 2.0f, (float) width, 4.0f, 2.0f);
+
+    const float start = isSymmetric (slider) ? left + (float) width / 2.0f : left;
+    auto fill = slider.findColour (juce::Slider::trackColourId);
+    if (! slider.isEnabled())
+        fill = fill.withAlpha ((juce::uint8) 0x4c);
+    g.setColour (fill);
+    g.fillRoundedRectangle (juce::jmin (start, sliderPos), cy - 2.0f, std::abs (sliderPos - start), 4.0f, 2.0f);
+
+    g.setColour (theme::textBright);
+    g.fillEllipse (sliderPos - 5.0f, cy - 5.0f, 10.0f, 10.0f);
+}
+
+void LookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPosProportional,
+                                    float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider)
+{
+    auto arcColour = theme::accent;
+    if (const auto* property = slider.getProperties().getVarPointer ("colour"))
+        arcColour = juce::Colour ((juce::uint32) (int) *property);
+
+    const auto area = juce::Rectangle<float> ((float) x + 3.0f, (float) y + 3.0f, juce::jmax (0.0f, width - 6.0f),
+                                              juce::jmax (0.0f, height - 6.0f));
+    const auto centre = area.getCentre();
+    const float radius = juce::jmax (0.0f, juce::jmin (area.getWidth(), area.getHeight()) / 2.0f - 3.0f);
+    const bool enabled = slider.isEnabled();
+
+    g.setColour (theme::knobTrack);
+    strokeArc (g, centre, radius, rotaryStartAngle, rotaryEndAngle);
+
+    const float angle = rotaryStartAngle + sliderPosProportional * (rotaryEndAngle - rotaryStartAngle);
+    const float from = isSymmetric (slider) ? (rotaryStartAngle + rotaryEndAngle) / 2.0f : rotaryStartAngle;
+    if (enabled)
+    {
+        g.setColour (arcColour);
+    }
+    else
+    {
+        const auto level = juce::jmax (arcColour.getRed(), arcColour.getGreen(), arcColour.getBlue());
+        g.setColour (juce::Colour (level, level, level, (juce::uint8) 0x66));
+    }
+    strokeArc (g, centre, radius, juce::jmin (from, angle), juce::jmax (from, angle));
+
+    const float bodyRadius = juce::jmax (0.0f, radius - 4.5f);
+    const auto body = juce::Rectangle<float> (bodyRadius * 2.0f, bodyRadius * 2.0f).withCentre (centre);
+    g.setColour (theme::knobBody);
+    g.fillEllipse (body);
+    g.setColour (theme::grid);
+    g.drawEllipse (body, 1.0f);
+
+    g.setColour (enabled ? theme::textBright : theme::textFaint);
+    g.drawLine ({ onCircle (centre, 0.25f * bodyRadius, angle), onCircle (centre, bodyRadius - 2.0f, angle) }, 2.0f);
+}
+
+//==============================================================================
+DefaultLookAndFeelScope::DefaultLookAndFeelScope()
+{
+    theme::loadColours();
+    lookAndFeel = std::make_unique<LookAndFeel>();
+    orvo::brand::fonts() = { lookAndFeel->regular, lookAndFeel->bold };
+
+    juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
+    juce::Typeface::clearTypefaceCache();
+}
+
+DefaultLookAndFeelScope::~DefaultLookAndFeelScope()
+{
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    juce::Typeface::clearTypefaceCache();
+    lookAndFeel.reset();
+}
+
+} // namespace farrow::ui

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <juce_gui_extra/juce_gui_extra.h>
+
+namespace farrow::ui
+{
+
+/*  The board's look for every framework control of the editor: Inter for all text,
+    the theme's colours on the framework's colour ids, rounded buttons and combo
+    boxes, flat horizontal sliders, the knob face, and popup menus that open inside
+    the plug-in window.
+
+    One instance serves every editor open in the process, held by
+    DefaultLookAndFeelScope (below). It owns its two typefaces. Message thread only.
+*/
+class LookAndFeel : public juce::LookAndFeel_V4
+{
+public:
+    /** Loads the two Inter typefaces and applies the current theme. */
+    LookAndFeel();
+    ~LookAndFeel() override;
+
+    /** Copies the current theme colours into the framework's colour ids. Run when the
+        look and feel is made and by every board view after a theme change. */
+    void applyTheme();
+
+    /** The framework's default sans-serif: Inter Bold when the style holds the whole
+        word "Bold" (any case), else Inter Regular. Any other typeface name: the
+        framework's answer. */
+    juce::Typeface::Ptr getTypefaceForFont (const juce::Font&) override;
+
+    void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
+                               bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+    /** The default typeface at 0.6 of the button's height, at most 13.5. */
+    juce::Font getTextButtonFont (juce::TextButton&, int buttonHeight) override;
+
+    /** The options' own parent; else the nearest editor above their target; else none. */
+    juce::Component* getParentComponentForMenuOptions (const juce::PopupMenu::Options&) override;
+
+    void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY, int buttonW,
+                       int buttonH, juce::ComboBox&) override;
+    juce::Font getComboBoxFont (juce::ComboBox&) override;
+
+    /** Horizontal sliders flat (track, fill, thumb); other styles as the framework draws them. */
+    void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos, float minSliderPos,
+                           float maxSliderPos, juce::Slider::SliderStyle, juce::Slider&) override;
+
+    /** The knob face. The arc takes the slider's "colour" property (an ARGB int) when it
+        has one, else the accent; on a range symmetric around zero it starts at the top. */
+    void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPosProportional,
+                           float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
+
+    juce::Typeface::Ptr regular; // Inter Regular; null when its data could not be read
+    juce::Typeface::Ptr bold;    // Inter Bold; likewise
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LookAndFeel)
+};
+
+/*  The look and feel of all open editors, and the process's default look and feel
+    while it lives. Editors share it through a juce::SharedResourcePointer: the first
+    one creates it, the last one to go destroys it.
+
+    Making it takes the user's stored colours into the theme first, so the very first
+    editor draws in them, copies the typefaces into orvo::brand::fonts() and installs
+    the look and feel as the default. Going away removes it as the default before
+    destroying it. Both times the framework's typeface cache is cleared: text measured
+    under the other look and feel (a Standalone's window, say) would otherwise keep
+    its typeface.
+*/
+class DefaultLookAndFeelScope
+{
+public:
+    DefaultLookAndFeelScope();
+    ~DefaultLookAndFeelScope();
+
+    LookAndFeel& get() { return *lookAndFeel; }
+
+private:
+    std::unique_ptr<LookAndFeel> lookAndFeel;
+
+    JUCE_DECLARE_NON_COPYABLE (DefaultLookAndFeelScope)
+};
+
+} // namespace farrow::ui
