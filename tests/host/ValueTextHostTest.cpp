@@ -1,6 +1,7 @@
 // The texts a VST3 host shows for our parameters and the values it gets for typed
 // text: the plug-in's own units, and the pedal's own scale once a slot holds one.
-// (An LV2 host makes its own texts from the numbers, so this is VST3 only.)
+// An LV2 host makes its own texts from the numbers, except for the values the
+// bundle names by scale points: the pedals and the oversampling choices.
 
 #include "FarrowHost.h"
 
@@ -80,4 +81,39 @@ TEST_P (ValueTextHostTest, ParameterTextsAndTypedValues)
     EXPECT_NEAR (drive->getValueForText ("nan"), 0.4f, 1e-6f);
 }
 
+/** The LV2 host's own texts, from the bundle's scale points. */
+class Lv2NamesHostTest : public HostTest
+{
+};
+
+TEST_P (Lv2NamesHostTest, PedalsAndOversamplingChoicesReadByName)
+{
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+
+    struct NameCase
+    {
+        const char* id;
+        float value; // real value; both ranges start at 0
+        float maximum;
+        const char* text;
+    };
+
+    const NameCase names[] = {
+        { "Slot1Type", 0.0f, 127.0f, "Empty" },  { "Slot1Type", 55.0f, 127.0f, "Hall" },
+        { "Slot6Type", 1.0f, 127.0f, "Rodent" }, { "Oversampling", 0.0f, 3.0f, "Off" },
+        { "Oversampling", 1.0f, 3.0f, "2x" },    { "Oversampling", 2.0f, 3.0f, "4x" },
+        { "Oversampling", 3.0f, 3.0f, "8x" },
+    };
+
+    for (const auto& c : names)
+    {
+        auto* parameter = find (*plugin, c.id);
+        ASSERT_NE (parameter, nullptr) << c.id;
+        EXPECT_EQ (parameter->getText (c.value / c.maximum, 1024), c.text) << c.id << " at " << c.value;
+        EXPECT_NEAR (parameter->getValueForText (c.text), c.value / c.maximum, 1e-6f) << c.id << " typed " << c.text;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (Formats, ValueTextHostTest, ::testing::Values (Format::vst3), FormatNames());
+INSTANTIATE_TEST_SUITE_P (Formats, Lv2NamesHostTest, ::testing::Values (Format::lv2), FormatNames());

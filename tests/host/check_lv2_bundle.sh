@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the built LV2 bundle with lilv's lv2info, as LV2 hosts resolve it: the URI
 # is found in the bundle, its binary exists and exports the LV2 entry points, and
-# the data the hosts read is there (name, latency port, enabled port, parameters).
+# the data the hosts read is there (name, latency port, enabled port, parameters) and
+# any maker mail is a mail address.
 # Usage: check_lv2_bundle.sh <path to Farrowdeck.lv2> <plug-in URI>
 set -euo pipefail
 bundle=$1
@@ -20,6 +21,10 @@ binary=$(sed -n 's|^\s*Binary:\s*file://||p' <<<"$info" | head -n 1)
 nm -D --defined-only "$binary" | grep -q ' T lv2_descriptor$' || fail "$binary does not export lv2_descriptor"
 grep -q 'Designation: http://lv2plug.in/ns/lv2core#latency' <<<"$info" || fail "no latency port"
 grep -q 'Designation: http://lv2plug.in/ns/lv2core#enabled' <<<"$info" || fail "no enabled port"
+# A maker mail, when there is one, is a mailto: address (an empty one reads as the file's own).
+if mail=$(grep -E '^\s*Author Email:' <<<"$info"); then
+    grep -Eq 'Author Email:\s+mailto:' <<<"$mail" || fail "the maker mail is not a mailto: address: $mail"
+fi
 
 # The 90 parameters are declared in the plug-in data, with the URI as their prefix.
 params=$(grep -c '^plug:[A-Za-z0-9]*$' "$bundle/dsp.ttl" || true)
