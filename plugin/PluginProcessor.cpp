@@ -172,6 +172,20 @@ void FarrowdeckAudioProcessor::prepareToPlay (double newRate, int)
     sampleRate.store (rate);
     reportedLatency.store (board.latencyFor (board.getOversamplingIndex()));
     setLatencySamples (reportedLatency.load());
+
+    // The LV2 wrapper prepares once, at the end of instantiation, when it listens.
+    tellLv2HostEveryValue();
+}
+
+void FarrowdeckAudioProcessor::tellLv2HostEveryValue()
+{
+    if (wrapperType != wrapperType_LV2)
+        return;
+
+    // The same value again: the tree and the history ignore it, the wrapper's
+    // listener marks it to be sent.
+    for (auto* parameter : params)
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
 }
 
 void FarrowdeckAudioProcessor::releaseResources() { board.reset(); }

@@ -30,6 +30,12 @@
     under LV2 the processor declares no bypass parameter: the host's switch comes
     through processBlockBypassed, Bypass stays an ordinary parameter, and either
     one bypasses the board.
+
+    Values an LV2 host shows: the LV2 wrapper tells the host a parameter's value
+    (a patch:Set in the next block's output) only when the parameter changes, and
+    hosts show patch properties from those messages alone. So under LV2 the
+    processor tells every value after instantiation and after each state restore
+    (tellLv2HostEveryValue).
 */
 class FarrowdeckAudioProcessor : public juce::AudioProcessor, private juce::Timer
 {
@@ -284,6 +290,9 @@ private:
     /** Clears the undo history now on the message thread, else at the next timer tick. */
     void clearUndoHistory();
     std::atomic<bool> historyClearPending { false };
+    /** Under LV2, marks every parameter as changed for the wrapper, which sends each
+        one's value to the host in the next block; elsewhere nothing. */
+    void tellLv2HostEveryValue();
     /** Number of readState calls between their first parameter write and the end of
         their morph state: the absolute morph does not walk meanwhile. */
     std::atomic<int> statesBeingRead { 0 };

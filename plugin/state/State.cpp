@@ -290,6 +290,9 @@ void FarrowdeckAudioProcessor::setStateInformation (const void* data, int sizeIn
     if (auto xml = farrow::xml::parseBinary (data, sizeInBytes))
         if (readState (*xml, false))
             clearUndoHistory();
+
+    // Parameters the state left as they were are not sent by themselves.
+    tellLv2HostEveryValue();
 }
 
 void FarrowdeckAudioProcessor::clearUndoHistory()
