@@ -10,7 +10,7 @@ packages=(
     libpng-dev libjpeg-dev zlib1g-dev
     fonts-inter
     libgtest-dev libbenchmark-dev
-    lilv-utils xvfb xauth openbox
+    lilv-utils liblilv-dev xvfb xauth openbox
     clang-format git
 )
 
