@@ -470,7 +470,9 @@ void FarrowdeckAudioProcessor::setMacroName (int macro, const juce::String& name
     if (macro < 0 || macro >= farrow::numMacros)
         return;
 
-    auto stored = name.trim().substring (0, 14);
+    // Cut after trimming and trim again, so that a name cut in the middle of a gap
+    // keeps no trailing space: the name stored is the name a restore reads back.
+    auto stored = name.trim().substring (0, 14).trimEnd();
     if (stored == defaultMacroName (macro))
         stored = {};
 

@@ -416,4 +416,31 @@ TEST_F (Modulation, MacroNames)
     EXPECT_EQ (undoSteps(), 0) << "names are not undo steps";
 }
 
+// A name is cut to 14 characters with no space left at either end, so that what is
+// stored is what a saved project reads back.
+TEST_F (Modulation, MacroNamesKeepNoSpaceWhereTheyAreCut)
+{
+    struct Case
+    {
+        const char* typed;
+        const char* stored;
+    };
+    const Case cases[] = {
+        { "Filter Sweep  Deep", "Filter Sweep" }, // the 13th and 14th characters are spaces
+        { "Thirteen char X", "Thirteen char" },   // the 14th is a space
+        { "  Long leading name", "Long leading n" }, { "\tTabbed\t", "Tabbed" },
+        { "Exactly14chars", "Exactly14chars" },      { "  Macro 6  ", "Macro 6" }, // the default, stored as empty
+    };
+
+    for (const auto& c : cases)
+    {
+        p.setMacroName (5, c.typed);
+        EXPECT_EQ (p.getMacroName (5), c.stored) << c.typed;
+
+        FarrowdeckAudioProcessor restored;
+        ASSERT_TRUE (restored.readState (*p.writeState (false), false));
+        EXPECT_EQ (restored.getMacroName (5), p.getMacroName (5)) << c.typed << ": read back as saved";
+    }
+}
+
 } // namespace
