@@ -36,6 +36,25 @@ void RodentPedal::setSampleRate (double sampleRate)
     inputHighPass.setFrequency (55.0, rate);
     outputLowPass.setFrequency (7500.0, rate);
     bandwidthHz = -1.0f;
+
+    // Below 30 kHz the one-pole's coefficient passes one half: its pole turns
+    // negative, its impulse response alternates in sign and the clip's output can
+    // come out at up to 2G times its level (0.52 was measured at 16 kHz, not 0.42).
+    // There the filter becomes the two-tap section G x + (1 - G) x[n-1], whose
+    // impulse response is never negative, so the output stays within the clip's
+    // bound; at one half the two are the same filter.
+    outputTwoTap = outputLowPass.G > 0.5f;
+}
+
+float RodentPedal::outputFilter (float x, int channel) noexcept
+{
+    if (! outputTwoTap)
+        return outputLowPass.lowPass (x, channel);
+
+    const float G = outputLowPass.G;
+    const float y = G * x + (1.0f - G) * outputIn[channel];
+    outputIn[channel] = x;
+    return y;
 }
 
 void RodentPedal::reset()
@@ -45,7 +64,7 @@ void RodentPedal::reset()
     bandwidth.clear();
     outputLowPass.clear();
     for (int ch = 0; ch < 2; ++ch)
-        slewOut[ch] = slewIn[ch] = clipIn[ch] = 0.0f;
+        slewOut[ch] = slewIn[ch] = clipIn[ch] = outputIn[ch] = 0.0f;
 }
 
 float RodentPedal::slewStep (float p, float x, float y, float limit) noexcept
@@ -92,7 +111,7 @@ void RodentPedal::process (float* left, float* right, int numSamples, float driv
             const float clipped = antialiasedClip (y, clipIn[ch]);
             clipIn[ch] = y;
 
-            channels[ch][i] = outputLowPass.lowPass (clipped, ch) * 0.42f;
+            channels[ch][i] = outputFilter (clipped, ch) * 0.42f;
         }
     }
 }

@@ -28,11 +28,16 @@ public:
     static float slewStep (float p, float x, float y, float limit) noexcept;
 
 private:
+    /** The 7.5 kHz output low-pass. Its impulse response must never go negative, or a
+        clipped square would overshoot the clip's bound: see setSampleRate. */
+    float outputFilter (float x, int channel) noexcept;
+
     double rate = 48000.0;
     Smoothed gain, slew;
     OnePole inputHighPass, bandwidth, outputLowPass;
+    bool outputTwoTap = false;
     float bandwidthHz = -1.0f;
-    float slewOut[2] = {}, slewIn[2] = {}, clipIn[2] = {};
+    float slewOut[2] = {}, slewIn[2] = {}, clipIn[2] = {}, outputIn[2] = {};
 };
 
 /** Soft clip of the mids above 250 Hz, the clean signal kept beside it, under a

@@ -34,7 +34,10 @@ TEST (DistortionPedals, Contract)
 
 TEST (RodentPedal, OutputNeverExceeds042)
 {
-    for (double rate : { 44100.0, 48000.0, 96000.0, 192000.0, 384000.0 })
+    // Every running rate the board can use, from a host at 8 kHz with oversampling
+    // off; below 30 kHz the output filter's coefficient is past one half.
+    for (double rate : { 8000.0, 11025.0, 16000.0, 22050.0, 24000.0, 29000.0, 32000.0, 44100.0, 48000.0, 96000.0,
+                         192000.0, 384000.0 })
     {
         const int n = (int) (0.25 * rate);
         const std::vector<float> signals[] = { noise (n, 1.0f), noise (n, 8.0f, 7), sine (90.0, rate, n),
