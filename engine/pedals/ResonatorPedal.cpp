@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 
 namespace farrow::dsp
 {
@@ -70,6 +71,38 @@ namespace
     double noteFrequency (int note) noexcept { return 440.0 * std::exp2 ((note - 69) / 12.0); }
 
     int pitchClass (int note, int root) noexcept { return ((note - root) % 12 + 12) % 12; }
+
+    /** The delay of a damping one-pole (coefficient G) round a comb loop of `loop`
+        samples that rings at w radians per sample with feedback g, as that ringing
+        sees it. The one-pole delays high notes less than low ones (0.5 / G - 0.5
+        samples only at DC), and a lossy loop rings on a pole inside the unit circle,
+        where the one-pole's phase is not the phase on the circle. So the delay and
+        the pole's radius r (r^read = g |H(z)| for the read delay, read = loop -
+        delay) are found together, starting on the circle; four rounds put the
+        ringing within a fraction of a cent of the note even where the damping takes
+        most of each pass. */
+    double dampingDelay (double G, double w, double loop, double g) noexcept
+    {
+        const double atDc = 0.5 / G - 0.5;
+        if (! (w > 0.0 && w < pi && g > 0.0))
+            return atDc;
+
+        const double a = 1.0 - 2.0 * G;
+        double r = 1.0, delay = atDc;
+        for (int round = 0; round < 4; ++round)
+        {
+            const std::complex<double> back = std::polar (1.0 / r, -w); // 1 / z at z = r e^jw
+            const auto h = G * (1.0 + back) / (1.0 - a * back);
+            delay = -std::arg (h) / w;
+
+            const double read = loop - delay;
+            const double passGain = g * std::abs (h);
+            if (! (read > 1.0 && passGain > 1.0e-6 && passGain < 1.0))
+                break;
+            r = std::pow (passGain, 1.0 / read);
+        }
+        return std::isfinite (delay) ? delay : atDc;
+    }
 } // namespace
 
 int ResonatorPedal::noteFor (float knob) noexcept { return 24 + listIndex (clamp01 (knob) * 60.0, 61); }
@@ -220,9 +253,19 @@ void ResonatorPedal::processCombs (float* left, float* right, int n, float perio
         }
 
         // Each pass round the comb loses 60 dB over the decay time.
-        const double g = std::pow (10.0, -3.0 * targetRatio[i] * periodTarget / (rate * decay));
+        const double loop = (double) targetRatio[i] * periodTarget;
+        const double g = std::pow (10.0, -3.0 * loop / (rate * decay));
         feedback[i] = (float) (flavour == hollow ? -g : g);
         weight[i] = (float) std::pow (1.0 - g * g, 0.25);
+
+        // The read is shortened by the damping's delay at the note the line rings:
+        // one loop is its period, or half of it for the Hollow's inverted feedback.
+        auto& tuning = lineTuning[i];
+        if (loop != tuning.loop || damping[i].G != tuning.G || g != tuning.feedback)
+        {
+            const double w = (flavour == hollow ? pi : 2.0 * pi) / loop;
+            tuning = { loop, damping[i].G, g, (float) -dampingDelay (damping[i].G, w, loop, g) };
+        }
     }
 
     const bool glide = flavour == chord && ! linesSnap;
@@ -235,9 +278,6 @@ void ResonatorPedal::processCombs (float* left, float* right, int n, float perio
     linesSnap = false;
     const float lineGlide = glide ? (float) smoothingFraction (0.02, rate) : 0.0f;
 
-    // The damping one-pole delays the loop by 0.5 / G - 0.5 samples at low
-    // frequencies; taking that off the read keeps the comb on pitch.
-    const float d0 = -(0.5f / damping[0].G - 0.5f);
     const float outputScale = 1.6f / std::sqrt ((float) (flavour == chord ? count : 1));
     float* io[2] = { left, right };
 
@@ -259,7 +299,7 @@ void ResonatorPedal::processCombs (float* left, float* right, int n, float perio
             {
                 Line& line = lines[ch][i];
                 int& w = writePos[ch][i];
-                const float tap = hermiteRead (line, w, (double) (ratio[i] * period + d0));
+                const float tap = hermiteRead (line, w, (double) (ratio[i] * period + lineTuning[i].offset));
                 const float v = damping[i].lowPass (tap, ch) * feedback[i];
                 const float y = input * inputGain[i] + v / std::sqrt (v * v / 64.0f + 1.0f);
                 line.data[w] = y;

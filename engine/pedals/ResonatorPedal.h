@@ -76,6 +76,18 @@ private:
     float inputGain[numLines] = { 1.0f, 0.0f, 0.0f, 0.0f };
     bool linesSnap = true;
 
+    /** Per line, what its read offset was worked out for (loop length in samples,
+        damping coefficient, feedback) and the offset: it is worked out again only
+        when one of them changes. */
+    struct LineTuning
+    {
+        double loop = -1.0;
+        float G = -1.0f;
+        double feedback = -1.0;
+        float offset = 0.0f;
+    };
+    LineTuning lineTuning[numLines];
+
     float period = 0.0f, periodCoefficient = 1.0f;
     bool periodSnap = true;
     float decay = 0.5f;

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cmath>
+#include <complex>
 #include <vector>
 
 using namespace farrow::dsp;
@@ -236,4 +237,97 @@ TEST (Resonator, EveryEntryStaysInsideItsLinesAtEveryRate)
     for (int id : { 39, 40, 41, 42 })
         for (float second : { 0.0f, 1.0f })
             checkLineMemory (id, ResonatorPedal::lineSeconds, extras, 0.0f, second, 120.0);
+}
+
+namespace
+{
+/** The frequency at which the pedal's answer h rings near f, for a comb whose
+    partials lie `spacing` apart: h is shifted down by f and smoothed by four moving
+    averages 1 / spacing long, which null every other partial and the mirror image
+    (four, because heavily damped partials are wide); the pole of what is left is
+    the ringing, read from the phase it turns per sample (its decay does not move
+    it, however strong the damping). */
+double ringingHz (const std::vector<float>& h, double rate, double f, double spacing)
+{
+    const auto length = (size_t) std::lround (rate / spacing);
+    const double w = 2.0 * pi * f / rate;
+
+    std::vector<std::complex<double>> y (h.size());
+    for (size_t n = 0; n < h.size(); ++n)
+        y[n] = (double) h[n] * std::polar (1.0, -w * (double) n);
+
+    const int passes = 4;
+    for (int pass = 0; pass < passes; ++pass)
+    {
+        std::complex<double> sum {};
+        std::vector<std::complex<double>> smoothed (y.size());
+        for (size_t n = 0; n < y.size(); ++n)
+        {
+            sum += y[n] - (n >= length ? y[n - length] : 0.0);
+            smoothed[n] = sum / (double) length;
+        }
+        y.swap (smoothed);
+    }
+
+    std::complex<double> turn {};
+    for (size_t n = passes * length; n + 1 < y.size(); ++n)
+        turn += y[n + 1] * std::conj (y[n]);
+    return f + std::arg (turn) * rate / (2.0 * pi);
+}
+
+double cents (double measured, double wanted) { return 1200.0 * std::log2 (measured / wanted); }
+} // namespace
+
+// Every note rings in tune whatever the Damp: the damping one-pole delays the loop
+// less at the note than at DC, and its delay is taken off at each line's own note.
+TEST (Resonator, CombsRingInTuneAtEveryDamp)
+{
+    struct Flavour
+    {
+        int flavour;
+        const char* name;
+    };
+    const Flavour flavours[] = { { ResonatorPedal::resonator, "Resonator" },
+                                 { ResonatorPedal::hollow, "Hollow" },
+                                 { ResonatorPedal::chord, "Chord Fifth" } };
+    struct Note
+    {
+        int note;
+        const char* name;
+    };
+    const Note notes[] = { { 45, "A2" }, { 69, "A4" }, { 84, "C6" } };
+    struct Damp
+    {
+        float extra;
+        const char* name;
+    };
+    const Damp damps[] = { { 0.0f, "1500 Hz" }, { defaults[1], "7000 Hz" }, { 1.0f, "16 kHz" } };
+
+    for (double rate : { 48000.0, 192000.0 })
+        for (const auto& flavour : flavours)
+            for (const auto& note : notes)
+                for (const auto& damp : damps)
+                {
+                    const bool chord = flavour.flavour == ResonatorPedal::chord;
+                    // Decay in the middle; the Chord's is an extra, its knob picks the Fifth (1).
+                    const Extras extras =
+                        chord ? Extras { 0.5f, damp.extra, 0.0f, 0.0f } : Extras { 0.5f, damp.extra, 0.5f, 0.5f };
+                    ResonatorPedal pedal (flavour.flavour);
+                    PedalRig rig (pedal, rate);
+                    const auto h = rig.runMono (impulse ((int) (0.5 * rate), 0, 0.05f), noteKnob (note.note),
+                                                chord ? 0.1f : 0.5f, extras.data());
+
+                    const double root = noteHz (note.note);
+                    std::vector<double> rings { root };
+                    if (chord)
+                        rings.push_back (noteHz (note.note + 7));
+
+                    for (double f : rings)
+                    {
+                        const double spacing = chord ? 0.5 * root : root;
+                        EXPECT_NEAR (cents (ringingHz (h, rate, f, spacing), f), 0.0, 2.0)
+                            << flavour.name << " on " << note.name << ", ringing at " << f << " Hz, Damp " << damp.name
+                            << ", " << rate << " Hz";
+                    }
+                }
 }
