@@ -20,26 +20,61 @@ juce::NormalisableRange<float> rangeFor (const ParamSpec& row)
         return { row.min, row.max, 0.0f, farrow::skewFor (row) };
     return { row.min, row.max, 1.0f, 1.0f };
 }
-
-/*  Timer bodies run on the message thread. A host may destroy the processor from
-        another thread (Linux hosts do: the plug-in's message thread is its own), and
-        stopTimer cannot stop a body that the message thread has already picked. Once
-        a message posted after stopTimer has been handled, no body is running or about
-        to run. Nothing to wait for on the message thread itself, or while this thread
-        holds the message manager's lock (the message thread is then parked between
-        messages, as the VST3 wrapper does when it releases the plug-in); a message
-        thread that does not answer within a second is taken to be blocked too. */
-void waitForMessageThread()
-{
-    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-    if (messageManager == nullptr || messageManager->currentThreadHasLockedMessageManager())
-        return;
-
-    auto handled = std::make_shared<juce::WaitableEvent>();
-    if (juce::MessageManager::callAsync ([handled] { handled->signal(); }))
-        handled->wait (1000);
-}
 } // namespace
+
+//==============================================================================
+/*  The processor's timer. JUCE calls a timer's body on the message thread after
+    picking the timer under its own lock and letting go of that lock, so a timer
+    stopped on another thread may still be called once. This one outlives the
+    processor until the message thread has let go of it, and it calls the processor
+    only under its own lock and only while attached: detaching waits for a body that
+    is running, and for nothing else. */
+class FarrowdeckAudioProcessor::Ticker final : public juce::Timer
+{
+public:
+    explicit Ticker (FarrowdeckAudioProcessor& processor) : owner (&processor) {}
+
+    /** From now on no body reaches the processor; returns once a running one has left. */
+    void detach()
+    {
+        const std::lock_guard<std::mutex> lock (bodyLock);
+        owner = nullptr;
+    }
+
+private:
+    void timerCallback() override
+    {
+        const std::lock_guard<std::mutex> lock (bodyLock);
+        if (owner != nullptr)
+            owner->timerCallback();
+    }
+
+    std::mutex bodyLock;
+    FarrowdeckAudioProcessor* owner;
+};
+
+void FarrowdeckAudioProcessor::releaseTicker()
+{
+    ticker->stopTimer();
+    ticker->detach();
+
+    // The message thread is not inside a timer dispatch when it runs this code, when
+    // a thread holds its lock (it is then parked between messages), or when there is
+    // none. Anywhere else it may be about to call the ticker, so the ticker is
+    // deleted there, whenever it next runs its loop; nothing here waits for it.
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    if (messageManager == nullptr || messageManager->isThisTheMessageThread()
+        || messageManager->currentThreadHasLockedMessageManager())
+    {
+        ticker.reset();
+        return;
+    }
+
+    auto* stopped = ticker.release();
+    // A loop that has quit runs no timer again, but its last message may still be
+    // running: then the stopped ticker is left to the process.
+    juce::MessageManager::callAsync ([stopped] { delete stopped; });
+}
 
 //==============================================================================
 juce::AudioProcessorValueTreeState::ParameterLayout FarrowdeckAudioProcessor::createParameterLayout()
@@ -120,14 +155,14 @@ FarrowdeckAudioProcessor::FarrowdeckAudioProcessor()
     chunkRight.assign (32, 0.0f);
 
     initModulation();
-    startTimer (50);
+    ticker = std::make_unique<Ticker> (*this);
+    ticker->startTimer (50);
 }
 
 FarrowdeckAudioProcessor::~FarrowdeckAudioProcessor()
 {
     shuttingDown.exchange (true);
-    stopTimer();
-    waitForMessageThread();
+    releaseTicker();
 
     const auto start = std::chrono::steady_clock::now();
     while (activeBlocks.load() > 0 && std::chrono::steady_clock::now() - start < std::chrono::milliseconds (500))

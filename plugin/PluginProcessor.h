@@ -36,8 +36,12 @@
     hosts show patch properties from those messages alone. So under LV2 the
     processor tells every value after instantiation and after each state restore
     (tellLv2HostEveryValue).
+
+    The 50 ms tick (timerCallback) comes from a timer the processor owns, not one
+    it is: a host may destroy the processor on a thread of its own, and JUCE may
+    already have picked a timer to call when it is stopped there (see Ticker).
 */
-class FarrowdeckAudioProcessor : public juce::AudioProcessor, private juce::Timer
+class FarrowdeckAudioProcessor : public juce::AudioProcessor
 {
 public:
     FarrowdeckAudioProcessor();
@@ -256,6 +260,12 @@ public:
     /** The Morph value the absolute mode last acted on. */
     std::atomic<float> lastMorph { 0.0f };
 
+protected:
+    /** The 50 ms tick on the message thread: the history's pending clear, the
+        absolute morph, the latency. Called by the ticker, never during or after
+        destruction. */
+    virtual void timerCallback();
+
 private:
     /** Clears the modulation state, creates the history and hands it its snapshot hooks. */
     void initModulation();
@@ -297,7 +307,11 @@ private:
         their morph state: the absolute morph does not walk meanwhile. */
     std::atomic<int> statesBeingRead { 0 };
 
-    void timerCallback() override;
+    class Ticker;
+    std::unique_ptr<Ticker> ticker;
+    /** Lets go of the stopped ticker where no timer can be half picked. */
+    void releaseTicker();
+
     void render (juce::AudioBuffer<float>& buffer, bool bypassed) noexcept;
 
     std::atomic<double> sampleRate { 0.0 };

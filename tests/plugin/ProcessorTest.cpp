@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <mutex>
+#include <set>
 #include <thread>
 
 using namespace farrow::test;
@@ -496,6 +499,83 @@ TEST_F (Processor, DestroyOffTheMessageThreadWaitsForTheTimerBody)
     EXPECT_TRUE (pumpMessagesUntil (5000, [&] { return destroyed.load(); }));
     host.join();
     EXPECT_TRUE (leftBeforeDestroyed);
+}
+
+// Hosts unload plug-ins on a worker while their message thread waits for that
+// worker: the destructor must not wait for the message thread then, and no timer
+// body may reach a processor that is being or has been destroyed, however the
+// destruction falls among the ticks.
+namespace
+{
+std::mutex liveLock;
+std::set<const void*> live;
+std::atomic<int> ticks { 0 }, lateTicks { 0 };
+
+struct TickCountingProcessor : FarrowdeckAudioProcessor
+{
+    TickCountingProcessor()
+    {
+        const std::lock_guard<std::mutex> lock (liveLock);
+        live.insert (this);
+    }
+    ~TickCountingProcessor() override
+    {
+        const std::lock_guard<std::mutex> lock (liveLock);
+        live.erase (this);
+    }
+    void timerCallback() override
+    {
+        {
+            const std::lock_guard<std::mutex> lock (liveLock);
+            if (live.count (this) == 0)
+                ++lateTicks;
+        }
+        ++ticks;
+        FarrowdeckAudioProcessor::timerCallback();
+    }
+};
+} // namespace
+
+TEST_F (Processor, DestroyOnAWorkerTheMessageThreadWaitsForIsPrompt)
+{
+    ticks = lateTicks = 0;
+    auto* p = new TickCountingProcessor();
+    ASSERT_TRUE (pumpMessagesUntil (2000, [] { return ticks.load() >= 2; }));
+
+    const auto start = std::chrono::steady_clock::now();
+    std::thread host ([p] { delete p; });
+    host.join(); // the message thread is blocked until the worker is done
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_LT (elapsed, std::chrono::milliseconds (500))
+        << "the destructor waited for a message thread that waits for it";
+
+    pumpMessages (150); // whatever was queued for the stopped timer
+    EXPECT_EQ (lateTicks.load(), 0);
+}
+
+TEST_F (Processor, NoTickReachesAProcessorDestroyedOnAWorker)
+{
+    ticks = lateTicks = 0;
+    for (int round = 0; round < 12; ++round)
+    {
+        auto* p = new TickCountingProcessor();
+        const int before = ticks.load();
+        ASSERT_TRUE (pumpMessagesUntil (2000, [before] { return ticks.load() > before; }));
+
+        // The destruction lands somewhere among the ticks, which keep coming.
+        std::atomic<bool> destroyed { false };
+        std::thread host (
+            [&]
+            {
+                std::this_thread::sleep_for (std::chrono::milliseconds (7 * round % 50));
+                delete p;
+                destroyed = true;
+            });
+        EXPECT_TRUE (pumpMessagesUntil (5000, [&] { return destroyed.load(); }));
+        host.join();
+    }
+    pumpMessages (120);
+    EXPECT_EQ (lateTicks.load(), 0);
 }
 
 //==============================================================================
