@@ -384,8 +384,7 @@ void FarrowdeckAudioProcessor::timerCallback()
     if (shuttingDown.load())
         return;
 
-    if (historyClearPending.exchange (false))
-        history->undoManager.clearUndoHistory();
+    history->clearIfPending();
 
     morphMoved();
 

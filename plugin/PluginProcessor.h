@@ -297,15 +297,24 @@ private:
     struct StateExtras;
     void copyExtras (StateExtras&) const;
     void applyExtras (const StateExtras&, bool forPreset);
-    /** Clears the undo history now on the message thread, else at the next timer tick. */
-    void clearUndoHistory();
-    std::atomic<bool> historyClearPending { false };
     /** Under LV2, marks every parameter as changed for the wrapper, which sends each
         one's value to the host in the next block; elsewhere nothing. */
     void tellLv2HostEveryValue();
-    /** Number of readState calls between their first parameter write and the end of
-        their morph state: the absolute morph does not walk meanwhile. */
+    /** The Parameters element of a state document, or null when the document is not ours. */
+    const juce::XmlElement* listedParameters (const juce::XmlElement& xml) const;
+
+    // A state being read and a walk of the absolute morph never overlap, so that the
+    // state comes back whole: readState holds walkLock while it writes (a host's
+    // thread waits there for a walk to stop), and morphMoved walks only when it gets
+    // the lock at once, and stops at the next target once a read has begun. The
+    // message thread never waits for it. Recursive, so that a state read on the
+    // message thread from inside a walk (a listener of a parameter it moves) stops
+    // the walk instead of locking itself out.
+    std::recursive_mutex walkLock;
+    /** readState calls between their announcement and the end of their morph state. */
     std::atomic<int> statesBeingRead { 0 };
+    /** readState calls begun, ever: a walk stops when it moves. */
+    std::atomic<unsigned> stateReads { 0 };
 
     class Ticker;
     std::unique_ptr<Ticker> ticker;

@@ -289,9 +289,15 @@ void FarrowdeckAudioProcessor::setMorph (float value)
 
 void FarrowdeckAudioProcessor::morphMoved()
 {
-    // A state being read sets lastMorph itself once its morph state is in.
+    // A state being read sets lastMorph itself once its morph state is in, and the
+    // two never overlap (see walkLock): no walk while one is being read or waits to
+    // be, and a walk under way stops at the next target once one has begun.
     if (statesBeingRead.load() > 0)
         return;
+    const std::unique_lock<std::recursive_mutex> walking (walkLock, std::try_to_lock);
+    if (! walking.owns_lock())
+        return;
+    const unsigned readsBefore = stateReads.load();
 
     const float m = clamp01 (rawValue (farrow::pMorph));
     const float prev = lastMorph.exchange (m);
@@ -314,6 +320,9 @@ void FarrowdeckAudioProcessor::morphMoved()
         const float e = end[(size_t) t].load();
         if (e < 0.0f)
             continue;
+
+        if (statesBeingRead.load() > 0 || stateReads.load() != readsBefore)
+            return;
 
         const int index = targetParam (t);
         const float s = getMorphStartNorm (index);

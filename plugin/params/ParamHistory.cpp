@@ -54,12 +54,19 @@ ParamHistory::~ParamHistory()
             p->removeListener (this);
 }
 
-bool ParamHistory::ignoresCalls() const
+bool ParamHistory::onMessageThread()
 {
-    if (restoring)
-        return true;
     auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-    return mm == nullptr || ! mm->isThisTheMessageThread();
+    return mm != nullptr && mm->isThisTheMessageThread();
+}
+
+bool ParamHistory::ignoresCalls() const { return restoring || ! onMessageThread(); }
+
+void ParamHistory::openEdit()
+{
+    clearIfPending();
+    replacementsAtBegin = replacements.load();
+    before = capture();
 }
 
 void ParamHistory::parameterGestureChanged (int, bool gestureIsStarting)
@@ -70,7 +77,7 @@ void ParamHistory::parameterGestureChanged (int, bool gestureIsStarting)
     if (gestureIsStarting)
     {
         if (gestureDepth++ == 0 && groupDepth == 0)
-            before = capture();
+            openEdit();
     }
     else if (gestureDepth > 0)
     {
@@ -84,7 +91,7 @@ void ParamHistory::beginGroup()
     if (ignoresCalls())
         return;
     if (groupDepth++ == 0 && gestureDepth == 0)
-        before = capture();
+        openEdit();
 }
 
 void ParamHistory::endGroup()
@@ -108,6 +115,12 @@ std::vector<float> ParamHistory::capture() const
 
 void ParamHistory::commit()
 {
+    // An edit that a replaced board came through is not a step: undoing it would
+    // bring back part of the board that was replaced.
+    clearIfPending();
+    if (replacing.load() > 0 || replacements.load() != replacementsAtBegin)
+        return;
+
     auto after = capture();
 
     // Plain float equality: a NaN anywhere counts as a change, so such an edit is kept.
@@ -140,9 +153,40 @@ void ParamHistory::restore (const std::vector<float>& snapshot)
         restoreHook (snapshot.data() + params.size(), snapshot.size() - params.size());
 }
 
-bool ParamHistory::undo() { return isIdle() && undoManager.undo(); }
+bool ParamHistory::undo()
+{
+    clearIfPending();
+    return isIdle() && replacing.load() == 0 && undoManager.undo();
+}
 
-bool ParamHistory::redo() { return isIdle() && undoManager.redo(); }
+bool ParamHistory::redo()
+{
+    clearIfPending();
+    return isIdle() && replacing.load() == 0 && undoManager.redo();
+}
+
+bool ParamHistory::canUndo() const { return replacing.load() == 0 && ! clearPending.load() && undoManager.canUndo(); }
+
+bool ParamHistory::canRedo() const { return replacing.load() == 0 && ! clearPending.load() && undoManager.canRedo(); }
+
+void ParamHistory::beginReplace() noexcept { replacing.fetch_add (1); }
+
+void ParamHistory::endReplace()
+{
+    // In this order: an edit opened from here on either began before the count
+    // moved (and records nothing) or finds the clear due when it closes, so its step
+    // comes after the clear; undo and redo stay refused until the clear is due.
+    replacements.fetch_add (1);
+    clearPending.store (true);
+    replacing.fetch_sub (1);
+    clearIfPending();
+}
+
+void ParamHistory::clearIfPending()
+{
+    if (onMessageThread() && clearPending.exchange (false))
+        undoManager.clearUndoHistory();
+}
 
 void writeInGesture (juce::RangedAudioParameter& parameter, float realValue)
 {

@@ -5,6 +5,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -23,6 +24,10 @@ namespace farrow
 
     Message thread only: gestures and groups that arrive on any other thread, or
     while a snapshot is being restored, change nothing, not even the counters.
+    The one exception is a host replacing the whole board (a restored project) on a
+    thread of its own: beginReplace and endReplace may come from any thread, and
+    from then on the history behaves as if it had been cleared at that moment,
+    though the undo manager itself is cleared on the message thread.
 */
 class ParamHistory : private juce::AudioProcessorParameter::Listener
 {
@@ -52,9 +57,26 @@ public:
 
     /** True while no gesture and no group is open: the only time undo and redo may run. */
     bool isIdle() const noexcept { return gestureDepth <= 0 && groupDepth <= 0; }
-    /** Undo and redo of the undo manager, refused while an edit is open. */
+    /** Undo and redo of the undo manager, refused while an edit is open and while a
+        replaced board's clear has not run. The editor uses these and canUndo and
+        canRedo rather than the undo manager's own. */
     bool undo();
     bool redo();
+    bool canUndo() const;
+    bool canRedo() const;
+
+    /** Any thread: the whole board is about to be replaced (a host restoring a
+        project). Until endReplace nothing is undone, redone or recorded. */
+    void beginReplace() noexcept;
+    /** Any thread: the board has been replaced, so every step goes. On the message
+        thread the undo manager is cleared at once; from another thread the clear
+        waits for the message thread's next use of the history or its next tick
+        (clearIfPending), and nothing is undone, redone or recorded before it. An
+        edit that spans the replacement records nothing: its first snapshot belongs
+        to the board that was replaced. */
+    void endReplace();
+    /** Message thread: runs a clear that a replacement on another thread left. */
+    void clearIfPending();
 
     int getGestureDepth() const noexcept { return gestureDepth; }
     int getGroupDepth() const noexcept { return groupDepth; }
@@ -70,11 +92,20 @@ private:
     void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
     bool ignoresCalls() const;
 
+    void openEdit();
+    static bool onMessageThread();
+
     Parameters params;
     std::vector<float> before;
     int gestureDepth = 0;
     int groupDepth = 0;
     bool restoring = false;
+
+    std::atomic<int> replacing { 0 };
+    std::atomic<unsigned> replacements { 0 };
+    std::atomic<bool> clearPending { false };
+    /** replacements when the open edit began. */
+    unsigned replacementsAtBegin = 0;
 
     JUCE_DECLARE_NON_COPYABLE (ParamHistory)
 };

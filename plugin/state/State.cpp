@@ -189,12 +189,16 @@ std::unique_ptr<juce::XmlElement> FarrowdeckAudioProcessor::writeState (bool for
     return root;
 }
 
-bool FarrowdeckAudioProcessor::readState (const juce::XmlElement& xml, bool forPreset)
+const juce::XmlElement* FarrowdeckAudioProcessor::listedParameters (const juce::XmlElement& xml) const
 {
     if (! xml.getTagName().equalsIgnoreCase (rootTag))
-        return false;
+        return nullptr;
+    return firstChild (xml, parameters.state.getType().toString());
+}
 
-    const auto* listed = firstChild (xml, parameters.state.getType().toString());
+bool FarrowdeckAudioProcessor::readState (const juce::XmlElement& xml, bool forPreset)
+{
+    const auto* listed = listedParameters (xml);
     if (listed == nullptr)
         return false;
 
@@ -270,11 +274,16 @@ bool FarrowdeckAudioProcessor::readState (const juce::XmlElement& xml, bool forP
         extras.presetName = xml.getStringAttribute ("preset");
     }
 
-    // The parameters go in before the morph state: in between, a timer tick would
-    // walk the new values towards the old board's morph ends.
+    // No walk of the absolute morph overlaps the writing: one under way stops at
+    // its next target and this waits for it; none starts until the morph state is
+    // in, or it would walk the new values towards the old board's ends.
     statesBeingRead.fetch_add (1);
-    parameters.replaceState (tree);
-    applyExtras (extras, forPreset);
+    stateReads.fetch_add (1);
+    {
+        const std::lock_guard<std::recursive_mutex> noWalk (walkLock);
+        parameters.replaceState (tree);
+        applyExtras (extras, forPreset);
+    }
     statesBeingRead.fetch_sub (1);
     return true;
 }
@@ -287,25 +296,16 @@ void FarrowdeckAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void FarrowdeckAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (auto xml = farrow::xml::parseBinary (data, sizeInBytes))
-        if (readState (*xml, false))
-            clearUndoHistory();
+    // A restored project starts with nothing to undo. A host may restore on a thread
+    // of its own: the history then refuses undo, redo and new steps until its clear
+    // has run on the message thread.
+    if (auto xml = farrow::xml::parseBinary (data, sizeInBytes); xml != nullptr && listedParameters (*xml) != nullptr)
+    {
+        history->beginReplace();
+        readState (*xml, false);
+        history->endReplace();
+    }
 
     // Parameters the state left as they were are not sent by themselves.
     tellLv2HostEveryValue();
-}
-
-void FarrowdeckAudioProcessor::clearUndoHistory()
-{
-    // The undo manager belongs to the message thread; a host restoring on a thread
-    // of its own leaves the clearing to the next timer tick there.
-    if (auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm != nullptr && mm->isThisTheMessageThread())
-    {
-        historyClearPending.store (false);
-        history->undoManager.clearUndoHistory();
-    }
-    else
-    {
-        historyClearPending.store (true);
-    }
 }
