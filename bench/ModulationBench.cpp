@@ -8,7 +8,7 @@ namespace
 // Modulation runs once per host block. These report its cost per sample of a
 // 32-sample block, the smallest the board runs, so the figures compare directly
 // with the board's own per-sample cost.
-constexpr int blockSize = 32;
+constexpr int blockSize = farrow::dsp::Board::maxChunk;
 
 void setEveryDepth (FarrowdeckAudioProcessor& p)
 {

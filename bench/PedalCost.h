@@ -6,6 +6,7 @@
 // that is 32 x rate / 48000 samples at the running rate. The rates are 48 kHz and
 // 192 kHz (the running rate of 4x oversampling at 48 kHz).
 
+#include "engine/Board.h"
 #include "engine/Catalogue.h"
 #include "tests/TestSignals.h"
 
@@ -33,7 +34,7 @@ struct PedalBench
     int position = 0;
 
     PedalBench (int id, double rate, double poolRate)
-        : extras (test::defaultExtras (id)), chunk (std::min (256, 32 * (int) (rate / 48000.0)))
+        : extras (test::defaultExtras (id)), chunk (std::min (256, dsp::Board::maxChunk * (int) (rate / 48000.0)))
     {
         const auto* info = dsp::findPedal (id);
         pedal = info->make();

@@ -114,7 +114,7 @@ public:
     /** Returns every state to silence, keeping sizes and coefficients. */
     void reset();
 
-    /** One chunk in place; only the first min(numSamples, 32) samples are processed. */
+    /** One chunk in place; only the first min(numSamples, maxChunk) samples are processed. */
     void process (float* left, float* right, int numSamples, const Settings& settings) noexcept;
 
     // Readings of the last chunk, read by the processor on the audio thread

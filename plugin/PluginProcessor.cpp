@@ -11,6 +11,7 @@ using farrow::numParams;
 using farrow::numSlots;
 using farrow::ParamSpec;
 using farrow::slotParam;
+using farrow::dsp::Board;
 
 namespace
 {
@@ -151,8 +152,8 @@ FarrowdeckAudioProcessor::FarrowdeckAudioProcessor()
     }
 
     rangesReady = true;
-    chunkLeft.assign (32, 0.0f);
-    chunkRight.assign (32, 0.0f);
+    chunkLeft.assign ((size_t) Board::maxChunk, 0.0f);
+    chunkRight.assign ((size_t) Board::maxChunk, 0.0f);
 
     initModulation();
     ticker = std::make_unique<Ticker> (*this);
@@ -198,7 +199,7 @@ juce::AudioProcessorEditor* FarrowdeckAudioProcessor::createEditor()
 //==============================================================================
 void FarrowdeckAudioProcessor::prepareToPlay (double newRate, int)
 {
-    const double rate = farrow::dsp::Board::usableRate (newRate);
+    const double rate = Board::usableRate (newRate);
     board.prepare (rate, (int) std::lround (rawValue (farrow::pOversampling)));
 
     for (int k = 0; k < 4; ++k)
@@ -268,7 +269,7 @@ float FarrowdeckAudioProcessor::rawValue (int index) const noexcept
     return std::isfinite (v) ? juce::jlimit (row.min, row.max, v) : row.defaultValue;
 }
 
-void FarrowdeckAudioProcessor::fillSettings (farrow::dsp::Board::Settings& s, bool bypassed) const noexcept
+void FarrowdeckAudioProcessor::fillSettings (Board::Settings& s, bool bypassed) const noexcept
 {
     s.oversampling = (int) std::lround (rawValue (farrow::pOversampling));
     s.bpm = bpm.load();
@@ -280,8 +281,8 @@ void FarrowdeckAudioProcessor::fillSettings (farrow::dsp::Board::Settings& s, bo
         return;
     }
 
-    float sources[9];
-    for (int k = 0; k < 9; ++k)
+    float sources[farrow::numSources];
+    for (int k = 0; k < farrow::numSources; ++k)
         sources[k] = rawValue (farrow::pMorph + k);
 
     auto value = [&] (int index) { return modulated (index, rawValue (index), sources); };
@@ -321,15 +322,15 @@ void FarrowdeckAudioProcessor::render (juce::AudioBuffer<float>& buffer, bool by
         return;
     }
 
-    farrow::dsp::Board::Settings settings;
+    Board::Settings settings;
     fillSettings (settings, bypassed);
 
     float inPeak = 0.0f, outPeak = 0.0f, limiterMax = 0.0f;
     float slotPeak[numSlots] = {}, slotReduction[numSlots] = {};
 
-    for (int start = 0; start < numSamples; start += 32)
+    for (int start = 0; start < numSamples; start += Board::maxChunk)
     {
-        const int count = juce::jmin (32, numSamples - start);
+        const int count = juce::jmin (Board::maxChunk, numSamples - start);
         std::copy_n (buffer.getReadPointer (0, start), count, chunkLeft.data());
         std::copy_n (buffer.getReadPointer (channels > 1 ? 1 : 0, start), count, chunkRight.data());
 
@@ -360,12 +361,12 @@ void FarrowdeckAudioProcessor::render (juce::AudioBuffer<float>& buffer, bool by
                 holder.store (value, std::memory_order_relaxed);
         };
 
-        raise (meters[0], inPeak);
-        raise (meters[1], outPeak);
+        raise (meters[farrow::meter::input], inPeak);
+        raise (meters[farrow::meter::output], outPeak);
         for (int s = 0; s < numSlots; ++s)
         {
-            raise (meters[(size_t) (2 + s)], slotPeak[s]);
-            raise (meters[(size_t) (8 + s)], slotReduction[s]);
+            raise (meters[farrow::meter::slotPeak (s)], slotPeak[s]);
+            raise (meters[farrow::meter::slotReduction (s)], slotReduction[s]);
         }
     }
 

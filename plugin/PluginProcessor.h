@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../engine/Board.h"
+#include "engine/Board.h"
 #include "plugin/modulation/Modulation.h"
 #include "plugin/params/ParamHistory.h"
 #include "plugin/params/ParamTable.h"
@@ -41,6 +41,19 @@
     it is: a host may destroy the processor on a thread of its own, and JUCE may
     already have picked a timer to call when it is stopped there (see Ticker).
 */
+namespace farrow::meter
+{
+/** Where each holder sits in FarrowdeckAudioProcessor::meters: the board's input and
+    output peaks (linear), the slots' output peaks (linear), the slots' gain
+    reductions (dB). */
+constexpr size_t input = 0;
+constexpr size_t output = 1;
+constexpr size_t slotPeak (int slot) noexcept { return 2 + (size_t) slot; }
+constexpr size_t slotReduction (int slot) noexcept { return 2 + (size_t) numSlots + (size_t) slot; }
+constexpr size_t count = 2 + 2 * (size_t) numSlots;
+static_assert (count == 14);
+} // namespace farrow::meter
+
 class FarrowdeckAudioProcessor : public juce::AudioProcessor
 {
 public:
@@ -149,10 +162,17 @@ public:
     /** One entry of a pedal's preset list. */
     struct PedalPresetRef
     {
+        enum class Kind
+        {
+            pedalDefault = 0, // the pedal's own defaults
+            factory = 1,      // a factory preset
+            userFile = 2      // a user's preset file
+        };
+
         juce::String name;
-        int kind = 0;    // 0 the pedal's default, 1 a factory preset, 2 a user file
-        juce::File file; // the user file (kind 2)
-        const farrow::factory::PedalPreset* preset = nullptr; // the factory preset (kind 1)
+        Kind kind = Kind::pedalDefault;
+        juce::File file;                                      // the user file (userFile)
+        const farrow::factory::PedalPreset* preset = nullptr; // the factory preset (factory)
     };
 
     /** The folder of a pedal's user presets; asking does not create it. */
@@ -231,8 +251,9 @@ public:
 
     farrow::dsp::Board board;
 
-    /** [0] input peak, [1] output peak, [2..7] slot peaks (linear), [8..13] slot reductions in dB. */
-    std::array<std::atomic<float>, 14> meters {};
+    /** The meter holders, laid out as farrow::meter says; raised by the audio thread
+        to each block's maximum, read and reset by the editor. */
+    std::array<std::atomic<float>, farrow::meter::count> meters {};
     std::atomic<double> bpm { 120.0 };
     /** The pedal preset in each slot; written under the state lock, read with
         getSlotPresetName wherever a host may restore a state meanwhile. */

@@ -103,7 +103,7 @@ inline double glideFraction (const std::vector<float>& stepped, const std::vecto
     1 - 1/e of the way after 5 ms, all the way after 50 ms. */
 inline void expectGlide (const ContractCase& c, double rate)
 {
-    const int chunk = 32;
+    const int chunk = dsp::Board::maxChunk;
     const int settle = (int) (0.3 * rate) / chunk * chunk; // the step falls on a call boundary
     const int total = settle + (int) (0.06 * rate);
     const auto signal = sine (c.signalHz, rate, total, c.signalAmplitude);

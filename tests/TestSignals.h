@@ -2,6 +2,7 @@
 
 // Signals and measurements shared by the DSP tests.
 
+#include "engine/Board.h"
 #include "engine/Catalogue.h"
 #include "engine/Pedal.h"
 
@@ -146,7 +147,7 @@ struct PedalRig
 
     /** Processes left and right in place in chunks of `chunk`; extras may be null. */
     void run (std::vector<float>& left, std::vector<float>& right, float drive, float character,
-              const float* extras = nullptr, int chunk = 32, double bpm = 120.0)
+              const float* extras = nullptr, int chunk = dsp::Board::maxChunk, double bpm = 120.0)
     {
         const int n = (int) std::min (left.size(), right.size());
         for (int start = 0; start < n; start += chunk)
@@ -161,7 +162,7 @@ struct PedalRig
 
     /** Mono convenience: the same signal on both sides; returns the left output. */
     std::vector<float> runMono (const std::vector<float>& in, float drive, float character,
-                                const float* extras = nullptr, int chunk = 32, double bpm = 120.0)
+                                const float* extras = nullptr, int chunk = dsp::Board::maxChunk, double bpm = 120.0)
     {
         auto l = in, r = in;
         run (l, r, drive, character, extras, chunk, bpm);

@@ -27,14 +27,14 @@ constexpr int modIndex (int index) noexcept
         const int offset = index % paramsPerSlot;
         return offset >= offDrive ? targetsPerSlot * (index / paramsPerSlot) + offset - offDrive : -1;
     }
-    return index >= pInput && index <= pGate ? index - pInput + 6 * targetsPerSlot : -1;
+    return index >= pInput && index <= pGate ? index - pInput + numSlots * targetsPerSlot : -1;
 }
 
 /** The parameter index of a target 0..64. */
 constexpr int targetParam (int target) noexcept
 {
-    return target < 6 * targetsPerSlot ? slotParam (target / targetsPerSlot, target % targetsPerSlot + offDrive)
-                                       : target + paramsPerSlot;
+    return target < numSlots * targetsPerSlot ? slotParam (target / targetsPerSlot, target % targetsPerSlot + offDrive)
+                                              : target + paramsPerSlot;
 }
 
 } // namespace farrow

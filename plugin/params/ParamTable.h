@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Board.h"
+
 namespace farrow
 {
 
@@ -29,7 +31,8 @@ struct ParamSpec
 };
 
 constexpr int numParams = 90;
-constexpr int numSlots = 6;
+/** The board's slots, as the engine has them. */
+constexpr int numSlots = dsp::Board::numSlots;
 constexpr int paramsPerSlot = 12;
 
 /** Offsets of a slot's parameters: index = 12 x slot + offset. */
@@ -64,6 +67,7 @@ enum BoardParam
     pMorph,
     pMacro1
 };
+static_assert (pInput == numSlots * paramsPerSlot, "the board's parameters follow the slots'");
 
 constexpr int slotParam (int slot, int offset) noexcept { return paramsPerSlot * slot + offset; }
 

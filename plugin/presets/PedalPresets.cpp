@@ -87,11 +87,11 @@ juce::Array<FarrowdeckAudioProcessor::PedalPresetRef> FarrowdeckAudioProcessor::
     if (farrow::dsp::findPedal (pedal) == nullptr)
         return list;
 
-    list.add ({ "Default", 0, {}, nullptr });
+    list.add ({ "Default", PedalPresetRef::Kind::pedalDefault, {}, nullptr });
 
     for (const auto& preset : farrow::factory::pedalPresets())
         if (preset.pedal == pedal)
-            list.add ({ preset.name, 1, {}, &preset });
+            list.add ({ preset.name, PedalPresetRef::Kind::factory, {}, &preset });
 
     auto files =
         getPedalPresetFolder (pedal).findChildFiles (juce::File::findFiles, false, juce::String ("*") + extension);
@@ -99,7 +99,7 @@ juce::Array<FarrowdeckAudioProcessor::PedalPresetRef> FarrowdeckAudioProcessor::
                [] (const juce::File& a, const juce::File& b)
                { return a.getFileName().compareNatural (b.getFileName(), false) < 0; });
     for (const auto& file : files)
-        list.add ({ file.getFileNameWithoutExtension(), 2, file, nullptr });
+        list.add ({ file.getFileNameWithoutExtension(), PedalPresetRef::Kind::userFile, file, nullptr });
 
     return list;
 }
@@ -134,7 +134,7 @@ bool FarrowdeckAudioProcessor::loadPedalPreset (int slot, const PedalPresetRef& 
     auto values = farrow::factory::SlotValues::freshFor (*pedal);
     const auto notOurs = " is not a preset of " + juce::String (pedal->name);
 
-    if (ref.kind == 2)
+    if (ref.kind == PedalPresetRef::Kind::userFile)
     {
         if (! readUserFile (ref.file, pedal->id, values))
         {
@@ -142,7 +142,7 @@ bool FarrowdeckAudioProcessor::loadPedalPreset (int slot, const PedalPresetRef& 
             return false;
         }
     }
-    else if (ref.kind == 1)
+    else if (ref.kind == PedalPresetRef::Kind::factory)
     {
         if (ref.preset == nullptr || ref.preset->pedal != pedal->id)
         {

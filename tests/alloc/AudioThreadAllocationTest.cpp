@@ -277,7 +277,7 @@ TEST_F (AudioThreadAllocation, NoneInTheAudioCallbacks)
             p->setDepth (1 + (slot + k) % 8, slotParam (slot, k), k % 2 == 0 ? 0.4f : -0.4f);
     for (int index = farrow::pInput; index <= farrow::pGate; ++index)
         p->setDepth (0, index, 0.3f);
-    for (int source = 0; source < 9; ++source)
+    for (int source = 0; source < farrow::numSources; ++source)
         setReal (*p, farrow::pMorph + source, 0.6f);
     audio.run ("full board, modulated", 6);
 

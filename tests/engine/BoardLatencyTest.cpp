@@ -143,7 +143,7 @@ TEST (BoardLatency, EverySlotOffIsTheInputDelayedBitExactAtTheSameLatency)
 
     const auto in = noise (20000, 0.9f);
     const int change = 4000;
-    const auto out = runMono (board, in, s, 32,
+    const auto out = runMono (board, in, s, Board::maxChunk,
                               [&] (int start, Board::Settings& settings)
                               {
                                   if (start == change)

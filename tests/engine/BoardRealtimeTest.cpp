@@ -27,7 +27,7 @@ TEST (BoardRealtime, ProcessNeverAllocates)
     const int count = (int) left.size();
 
     AllocationCounter counter;
-    for (int start = 0, chunk = 0; start + 32 <= count; start += 32, ++chunk)
+    for (int start = 0, chunk = 0; start + Board::maxChunk <= count; start += Board::maxChunk, ++chunk)
     {
         // Every catalogue entry in every slot, slots switched off and on,
         // oversampling switched through every factor, every board stage moved.
@@ -43,7 +43,7 @@ TEST (BoardRealtime, ProcessNeverAllocates)
         s.dcBlock = chunk % 3 == 0;
         s.input = chunk % 50 < 25 ? 12.0f : 0.0f;
         s.mix = chunk % 80 < 40 ? 1.0f : 0.4f;
-        board.process (left.data() + start, right.data() + start, 32, s);
+        board.process (left.data() + start, right.data() + start, Board::maxChunk, s);
     }
     EXPECT_EQ (counter.count(), 0);
     EXPECT_TRUE (allFinite (left) && allFinite (right));

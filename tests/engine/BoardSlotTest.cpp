@@ -25,7 +25,7 @@ struct SlotBoard : ::testing::Test
                             const std::function<void (int, Board::Settings&)>& change = {},
                             const std::function<void (int, int)>& look = {})
     {
-        return runMono (board, in, settings, 32, change, look);
+        return runMono (board, in, settings, Board::maxChunk, change, look);
     }
 
     /** Runs a constant 1 long enough for every fade to finish. */
@@ -322,8 +322,8 @@ TEST (BoardUnprepared, ProcessesSilence)
     Board board (testCatalogue());
     auto s = emptySettings();
     s.slots[0].pedal = flatId;
-    std::vector<float> left (32, 0.5f), right (32, 0.5f);
-    board.process (left.data(), right.data(), 32, s);
+    std::vector<float> left (Board::maxChunk, 0.5f), right (Board::maxChunk, 0.5f);
+    board.process (left.data(), right.data(), Board::maxChunk, s);
     EXPECT_EQ (peak (left), 0.0f);
     EXPECT_EQ (peak (right), 0.0f);
 }

@@ -35,7 +35,7 @@ TEST (BoardLimiter, FullScaleSineTwelveDecibelsHotNeverPassesTheCeiling)
         s.slots[0].pedal = pedal;
 
         float mostReduction = 0.0f;
-        const auto out = runMono (board, sine (997.0, 48000.0, 48000), s, 32, {},
+        const auto out = runMono (board, sine (997.0, 48000.0, 48000), s, Board::maxChunk, {},
                                   [&] (int, int) { mostReduction = std::max (mostReduction, board.limiterDb); });
 
         EXPECT_LE (peak (out), ceiling) << "pedal " << pedal;
@@ -52,8 +52,8 @@ TEST (BoardLimiter, ConstantOneComesOutAtTheCeilingFromItsFirstSample)
     s.limiter = true;
 
     std::vector<float> reductions;
-    const auto out =
-        runMono (board, constant (960, 1.0f), s, 32, {}, [&] (int, int) { reductions.push_back (board.limiterDb); });
+    const auto out = runMono (board, constant (960, 1.0f), s, Board::maxChunk, {},
+                              [&] (int, int) { reductions.push_back (board.limiterDb); });
 
     for (int i = 0; i < 60; ++i)
         ASSERT_EQ (out[(size_t) i], 0.0f);
@@ -268,7 +268,7 @@ TEST (BoardLowKeep, SmallMovesKeepTheDesign)
         auto s = emptySettings (2);
         s.slots[0].pedal = flatId;
         s.lowKeep = 100.0f;
-        outs[moved] = runMono (board, in, s, 32,
+        outs[moved] = runMono (board, in, s, Board::maxChunk,
                                [moved] (int start, Board::Settings& settings)
                                {
                                    if (moved == 1 && start >= 4800)
@@ -337,7 +337,7 @@ TEST (BoardOversamplingSwitch, FadesOutStaysSilentForTheNewLatencyAndFadesIn)
 
         const int landsOn = c.back >= 0 ? c.back : c.to;
         s.oversampling = c.to;
-        const auto out = runMono (board, constant (4800, 0.5f), s, 32,
+        const auto out = runMono (board, constant (4800, 0.5f), s, Board::maxChunk,
                                   [&] (int start, Board::Settings& settings)
                                   {
                                       if (c.back >= 0 && start == 64)
@@ -350,7 +350,7 @@ TEST (BoardOversamplingSwitch, FadesOutStaysSilentForTheNewLatencyAndFadesIn)
         EXPECT_NEAR (silent, 239, 1) << label;
         EXPECT_NEAR (out[119], 0.25f, 0.01f) << label;
         const int sounding = firstIndex (out, silent, [] (float y) { return y != 0.0f; });
-        const int chunkEnd = (silent / 32 + 1) * 32;
+        const int chunkEnd = (silent / Board::maxChunk + 1) * Board::maxChunk;
         EXPECT_EQ (sounding - chunkEnd, board.latencyFor (landsOn)) << label;
         // (The oversamplers pass DC about 0.002 dB low at 2x and 4x, 0.008 dB at 8x.)
         const int full = firstIndex (out, sounding, [] (float y) { return std::abs (y - 0.5f) < 1.0e-3f; });
@@ -381,31 +381,33 @@ TEST (BoardNonFinite, BadInputSilencesItsChunkAndTheSlotsFadeBackIn)
             left[4810] = value;
 
             std::vector<float> fades;
-            runBoard (board, left, right, s, 32, {}, [&] (int, int) { fades.push_back (board.slots[0].fade); });
+            runBoard (board, left, right, s, Board::maxChunk, {},
+                      [&] (int, int) { fades.push_back (board.slots[0].fade); });
 
             ASSERT_TRUE (allFinite (left) && allFinite (right)) << label;
 
             // A running board meets the bad sample in the chunk that brings it; a
             // resting one passes it on the latency later.
-            const int zeroed = pedal == 0 ? (4810 + 60) / 32 * 32 : 4800;
-            for (size_t i = (size_t) zeroed; i < (size_t) zeroed + 32; ++i)
+            const int zeroed = pedal == 0 ? (4810 + 60) / Board::maxChunk * Board::maxChunk : 4800;
+            for (size_t i = (size_t) zeroed; i < (size_t) (zeroed + Board::maxChunk); ++i)
                 ASSERT_TRUE (left[(size_t) i] == 0.0f && right[(size_t) i] == 0.0f) << label << " at " << i;
-            EXPECT_GT (peak (left, zeroed - 32, zeroed), 0.1f) << label;
+            EXPECT_GT (peak (left, zeroed - Board::maxChunk, zeroed), 0.1f) << label;
             EXPECT_GT (peak (left, 9000, 9600), 0.1f) << label;
 
             if (pedal != 0)
             {
-                const auto chunk = (size_t) zeroed / 32;
+                const auto chunk = (size_t) (zeroed / Board::maxChunk);
                 EXPECT_EQ (fades[chunk], 0.0f) << label;
-                EXPECT_NEAR (fades[chunk + 1], 32.0f / 720.0f, 1.0e-4f) << label;
+                EXPECT_NEAR (fades[chunk + 1], Board::maxChunk / 720.0f, 1.0e-4f) << label;
                 EXPECT_EQ (fades.back(), 1.0f) << label;
             }
             else
             {
                 // The board starts again from empty rings: silent for the latency,
                 // then the input again, sample for sample.
-                EXPECT_EQ (peak (left, zeroed + 32, zeroed + 92), 0.0f) << label;
-                for (int i = zeroed + 92; i < 9600; ++i)
+                const int resumed = zeroed + Board::maxChunk + 60;
+                EXPECT_EQ (peak (left, zeroed + Board::maxChunk, resumed), 0.0f) << label;
+                for (int i = resumed; i < 9600; ++i)
                     ASSERT_EQ (left[(size_t) i], in[(size_t) (i - 60)]) << label << " at " << i;
             }
         }

@@ -125,7 +125,7 @@ inline dsp::Board::Settings emptySettings (int oversampling = 2)
     the settings (it gets the index of the chunk's first sample); after each chunk,
     `look` may read the board. */
 inline void runBoard (dsp::Board& board, std::vector<float>& left, std::vector<float>& right,
-                      dsp::Board::Settings& settings, int chunk = 32,
+                      dsp::Board::Settings& settings, int chunk = dsp::Board::maxChunk,
                       const std::function<void (int, dsp::Board::Settings&)>& change = {},
                       const std::function<void (int, int)>& look = {})
 {
@@ -143,7 +143,8 @@ inline void runBoard (dsp::Board& board, std::vector<float>& left, std::vector<f
 
 /** Mono convenience: the same signal on both sides; returns the left output. */
 inline std::vector<float> runMono (dsp::Board& board, const std::vector<float>& in, dsp::Board::Settings& settings,
-                                   int chunk = 32, const std::function<void (int, dsp::Board::Settings&)>& change = {},
+                                   int chunk = dsp::Board::maxChunk,
+                                   const std::function<void (int, dsp::Board::Settings&)>& change = {},
                                    const std::function<void (int, int)>& look = {})
 {
     auto left = in, right = in;

@@ -34,7 +34,7 @@ struct DelayRig
 
     void run (std::vector<float>& l, std::vector<float>& r, float time, float feedback, double bpm = 120.0)
     {
-        rig.run (l, r, time, feedback, extras.data(), 32, bpm);
+        rig.run (l, r, time, feedback, extras.data(), Board::maxChunk, bpm);
     }
 };
 

@@ -4,6 +4,7 @@
 // of memory the kind does not own.
 
 #include "TestSignals.h"
+#include "engine/Board.h"
 #include "engine/Catalogue.h"
 
 #include <gtest/gtest.h>
@@ -95,7 +96,7 @@ inline void checkLineMemory (int pedalId, double longestLineSeconds, const float
                 pool.spoil();
                 pedal->reset();
 
-                const int chunk = 32 * factor;
+                const int chunk = dsp::Board::maxChunk * factor;
                 const int total = (int) (longestLineSeconds * rate) + 4 * chunk;
                 const auto input = noise (chunk * 64, 0.9f);
                 std::vector<float> left ((size_t) chunk), right ((size_t) chunk);

@@ -291,7 +291,7 @@ TEST (ModPedal, RotarySpeedChangesGlideOverSeconds)
     EXPECT_NEAR (m.pedal.currentRate(), 0.7, 1e-5) << "the first chunk starts at the knob";
     EXPECT_NEAR (m.pedal.currentDrumRate(), 0.85 * 0.7, 1e-5);
 
-    // Chunks of 32: 1.2 s and 2.5 s are whole numbers of them.
+    // Chunks of Board::maxChunk (32): 1.2 s and 2.5 s are whole numbers of them.
     std::vector<float> l2 (57600), r2 (57600);
     m.run (l2, r2, 1.0f, 1.0f);
     const double expected = 1.0 - std::exp (-1.0);

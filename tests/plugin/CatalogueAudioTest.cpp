@@ -55,10 +55,11 @@ TEST_P (CatalogueAudio, SilenceStaysExactAndLoudNoiseStaysFinite)
         run (loudL, loudR, outL, outR);
         ASSERT_TRUE (farrow::test::allFinite (outL) && farrow::test::allFinite (outR)) << info->name;
 
-        // A chunk that turned non-finite inside the board comes out as 32 zeros.
-        for (int start = 0; start + 32 <= (int) outL.size(); start += 32)
-            ASSERT_GT (farrow::test::peak (outL, start, start + 32) + farrow::test::peak (outR, start, start + 32),
-                       0.0f)
+        // A chunk that turned non-finite inside the board comes out as a chunk of zeros.
+        constexpr int chunk = farrow::dsp::Board::maxChunk;
+        for (int start = 0; start + chunk <= (int) outL.size(); start += chunk)
+            ASSERT_GT (
+                farrow::test::peak (outL, start, start + chunk) + farrow::test::peak (outR, start, start + chunk), 0.0f)
                 << info->name << " went silent at sample " << start << ", oversampling choice " << factor;
     }
 }
@@ -89,7 +90,7 @@ TEST_F (DynamicsMeters, TheReductionOfACompressorOrLimiterReachesItsSlotMeter)
 
     for (int s = 0; s < farrow::numSlots; ++s)
     {
-        const float meter = p.meters[(size_t) (8 + s)].load();
+        const float meter = p.meters[farrow::meter::slotReduction (s)].load();
         if (s == 2 || s == 4)
             EXPECT_GT (meter, 10.0f) << "slot " << s + 1;
         else

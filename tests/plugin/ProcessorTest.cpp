@@ -301,7 +301,7 @@ TEST_F (Processor, SilenceBeforePrepareAndTheTimerLeavesLatencyAlone)
     juce::MidiBuffer midi;
     p.processBlock (buffer, midi);
     EXPECT_EQ (buffer.getMagnitude (0, 100), 0.0f);
-    EXPECT_EQ (p.meters[0].load(), 0.0f);
+    EXPECT_EQ (p.meters[farrow::meter::input].load(), 0.0f);
 
     setReal (p, farrow::pOversampling, 3.0f);
     pumpMessages (200);
@@ -348,14 +348,14 @@ TEST_F (Processor, HoldersOnlyRise)
     auto p = makePrepared();
     const Channels signal { sine (440.0, 48000.0, 2048, 0.5f), sine (440.0, 48000.0, 2048, 0.5f) };
     runBlocks (*p, signal, 256);
-    EXPECT_NEAR (p->meters[0].load(), 0.5f, 0.01f) << "input peak";
-    EXPECT_NEAR (p->meters[1].load(), 0.5f, 0.01f) << "output peak";
+    EXPECT_NEAR (p->meters[farrow::meter::input].load(), 0.5f, 0.01f) << "input peak";
+    EXPECT_NEAR (p->meters[farrow::meter::output].load(), 0.5f, 0.01f) << "output peak";
 
-    p->meters[0].store (5.0f);
-    p->meters[1].store (5.0f);
+    p->meters[farrow::meter::input].store (5.0f);
+    p->meters[farrow::meter::output].store (5.0f);
     runBlocks (*p, signal, 256);
-    EXPECT_EQ (p->meters[0].load(), 5.0f);
-    EXPECT_EQ (p->meters[1].load(), 5.0f);
+    EXPECT_EQ (p->meters[farrow::meter::input].load(), 5.0f);
+    EXPECT_EQ (p->meters[farrow::meter::output].load(), 5.0f);
 }
 
 TEST_F (Processor, TempoFromThePlayHead)
@@ -579,8 +579,8 @@ TEST_F (Processor, NoTickReachesAProcessorDestroyedOnAWorker)
 }
 
 //==============================================================================
-// The board gets 32-sample chunks whatever the host's block size or layout. Blocks
-// that are multiples of 32 cut the same chunks and must match exactly; others cut
+// The board gets chunks of Board::maxChunk samples whatever the host's block size or
+// layout. Blocks that are multiples of it cut the same chunks and must match exactly; others cut
 // different chunk boundaries and must match closely once the fades are over.
 TEST_F (Processor, HostBlockSizeAndMonoDoNotChangeTheOutput)
 {
@@ -602,7 +602,7 @@ TEST_F (Processor, HostBlockSizeAndMonoDoNotChangeTheOutput)
 
     auto reference = makePrepared();
     busyBoard (*reference);
-    const auto expected = runBlocks (*reference, { left, right }, 32);
+    const auto expected = runBlocks (*reference, { left, right }, farrow::dsp::Board::maxChunk);
     ASSERT_TRUE (allFinite (expected[0]) && allFinite (expected[1]));
 
     for (int block : { 1, 33, 512, 4096 })
@@ -610,7 +610,7 @@ TEST_F (Processor, HostBlockSizeAndMonoDoNotChangeTheOutput)
         auto p = makePrepared (48000.0, 2, block);
         busyBoard (*p);
         const auto out = runBlocks (*p, { left, right }, block);
-        if (block % 32 == 0)
+        if (block % farrow::dsp::Board::maxChunk == 0)
         {
             EXPECT_EQ (out, expected) << "block " << block;
             continue;

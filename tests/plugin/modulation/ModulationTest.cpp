@@ -54,7 +54,7 @@ TEST_F (Modulation, AddsDepthsInNormalisedUnitsAndClamps)
         int index;
         float knob;                                // normalised
         std::vector<std::pair<int, float>> depths; // source, depth
-        float sources[9];
+        float sources[farrow::numSources];
         bool absolute;
         float expected; // normalised
     };
@@ -93,7 +93,7 @@ TEST_F (Modulation, SkewedTargetLandsOnTheRangesOwnValues)
 {
     // Slot 1 HP at normalised 0.5 is 632 Hz; a macro adding 0.25 reaches three quarters, about 4722 Hz.
     p.setDepth (1, hp1, 0.25f);
-    const float sources[9] = { 0, 1 };
+    const float sources[farrow::numSources] = { 0, 1 };
     EXPECT_NEAR (p.modulated (hp1, 632.0f, sources), 4722.0f, 5.0f);
     // A value outside the range is clamped before it is modulated.
     EXPECT_NEAR (p.modulated (hp1, 1.0e6f, sources), 20000.0f, 0.5f);
@@ -101,7 +101,7 @@ TEST_F (Modulation, SkewedTargetLandsOnTheRangesOwnValues)
 
 TEST_F (Modulation, ParametersWithoutTargetOrDepthPassThrough)
 {
-    const float sources[9] = { 1, 1, 1, 1, 1, 1, 1, 1, 1 };
+    const float sources[farrow::numSources] = { 1, 1, 1, 1, 1, 1, 1, 1, 1 };
     p.setDepth (1, drive1, 0.5f);
     EXPECT_EQ (p.modulated (slotParam (0, farrow::offType), 54.0f, sources), 54.0f);
     EXPECT_EQ (p.modulated (farrow::pLimiter, 1.0f, sources), 1.0f);
@@ -141,12 +141,12 @@ TEST_F (Modulation, SmallDepthsAreNoneAndClearHasDepth)
 
 TEST_F (Modulation, SetDepthIgnoresBadSourcesAndParametersWithoutTarget)
 {
-    p.setDepth (9, drive1, 0.5f);
+    p.setDepth (farrow::numSources, drive1, 0.5f);
     p.setDepth (-1, drive1, 0.5f);
     p.setDepth (1, slotParam (0, farrow::offType), 0.5f);
     p.setDepth (1, farrow::pMorph, 0.5f);
     p.setDepth (1, 90, 0.5f);
-    p.clearSource (9);
+    p.clearSource (farrow::numSources);
     for (int t = 0; t < farrow::numTargets; ++t)
         EXPECT_FALSE (p.hasDepth[(size_t) t].load());
     EXPECT_EQ (undoSteps(), 0);

@@ -202,7 +202,7 @@ TEST_F (FactoryLoading, SixStagesFillEverySlotAndAnOffStageIsSwitchedOff)
         p.loadChainPreset ({ "Six", "Mix", "Stereo", "Rodent > Warm(off) > Tape > Iron > Fold > Glitch", "" }, error))
         << error;
     const int ids[] = { 1, 17, 18, 19, 2, 22 };
-    for (int s = 0; s < 6; ++s)
+    for (int s = 0; s < farrow::numSlots; ++s)
         EXPECT_EQ (real (slotParam (s, farrow::offType)), (float) ids[s]);
     EXPECT_EQ (real (slotParam (1, farrow::offOn)), 0.0f);
     EXPECT_EQ (real (slotParam (2, farrow::offOn)), 1.0f);

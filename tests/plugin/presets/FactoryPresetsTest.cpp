@@ -241,7 +241,7 @@ TEST (ChainRecipe, StagesFillSlotsInOrderFromTheirPedalsDefaults)
     EXPECT_FLOAT_EQ (v.board.lowKeep, 110.0f);
     EXPECT_FLOAT_EQ (v.board.gate, -50.0f);
 
-    for (int s = 3; s < 6; ++s)
+    for (int s = 3; s < farrow::numSlots; ++s)
     {
         const auto& e = v.slots[(size_t) s];
         EXPECT_EQ (e.pedal, 0);

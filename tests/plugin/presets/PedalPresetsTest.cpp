@@ -28,7 +28,10 @@ protected:
         return file;
     }
 
-    static Ref fileRef (const juce::File& file) { return { file.getFileNameWithoutExtension(), 2, file, nullptr }; }
+    static Ref fileRef (const juce::File& file)
+    {
+        return { file.getFileNameWithoutExtension(), Ref::Kind::userFile, file, nullptr };
+    }
 
     static juce::StringArray namesOf (const juce::Array<Ref>& list)
     {
@@ -64,10 +67,10 @@ TEST_F (PedalPresets, EveryPedalListsDefaultThenItsFactoryPresetsInTableOrder)
         const auto list = FarrowdeckAudioProcessor::findPedalPresets (info->id);
         ASSERT_EQ (list.size(), 4) << info->name;
         EXPECT_EQ (list[0].name, "Default");
-        EXPECT_EQ (list[0].kind, 0);
+        EXPECT_EQ (list[0].kind, Ref::Kind::pedalDefault);
         for (int i = 1; i < 4; ++i, ++row)
         {
-            EXPECT_EQ (list[i].kind, 1);
+            EXPECT_EQ (list[i].kind, Ref::Kind::factory);
             EXPECT_EQ (list[i].preset, &factory[row]) << info->name;
             EXPECT_EQ (list[i].name, factory[row].name);
         }
@@ -89,7 +92,7 @@ TEST_F (PedalPresets, UserFilesFollowInNaturalOrderIgnoringCase)
     const auto list = FarrowdeckAudioProcessor::findPedalPresets (rodent);
     EXPECT_EQ (namesOf (list).joinIntoString ("|"),
                "Default|Acid Bite|Screamer|Dull Roar|.hidden|a|B|preset 2|Preset 10");
-    EXPECT_EQ (list[4].kind, 2);
+    EXPECT_EQ (list[4].kind, Ref::Kind::userFile);
     EXPECT_EQ (list[4].file, folder (rodent).getChildFile (".hidden.farrowpedal"));
 }
 
@@ -104,7 +107,7 @@ TEST_F (PedalPresets, EveryFactoryPresetLoadsFiniteInRangeAsOneStep)
 
         for (const auto& ref : FarrowdeckAudioProcessor::findPedalPresets (info->id))
         {
-            if (ref.kind != 1)
+            if (ref.kind != Ref::Kind::factory)
                 continue;
             auto want = farrow::factory::SlotValues::freshFor (*info);
             juce::String error;
@@ -132,7 +135,7 @@ TEST_F (PedalPresets, DefaultResetsTheSlotsValuesButNotItsSwitch)
     setNorm (slotParam (s, farrow::offOn), 0.0f);
 
     juce::String error;
-    ASSERT_TRUE (p.loadPedalPreset (s, { "Default", 0, {}, nullptr }, error)) << error;
+    ASSERT_TRUE (p.loadPedalPreset (s, { "Default", Ref::Kind::pedalDefault, {}, nullptr }, error)) << error;
     const auto* info = farrow::dsp::findPedal (hall);
     EXPECT_EQ (real (slotParam (s, farrow::offDrive)), 0.5f);
     EXPECT_EQ (real (slotParam (s, farrow::offChar)), 0.5f);
@@ -152,7 +155,7 @@ TEST_F (PedalPresets, AFactoryRecipesOffDoesNotSwitchTheSlotOff)
     p.choosePedal (0, rodent);
     const farrow::factory::PedalPreset quiet { rodent, "Quiet", "d=10 off" };
     juce::String error;
-    ASSERT_TRUE (p.loadPedalPreset (0, { "Quiet", 1, {}, &quiet }, error)) << error;
+    ASSERT_TRUE (p.loadPedalPreset (0, { "Quiet", Ref::Kind::factory, {}, &quiet }, error)) << error;
     EXPECT_EQ (real (slotParam (0, farrow::offOn)), 1.0f);
     EXPECT_NEAR (real (slotParam (0, farrow::offDrive)), 0.1f, 1.0e-6f);
 }
@@ -177,13 +180,13 @@ TEST_F (PedalPresets, RefusedLoadsSayWhyAndChangeNothing)
         const char* error;
     };
     const Case cases[] = {
-        { 0, { "Screamer", 1, {}, &screamer }, "Screamer is not a preset of Fold" },
-        { 0, { "Lost", 1, {}, nullptr }, "Lost is not a preset of Fold" },
-        { 0, { "Broken", 1, {}, &broken }, "Fold: \"q=3\" is not a setting of this pedal" },
+        { 0, { "Screamer", Ref::Kind::factory, {}, &screamer }, "Screamer is not a preset of Fold" },
+        { 0, { "Lost", Ref::Kind::factory, {}, nullptr }, "Lost is not a preset of Fold" },
+        { 0, { "Broken", Ref::Kind::factory, {}, &broken }, "Fold: \"q=3\" is not a setting of this pedal" },
         { 0, fileRef (rodentFile), "Bright.farrowpedal is not a preset of Fold" },
-        { 2, { "Default", 0, {}, nullptr }, "There is no pedal in that slot" },
-        { 6, { "Default", 0, {}, nullptr }, "There is no pedal in that slot" },
-        { -1, { "Default", 0, {}, nullptr }, "There is no pedal in that slot" },
+        { 2, { "Default", Ref::Kind::pedalDefault, {}, nullptr }, "There is no pedal in that slot" },
+        { farrow::numSlots, { "Default", Ref::Kind::pedalDefault, {}, nullptr }, "There is no pedal in that slot" },
+        { -1, { "Default", Ref::Kind::pedalDefault, {}, nullptr }, "There is no pedal in that slot" },
     };
     for (const auto& c : cases)
     {
