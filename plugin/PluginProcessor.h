@@ -131,6 +131,11 @@ public:
     /** The previous (-1) or next (+1) pedal of the catalogue, wrapping around. */
     void stepPedal (int slot, int step);
     void swapSlots (int slotA, int slotB);
+    /** Moves slot from's pedal-preset name to slot to, the names between shifting one
+        place towards from, as a slot drag moves the pedals. One undo step, or part of
+        the step of an enclosing group: undo carries the names back and redo forth
+        again, so they stay with their pedals. */
+    void rotateSlotPresets (int from, int to);
 
     /** The text of a real value: the slot pedal's own scale for Drive, Character and
         the extras, else the row's display format. Not for the audio thread. */
@@ -293,6 +298,8 @@ private:
     /** Every depth none, both morph ends unset, relative mode, the walk standing at Morph. */
     void clearModulation();
     void recomputeHasDepth() noexcept;
+    /** The rotation of rotateSlotPresets, under the state lock, without undo. */
+    void rotateSlotPresetNames (int from, int to);
     /** Clears a slot's depths, morph ends and preset name, as a new pedal does. */
     void clearSlotModulation (int slot);
     void captureModulation (std::vector<float>& snapshot) const;

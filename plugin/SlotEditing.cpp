@@ -84,10 +84,35 @@ void FarrowdeckAudioProcessor::swapSlots (int slotA, int slotB)
         writeParam (slotParam (slotB, k), valueA);
     }
 
+    // The names go with their pedals, on undo and redo too (a swap is its own inverse).
+    const auto swapNames = [this, slotA, slotB]
     {
         const std::lock_guard<std::mutex> lock (stateLock);
         std::swap (slotPresets[(size_t) slotA], slotPresets[(size_t) slotB]);
-    }
+    };
+    swapNames();
+    history->attachToStep (swapNames, swapNames);
 
     swapSlotDepths (slotA, slotB);
+}
+
+void FarrowdeckAudioProcessor::rotateSlotPresets (int from, int to)
+{
+    if (! isSlot (from) || ! isSlot (to) || from == to)
+        return;
+
+    const farrow::ParamHistory::ScopedGroup group (*history);
+    rotateSlotPresetNames (from, to);
+    history->attachToStep ([this, from, to] { rotateSlotPresetNames (to, from); },
+                           [this, from, to] { rotateSlotPresetNames (from, to); });
+}
+
+void FarrowdeckAudioProcessor::rotateSlotPresetNames (int from, int to)
+{
+    const std::lock_guard<std::mutex> lock (stateLock);
+    const int d = to > from ? 1 : -1;
+    auto moving = std::move (slotPresets[(size_t) from]);
+    for (int b = from; b != to; b += d)
+        slotPresets[(size_t) b] = std::move (slotPresets[(size_t) (b + d)]);
+    slotPresets[(size_t) to] = std::move (moving);
 }

@@ -1,6 +1,7 @@
 #include "plugin/params/ParamHistory.h"
 
 #include <cmath>
+#include <utility>
 
 namespace farrow
 {
@@ -38,6 +39,40 @@ namespace
         std::vector<float> before, after;
         bool firstPerform = true;
     };
+
+    /** A change outside the snapshot, carried by the step of the edit that made it. */
+    class AttachedAction : public juce::UndoableAction
+    {
+    public:
+        AttachedAction (std::function<void()> u, std::function<void()> r)
+            : undoChange (std::move (u)), redoChange (std::move (r))
+        {
+        }
+
+        bool perform() override
+        {
+            // Made by the edit already; only a redo repeats it.
+            if (firstPerform)
+                firstPerform = false;
+            else if (redoChange)
+                redoChange();
+            return true;
+        }
+
+        bool undo() override
+        {
+            if (undoChange)
+                undoChange();
+            return true;
+        }
+
+        // The step is counted once, by its snapshot.
+        int getSizeInUnits() override { return 0; }
+
+    private:
+        std::function<void()> undoChange, redoChange;
+        bool firstPerform = true;
+    };
 } // namespace
 
 ParamHistory::ParamHistory (const Parameters& parametersInTableOrder) : params (parametersInTableOrder)
@@ -67,6 +102,14 @@ void ParamHistory::openEdit()
     clearIfPending();
     replacementsAtBegin = replacements.load();
     before = capture();
+    attached.clear();
+}
+
+void ParamHistory::attachToStep (std::function<void()> undoChange, std::function<void()> redoChange)
+{
+    if (ignoresCalls() || isIdle())
+        return;
+    attached.push_back ({ std::move (undoChange), std::move (redoChange) });
 }
 
 void ParamHistory::parameterGestureChanged (int, bool gestureIsStarting)
@@ -117,6 +160,7 @@ void ParamHistory::commit()
 {
     // An edit that a replaced board came through is not a step: undoing it would
     // bring back part of the board that was replaced.
+    const auto changes = std::exchange (attached, {});
     clearIfPending();
     if (replacing.load() > 0 || replacements.load() != replacementsAtBegin)
         return;
@@ -124,11 +168,16 @@ void ParamHistory::commit()
     auto after = capture();
 
     // Plain float equality: a NaN anywhere counts as a change, so such an edit is kept.
-    if (after.size() == before.size() && std::equal (after.begin(), after.end(), before.begin()))
+    const bool same = after.size() == before.size() && std::equal (after.begin(), after.end(), before.begin());
+    if (same && changes.empty())
         return;
 
+    // One transaction: undo takes the attached changes back first, then the snapshot.
     undoManager.beginNewTransaction();
-    undoManager.perform (new SnapshotAction (*this, before, std::move (after)));
+    if (! same)
+        undoManager.perform (new SnapshotAction (*this, before, std::move (after)));
+    for (const auto& change : changes)
+        undoManager.perform (new AttachedAction (change.undo, change.redo));
 }
 
 void ParamHistory::restore (const std::vector<float>& snapshot)

@@ -55,6 +55,15 @@ public:
     /** Applies a snapshot; the gestures this makes are not recorded. */
     void restore (const std::vector<float>& snapshot);
 
+    /** For a change the snapshot does not hold (the slots' pedal-preset names, which
+        a slot move carries with the pedals): an edit that makes such a change inside
+        an open gesture or group hands over how to undo and redo it, and the step that
+        the outermost close records carries both, so undo and redo of that step take
+        the change back and forth with the parameters. When the close finds the
+        snapshot unchanged, the attached changes make a step of their own. Dropped
+        outside an open edit and wherever the history ignores calls. */
+    void attachToStep (std::function<void()> undoChange, std::function<void()> redoChange);
+
     /** True while no gesture and no group is open: the only time undo and redo may run. */
     bool isIdle() const noexcept { return gestureDepth <= 0 && groupDepth <= 0; }
     /** Undo and redo of the undo manager, refused while an edit is open and while a
@@ -95,8 +104,15 @@ private:
     void openEdit();
     static bool onMessageThread();
 
+    struct AttachedChange
+    {
+        std::function<void()> undo, redo;
+    };
+
     Parameters params;
     std::vector<float> before;
+    /** Changes outside the snapshot that the open edit attached, in order. */
+    std::vector<AttachedChange> attached;
     int gestureDepth = 0;
     int groupDepth = 0;
     bool restoring = false;

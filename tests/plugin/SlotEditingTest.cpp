@@ -181,6 +181,45 @@ TEST_F (SlotEditing, SwappingTwoSlotsExchangesEverythingAndUndoesInOneStep)
     EXPECT_EQ (p.history->capture(), before);
     EXPECT_EQ (slotReals (a), valuesA);
     EXPECT_EQ (slotReals (b), valuesB);
+    EXPECT_EQ (p.slotPresets[(size_t) a], "Small") << "the names go back with their pedals";
+    EXPECT_EQ (p.slotPresets[(size_t) b], "");
+
+    ASSERT_TRUE (p.history->redo());
+    EXPECT_EQ (p.slotPresets[(size_t) a], "");
+    EXPECT_EQ (p.slotPresets[(size_t) b], "Small");
+}
+
+TEST_F (SlotEditing, RotatingThePresetNamesMovesOneAndShiftsTheOthersAsOneStep)
+{
+    struct Case
+    {
+        int from, to;
+        const char* names; // the six names after the rotation, first letters
+    };
+    const Case cases[] = { { 0, 5, "bcdefa" }, { 3, 0, "dabcef" }, { 2, 3, "abdcef" }, { 4, 4, "abcdef" } };
+    for (const auto& c : cases)
+    {
+        const juce::String start = "abcdef";
+        for (int s = 0; s < 6; ++s)
+            p.slotPresets[(size_t) s] = start.substring (s, s + 1);
+        const int steps = undoSteps();
+
+        p.rotateSlotPresets (c.from, c.to);
+        juce::String now;
+        for (const auto& name : p.slotPresets)
+            now << name;
+        EXPECT_EQ (now, juce::String (c.names)) << c.from << " to " << c.to;
+        EXPECT_EQ (undoSteps(), steps + (c.from != c.to ? 1 : 0)) << c.from << " to " << c.to;
+
+        if (c.from != c.to)
+        {
+            ASSERT_TRUE (p.history->undo());
+            now.clear();
+            for (const auto& name : p.slotPresets)
+                now << name;
+            EXPECT_EQ (now, start) << "undo of " << c.from << " to " << c.to;
+        }
+    }
 }
 
 TEST_F (SlotEditing, SwappingASlotWithItselfOrOffTheBoardDoesNothing)

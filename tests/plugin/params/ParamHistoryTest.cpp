@@ -196,4 +196,66 @@ TEST_F (History, KeepsThirtyThousandStepsOfOneUnit)
     EXPECT_EQ (undoSteps(), 30000);
 }
 
+//==============================================================================
+// Changes outside the snapshot (the slots' preset names) ride on the step of their edit.
+
+/** A counter that an attached change moves up on redo and down on undo. */
+struct Attached
+{
+    int value = 0, undos = 0, redos = 0;
+
+    void attach (farrow::ParamHistory& h)
+    {
+        h.attachToStep ([this] { --value, ++undos; }, [this] { ++value, ++redos; });
+    }
+};
+
+TEST_F (History, AnAttachedChangeUndoesAndRedoesWithItsEdit)
+{
+    Attached names;
+    p.history->beginGroup();
+    drag (drive1, { 0.8f });
+    names.value = 1; // the edit's own change
+    names.attach (*p.history);
+    p.history->endGroup();
+    EXPECT_EQ (undoSteps(), 1);
+    EXPECT_EQ (names.redos, 0) << "recording the step does not repeat the change";
+
+    ASSERT_TRUE (p.history->undo());
+    EXPECT_FLOAT_EQ (norm (drive1), 0.5f);
+    EXPECT_EQ (names.value, 0);
+    ASSERT_TRUE (p.history->redo());
+    EXPECT_FLOAT_EQ (norm (drive1), 0.8f);
+    EXPECT_EQ (names.value, 1);
+    EXPECT_EQ (names.undos, 1);
+    EXPECT_EQ (names.redos, 1);
+}
+
+TEST_F (History, AnAttachedChangeAloneIsAStepOfItsOwn)
+{
+    Attached names;
+    p.history->beginGroup();
+    p.history->beginGroup();
+    names.value = 1;
+    names.attach (*p.history);
+    p.history->endGroup();
+    EXPECT_EQ (undoSteps(), 0) << "the outer group is still open";
+    p.history->endGroup();
+    ASSERT_EQ (undoSteps(), 1);
+
+    ASSERT_TRUE (p.history->undo());
+    EXPECT_EQ (names.value, 0);
+    EXPECT_FALSE (p.history->canUndo());
+}
+
+TEST_F (History, AnAttachedChangeOutsideAnEditIsDropped)
+{
+    Attached names;
+    names.attach (*p.history);
+    drag (drive1, { 0.8f });
+    ASSERT_TRUE (p.history->undo());
+    ASSERT_TRUE (p.history->redo());
+    EXPECT_EQ (names.undos + names.redos, 0) << "it joined no later step";
+}
+
 } // namespace
