@@ -1,0 +1,66 @@
+#include "ui/controls/ValueEntry.h"
+
+#include "ui/look/Theme.h"
+
+namespace farrow::ui
+{
+
+ValueEntry::~ValueEntry() = default;
+
+void ValueEntry::open (std::unique_ptr<ValueEntry>& holder, juce::Component& parent, juce::Rectangle<int> area,
+                       const juce::String& text, std::function<void (const juce::String&)> onCommit)
+{
+    holder.reset();
+    holder.reset (new ValueEntry());
+    auto& entry = *holder;
+
+    entry.setFont (juce::Font (11.0f, juce::Font::plain));
+    entry.setJustification (juce::Justification::centred);
+    entry.setIndents (1, 0);
+    entry.setBorder ({ 0, 0, 0, 0 });
+
+    entry.setColour (juce::TextEditor::backgroundColourId, theme::header);
+    entry.setColour (juce::TextEditor::textColourId, theme::textBright);
+    entry.setColour (juce::TextEditor::outlineColourId, theme::accent.withAlpha ((juce::uint8) 0x99));
+    entry.setColour (juce::TextEditor::focusedOutlineColourId, theme::accent);
+    entry.setColour (juce::TextEditor::highlightColourId, theme::accent.withAlpha ((juce::uint8) 0x59));
+
+    entry.setText (text, false);
+    entry.setPopupMenuEnabled (false);
+    entry.setSelectAllWhenFocused (true);
+    entry.setEscapeAndReturnKeysConsumed (true);
+
+    // The holder lives in the parent's owner, so it is reached only while the entry
+    // it holds is alive; a close for an entry that was replaced does nothing.
+    auto close = [parentAlive = juce::Component::SafePointer<juce::Component> (&parent),
+                  self = juce::Component::SafePointer<ValueEntry> (&entry), owner = &holder]
+    {
+        juce::MessageManager::callAsync (
+            [parentAlive, self, owner]
+            {
+                if (parentAlive != nullptr && self != nullptr && owner->get() == self.getComponent())
+                    owner->reset();
+            });
+    };
+
+    entry.onReturnKey = [close, commit = std::move (onCommit), self = juce::Component::SafePointer<ValueEntry> (&entry)]
+    {
+        if (self == nullptr)
+            return;
+        const auto typed = self->getText();
+        close();
+        // A copy: the commit must not run from inside a function that its own work may delete.
+        if (auto run = commit)
+            run (typed);
+    };
+    entry.onEscapeKey = close;
+    entry.onFocusLost = close;
+
+    parent.addAndMakeVisible (entry);
+    entry.setBounds (area);
+
+    if (parent.isShowing())
+        entry.grabKeyboardFocus();
+}
+
+} // namespace farrow::ui

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+/*  The in-place text entry of the editor: typed values under knobs and sliders,
+    pedal-preset names, macro names.
+
+    An entry is always owned by a std::unique_ptr<ValueEntry> holder of the control
+    (or panel) that opened it, and is a child of that control. Return commits the
+    text; Return, Escape and the loss of keyboard focus close it. A close is posted to
+    the message loop, so an entry is never deleted inside its own key or focus
+    callback, and it deletes only the entry it was posted for: the holder may meanwhile
+    hold a newer entry (opened by the very click that took the focus away), which it
+    leaves alone.
+
+    Message thread only.
+*/
+namespace farrow::ui
+{
+
+class ValueEntry : public juce::TextEditor
+{
+public:
+    ~ValueEntry() override;
+
+    /** Opens an entry over area of parent holding text, with all of it selected;
+        onCommit receives the typed text when Return is pressed. An entry already in
+        holder is deleted at once. The entry takes the keyboard focus when parent is
+        showing. */
+    static void open (std::unique_ptr<ValueEntry>& holder, juce::Component& parent, juce::Rectangle<int> area,
+                      const juce::String& text, std::function<void (const juce::String&)> onCommit);
+
+private:
+    ValueEntry() = default;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ValueEntry)
+};
+
+} // namespace farrow::ui
