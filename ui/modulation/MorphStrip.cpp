@@ -1,6 +1,7 @@
 #include "ui/modulation/MorphStrip.h"
 
 #include "plugin/PluginProcessor.h"
+#include "ui/controls/ControlBasics.h"
 #include "ui/look/Theme.h"
 
 namespace farrow::ui
@@ -10,9 +11,6 @@ namespace
 {
     /** The handle stands 6 px in from either end. */
     constexpr float handleInset = 6.0f;
-
-    /** A press that asks for a menu: the right button, or Ctrl held. */
-    bool isPopupClick (const juce::MouseEvent& e) { return e.mods.isRightButtonDown() || e.mods.isCtrlDown(); }
 
     juce::RangedAudioParameter& morphParam (FarrowdeckAudioProcessor& p) { return *p.params[(size_t) farrow::pMorph]; }
 } // namespace
