@@ -33,6 +33,12 @@ namespace farrow::dsp
     stages, BoardSlots.cpp the slot chain and the empty-board crossfade,
     BoardStages.cpp the board stages (gains, low keep, DC blocker, gate, mix,
     limiter).
+
+    Threads: built with the processor; prepare on the preparing thread while no
+    audio runs; process (which resets the board after a non-finite chunk) and the
+    readings it leaves on the audio thread; latencyFor from anywhere. The board
+    owns every pedal instance, each slot's delay pool, the oversamplers and all
+    scratch buffers.
 */
 class Board
 {

@@ -8,6 +8,16 @@
 #include <memory>
 #include <vector>
 
+/*  The pedal catalogue: the one list of every pedal the program knows, with its
+    id, name, kind, category and colour, the names, help texts and display scales
+    of its controls and the defaults of its extras.
+
+    Built once, on first use (in practice by the processor's constructor), and
+    read-only afterwards, so any thread may read the entries; pedalList allocates
+    the list it returns, so the audio thread reads the entries through the Board's
+    own pointers. The catalogue owns its entries for the life of the program; make
+    hands out new pedal instances that the caller owns.
+*/
 namespace farrow::dsp
 {
 

@@ -4,7 +4,7 @@
 // the control's label, a colon and a space, then what the control does and over
 // which range, without a final full stop (the panels append their own hints).
 // Entries of one family point at the same text wherever a control does the same
-// thing over the same range.
+// thing over the same range. Constant texts; owns nothing.
 namespace farrow::dsp::help
 {
 

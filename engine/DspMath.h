@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-// Numeric conventions every pedal kind and the Board follow.
+// Numeric conventions every pedal kind and the Board follow: inline functions of
+// plain values, for the audio thread as much as any other; nothing here allocates
+// or owns anything.
 namespace farrow::dsp
 {
 

@@ -2,6 +2,14 @@
 
 #include "DspMath.h"
 
+/*  The filter building blocks the pedal kinds and the Board share: the biquad
+    (peak and shelves), the stereo state-variable filter, the first-order allpass
+    coefficient and the one-pole.
+
+    Plain values: each filter owns only its coefficients and its two channels'
+    states. Designing and running them allocates nothing, so both happen on the
+    audio thread as well as while preparing.
+*/
 namespace farrow::dsp
 {
 

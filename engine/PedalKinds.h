@@ -6,7 +6,8 @@
 
 // Factories of the pedal kinds, one family per source file. The catalogue binds
 // each entry to one of these with its flavour (the entry's position among the
-// entries of the same kind).
+// entries of the same kind). Called when the Board is built, never on the audio
+// thread; each call returns a new instance that the caller owns.
 namespace farrow::dsp::kinds
 {
 

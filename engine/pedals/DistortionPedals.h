@@ -6,7 +6,9 @@
 
 // The four pedals of the Distortions category. Each has two smoothed knobs that glide
 // over 5 ms per sample (and start at the knob values after a reset), keeps its states
-// per channel and uses no extras, third knob, tempo or delay memory.
+// per channel and uses no extras, third knob, tempo or delay memory. Run by the Board
+// on the audio thread, in the order the pedal contract gives (engine/Pedal.h); each
+// instance owns all of its state as plain members.
 namespace farrow::dsp
 {
 

@@ -6,9 +6,12 @@
 
 #include <vector>
 
-// The three pedals of the Extreme category. Like the distortions they glide their
-// knobs over 5 ms, start at the knob values after a reset and keep per-channel states;
-// none uses the extras, the third knob, the tempo or the slot's delay memory.
+// The three pedals of the Extreme category. Like the distortions they glide their knobs
+// over 5 ms, start at the knob values after a reset and keep per-channel states; none
+// uses the extras, the third knob, the tempo or the slot's delay memory. Run by the
+// Board on the audio thread, in the order the pedal contract gives (engine/Pedal.h);
+// each instance owns its state as plain members, and Glitch its two rings, which only
+// prepare allocates.
 namespace farrow::dsp
 {
 

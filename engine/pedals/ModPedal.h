@@ -5,6 +5,11 @@
 
 #include <cstdint>
 
+// The modulated-delay kind (ModPedal). Run by the Board on the audio thread, in the
+// order the pedal contract gives (engine/Pedal.h); the delay lines live in the slot's
+// pool, handed over by setMemory, and every other state is a plain member of the
+// instance.
+
 namespace farrow::dsp
 {
 

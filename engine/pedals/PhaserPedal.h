@@ -2,6 +2,10 @@
 
 #include "../Pedal.h"
 
+// The phaser kind (PhaserPedal). Run by the Board on the audio thread, in the order the
+// pedal contract gives (engine/Pedal.h); each instance owns all of its state as plain
+// members.
+
 namespace farrow::dsp
 {
 

@@ -3,6 +3,11 @@
 #include "../Filters.h"
 #include "../Pedal.h"
 
+// The stereo-image kind (StereoPedal). Run by the Board on the audio thread, in the
+// order the pedal contract gives (engine/Pedal.h); the delay lines live in the slot's
+// pool, handed over by setMemory, and every other state is a plain member of the
+// instance.
+
 namespace farrow::dsp
 {
 

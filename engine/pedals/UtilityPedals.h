@@ -4,7 +4,9 @@
 #include "../Filters.h"
 #include "../Pedal.h"
 
-// The two utilities: tools to shape what reaches the next pedal.
+// The two utilities: tools to shape what reaches the next pedal. Run by the Board on
+// the audio thread, in the order the pedal contract gives (engine/Pedal.h); each
+// instance owns all of its state as plain members.
 namespace farrow::dsp
 {
 

@@ -3,6 +3,10 @@
 #include "../Filters.h"
 #include "../Pedal.h"
 
+// The wah kind (WahPedal). Run by the Board on the audio thread, in the order the pedal
+// contract gives (engine/Pedal.h); each instance owns all of its state as plain
+// members.
+
 namespace farrow::dsp
 {
 

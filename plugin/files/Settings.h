@@ -17,6 +17,10 @@ namespace farrow::settings
     Opening it creates nothing; only a save creates the file and its folder.
     Preferences.settings lives in Orvo Works/Farrowdeck under the user's
     Application Support folder, on Linux under ~/.config.
+
+    Read by the processor's constructor and by the editor on the message thread,
+    never on the audio thread. The only state here is the process-wide tooltips
+    switch, an atomic.
 */
 std::unique_ptr<juce::PropertiesFile> openPreferences();
 

@@ -2,6 +2,11 @@
 
 #include <juce_core/juce_core.h>
 
+/*  The user's preset folders, and reading what lies in them safely. The preset
+    operations call these on the message thread; they never run on the audio
+    thread, since they touch the disk. Nothing here keeps a file open or owns any
+    state.
+*/
 namespace farrow::files
 {
 

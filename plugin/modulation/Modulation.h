@@ -10,6 +10,9 @@ namespace farrow
     the ten continuous controls of each slot (Drive .. X4: target 10 x slot + k)
     and the board's Input, Output, Mix, LowKeep and Gate (targets 60..64). Depths
     are in the target's normalised units, -1..1.
+
+    Constants and index maps only, for any thread; the modulation state itself
+    belongs to the processor (its depths, flags and morph ends, Modulation.cpp).
 */
 constexpr int numSources = 9;
 constexpr int numMacros = 8;

@@ -28,6 +28,9 @@ namespace farrow
     thread of its own: beginReplace and endReplace may come from any thread, and
     from then on the history behaves as if it had been cleared at that moment,
     though the undo manager itself is cleared on the message thread.
+
+    It owns its undo manager and the steps recorded in it; the parameters it
+    listens to belong to the processor's tree, which outlives it.
 */
 class ParamHistory : private juce::AudioProcessorParameter::Listener
 {

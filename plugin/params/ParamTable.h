@@ -2,6 +2,13 @@
 
 #include "engine/Board.h"
 
+/*  The parameter table: the 90 parameters in index order (the six slots' twelve,
+    then the board's) with their IDs, names, ranges, defaults and display formats,
+    and the index helpers every layer above uses.
+
+    Constant data that any thread may read, the audio thread included; it owns
+    nothing. The parameter objects themselves belong to the processor's tree.
+*/
 namespace farrow
 {
 

@@ -16,6 +16,9 @@
     A typed text that reads as a number that is not finite ("nan", "inf", a
     number too large for a double) never becomes a value: the readers refuse it
     like text they cannot understand.
+
+    The message thread and the host's own threads (which ask parameters for their
+    texts) use these; they allocate, so never the audio thread. They own nothing.
 */
 namespace farrow
 {

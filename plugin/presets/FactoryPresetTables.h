@@ -1,6 +1,7 @@
 #pragma once
 
-// The factory tables as written, for FactoryPresets.cpp, which builds the lists from them.
+// The factory tables as written, for FactoryPresets.cpp, which builds the lists from
+// them once, on the message thread. Constant data; owns nothing.
 
 #include "plugin/presets/FactoryPresets.h"
 

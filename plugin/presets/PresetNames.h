@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+// How a typed preset name becomes a file name, the same for board and pedal presets.
+// A pure function of its text, used on the message thread; owns nothing.
 namespace farrow
 {
 

@@ -16,6 +16,9 @@ namespace farrow::xml
     no deeper than maxDepth, declare no DTD, and use only the plain forms our own
     writer produces (quoted attributes, short entity references, comments,
     processing instructions, CDATA). Anything else is refused as not XML.
+
+    Pure functions: the host's state calls use them on whatever thread they come
+    on, the preset loaders on the message thread; the caller owns the document.
 */
 
 /** Our documents nest three levels deep (root, block, entry); this leaves room to spare. */
