@@ -201,6 +201,9 @@ public:
         the last prepareToPlay (0 before it). Any thread. */
     int currentLatency() const noexcept;
 
+    /** The host rate of the last prepareToPlay; 0 before it. Any thread. */
+    double getPreparedRate() const noexcept { return sampleRate.load(); }
+
     /** Tells the host the latency of the current choice when it differs from what
         it was last told. Message thread: every tick of the 50 ms timer calls it, so
         a change of choice reaches the host at the next tick. */

@@ -1,0 +1,205 @@
+#include "tests/ui/Harness.h"
+
+#include "plugin/presets/FactoryPresets.h"
+#include "ui/board/MessageDialog.h"
+#include "ui/board/PluginEditor.h"
+
+namespace
+{
+using farrow::test::describeMenu;
+using farrow::test::findAll;
+using farrow::test::findMenuItem;
+using farrow::test::runMenuItem;
+
+/** A presets folder holding A.farrowpreset and Bass/Subs/x.farrowpreset, in an editor
+    (failures are shown in dialogs over it). */
+struct BoardPresetsTest : farrow::test::EditorFixture
+{
+    FarrowdeckAudioProcessorEditor editor { processor };
+    FarrowdeckContent& content = editor.content;
+    juce::File folder = FarrowdeckAudioProcessor::getPresetFolder();
+    juce::File a = folder.getChildFile ("A.farrowpreset");
+    juce::File x = folder.getChildFile ("Bass/Subs/x.farrowpreset");
+    int factoryCount = (int) farrow::factory::chainPresets().size();
+
+    BoardPresetsTest()
+    {
+        juce::String error;
+        EXPECT_TRUE (processor.savePreset (x, error)) << error;
+        EXPECT_TRUE (processor.savePreset (a, error)) << error; // A is current
+    }
+
+    /** The titles of the message dialogs open over the editor. */
+    juce::StringArray dialogTitles()
+    {
+        juce::StringArray titles;
+        for (auto* label : findAll<juce::Label> (editor))
+            if (label->findParentComponentOfClass<CustomMessageDialog>() != nullptr)
+                titles.add (label->getText());
+        return titles;
+    }
+
+    /** The menu without the two factory submenus' contents. */
+    static juce::String outline (const juce::PopupMenu& menu)
+    {
+        juce::StringArray kept;
+        for (const auto& line : juce::StringArray::fromLines (describeMenu (menu)))
+            if (! line.startsWith ("  ") || line.startsWith ("  x"))
+                kept.add (line);
+        return kept.joinIntoString ("\n");
+    }
+};
+
+TEST_F (BoardPresetsTest, TheMenuOffersSavingLoadingTheFactoryPresetsThenTheFilesByFolder)
+{
+    EXPECT_EQ (outline (content.makePresetMenu()), "# Presets (the whole board)\n"
+                                                   "Save preset...\n"
+                                                   "Save over \"A\"\n"
+                                                   "Load preset file...\n"
+                                                   "--\n"
+                                                   "Factory, by use >\n"
+                                                   "Factory, by effect >\n"
+                                                   "--\n"
+                                                   "A [x]\n"
+                                                   "Bass/Subs >\n"
+                                                   "  x");
+}
+
+TEST_F (BoardPresetsTest, SaveOverOnlyWhileTheCurrentFileExists)
+{
+    ASSERT_NE (findMenuItem (content.makePresetMenu(), { "Save over \"A\"" }), nullptr);
+    a.deleteFile();
+    EXPECT_EQ (describeMenu (content.makePresetMenu()).indexOf ("Save over"), -1);
+
+    juce::String error;
+    ASSERT_TRUE (processor.loadFactoryPreset (0, error)) << error;
+    EXPECT_EQ (describeMenu (content.makePresetMenu()).indexOf ("Save over"), -1);
+}
+
+TEST_F (BoardPresetsTest, TheCurrentFactoryPresetIsTickedWithItsCategoryAndBothSubmenus)
+{
+    const int index = 5;
+    const auto& preset = farrow::factory::chainPresets()[(size_t) index];
+    ASSERT_TRUE (runMenuItem (content.makePresetMenu(), { "Factory, by use", preset.use, preset.name }));
+    ASSERT_EQ (processor.getCurrentFactoryPreset(), index);
+    EXPECT_EQ (content.presetLabel.getText(), processor.getPresetName());
+
+    const auto menu = content.makePresetMenu();
+    EXPECT_TRUE (findMenuItem (menu, { "Factory, by use" })->isTicked);
+    EXPECT_TRUE (findMenuItem (menu, { "Factory, by effect" })->isTicked);
+    EXPECT_TRUE (findMenuItem (menu, { "Factory, by use", preset.use })->isTicked);
+    EXPECT_TRUE (findMenuItem (menu, { "Factory, by effect", preset.effect })->isTicked);
+    EXPECT_TRUE (findMenuItem (menu, { "Factory, by use", preset.use, preset.name })->isTicked);
+    EXPECT_TRUE (findMenuItem (menu, { "Factory, by effect", preset.effect, preset.name })->isTicked);
+    EXPECT_FALSE (findMenuItem (menu, { "A" })->isTicked);
+
+    // Another category is not ticked, nor another preset in it.
+    const auto& other = farrow::factory::chainPresets()[0];
+    if (juce::String (other.use) != preset.use)
+        EXPECT_FALSE (findMenuItem (menu, { "Factory, by use", other.use })->isTicked);
+}
+
+TEST_F (BoardPresetsTest, TheFactoryCategoriesComeInTheOrderOfTheirFirstPreset)
+{
+    juce::StringArray uses;
+    for (const auto& preset : farrow::factory::chainPresets())
+        uses.addIfNotAlreadyThere (preset.use);
+
+    juce::StringArray shown;
+    const auto menu = content.makePresetMenu();
+    const auto* byUse = findMenuItem (menu, { "Factory, by use" });
+    for (juce::PopupMenu::MenuItemIterator it (*byUse->subMenu); it.next();)
+        shown.add (it.getItem().text);
+    EXPECT_EQ (shown, uses);
+}
+
+TEST_F (BoardPresetsTest, ChoosingAFileLoadsIt)
+{
+    ASSERT_TRUE (runMenuItem (content.makePresetMenu(), { "Bass/Subs", "x" }));
+    EXPECT_EQ (processor.getPresetFile(), x);
+    EXPECT_TRUE (findMenuItem (content.makePresetMenu(), { "Bass/Subs", "x" })->isTicked);
+    EXPECT_EQ (content.presetLabel.getText(), "x");
+}
+
+TEST_F (BoardPresetsTest, AFailedLoadShowsPresetNotLoadedInTheWindow)
+{
+    ASSERT_TRUE (a.replaceWithText ("not a preset"));
+    ASSERT_TRUE (runMenuItem (content.makePresetMenu(), { "A" }));
+    EXPECT_EQ (dialogTitles(), juce::StringArray ("Preset not loaded"));
+}
+
+TEST_F (BoardPresetsTest, AFailedSaveOverShowsPresetNotSaved)
+{
+    const auto menu = content.makePresetMenu();
+    a.deleteFile();
+    // A folder with something in it where the file was: it cannot be written over.
+    ASSERT_TRUE (a.getChildFile ("inside").create());
+    ASSERT_TRUE (runMenuItem (menu, { "Save over \"A\"" }));
+    EXPECT_EQ (dialogTitles(), juce::StringArray ("Preset not saved"));
+    a.deleteRecursively();
+}
+
+TEST_F (BoardPresetsTest, SteppingRunsThroughTheFactoryPresetsThenTheFilesAndWraps)
+{
+    // Forward from the last user file: the first factory preset.
+    juce::String error;
+    ASSERT_TRUE (processor.loadPreset (x, error)) << error;
+    content.stepPreset (1);
+    EXPECT_EQ (processor.getCurrentFactoryPreset(), 0);
+
+    content.stepPreset (-1); // back over the wrap: the last file
+    EXPECT_EQ (processor.getPresetFile(), x);
+    content.stepPreset (-1);
+    EXPECT_EQ (processor.getPresetFile(), a);
+    content.stepPreset (-1);
+    EXPECT_EQ (processor.getCurrentFactoryPreset(), factoryCount - 1);
+    content.stepPreset (1);
+    EXPECT_EQ (processor.getPresetFile(), a);
+
+    ASSERT_TRUE (processor.loadFactoryPreset (3, error)) << error;
+    content.stepPreset (1);
+    EXPECT_EQ (processor.getCurrentFactoryPreset(), 4);
+    EXPECT_EQ (content.presetLabel.getText(), processor.getPresetName());
+    EXPECT_TRUE (dialogTitles().isEmpty());
+}
+
+TEST_F (BoardPresetsTest, SteppingWithNothingCurrentStartsAtAnEnd)
+{
+    processor.setCurrentPreset ({}, {});
+    content.stepPreset (-1);
+    EXPECT_EQ (processor.getPresetFile(), x);
+
+    processor.setCurrentPreset ({}, {});
+    content.stepPreset (1);
+    EXPECT_EQ (processor.getCurrentFactoryPreset(), 0);
+}
+
+TEST_F (BoardPresetsTest, SteppingOntoABrokenFileShowsPresetNotLoaded)
+{
+    ASSERT_TRUE (x.replaceWithText ("<Farrowdeck"));
+    content.stepPreset (1); // from A to x
+    EXPECT_EQ (dialogTitles(), juce::StringArray ("Preset not loaded"));
+}
+
+TEST_F (BoardPresetsTest, WithoutFilesTheMenuEndsWithTheFactoryPresetsAndSteppingCyclesThem)
+{
+    folder.deleteRecursively();
+    const auto lines = juce::StringArray::fromLines (outline (content.makePresetMenu()));
+    EXPECT_EQ (lines[lines.size() - 1], "Factory, by effect >");
+
+    juce::String error;
+    ASSERT_TRUE (processor.loadFactoryPreset (factoryCount - 1, error)) << error;
+    content.stepPreset (1);
+    EXPECT_EQ (processor.getCurrentFactoryPreset(), 0);
+    content.stepPreset (-1);
+    EXPECT_EQ (processor.getCurrentFactoryPreset(), factoryCount - 1);
+}
+
+TEST_F (BoardPresetsTest, TheClickThatClosedTheMenuDoesNotOpenItAgain)
+{
+    content.presetMenuClosedAt = juce::Time::getMillisecondCounter();
+    content.presetMenuClick();
+    EXPECT_FALSE (content.presetMenuOpen);
+}
+
+} // namespace

@@ -1,0 +1,204 @@
+#include "tests/ui/Harness.h"
+
+#include "ui/board/BoardView.h"
+#include "ui/look/Theme.h"
+
+#include <cmath>
+
+namespace
+{
+namespace theme = farrow::ui::theme;
+using farrow::test::expectSamples;
+using farrow::test::snapshot;
+
+struct BoardViewTest : farrow::test::EditorFixture
+{
+    FarrowdeckContent content { processor };
+};
+
+//==============================================================================
+TEST_F (BoardViewTest, TheLayoutTable)
+{
+    struct Case
+    {
+        juce::Component& c;
+        juce::Rectangle<int> bounds;
+        const char* what;
+    };
+    const Case cases[] = {
+        { content.prevPresetButton, { 610, 11, 24, 28 }, "<" },
+        { content.presetLabel, { 634, 11, 170, 28 }, "preset name" },
+        { content.nextPresetButton, { 804, 11, 24, 28 }, ">" },
+        { content.presetsButton, { 832, 11, 72, 28 }, "Presets" },
+        { content.undoButton, { 916, 11, 52, 28 }, "Undo" },
+        { content.redoButton, { 972, 11, 52, 28 }, "Redo" },
+        { content.oversamplingLabel, { 1036, 11, 84, 28 }, "Oversampling caption" },
+        { content.optionsButton, { 1192, 11, 70, 28 }, "Options" },
+        { content.morphAssign, { 394, 445, 66, 22 }, "Assign" },
+        { content.absoluteButton, { 394, 473, 66, 22 }, "Absolute" },
+        { content.colourPanel, { 339, 70, 600, 380 }, "colour panel" },
+    };
+    EXPECT_EQ (content.getBounds(), juce::Rectangle<int> (0, 0, 1278, 620));
+    for (const auto& c : cases)
+        EXPECT_EQ (c.c.getBounds(), c.bounds) << c.what;
+}
+
+TEST_F (BoardViewTest, TextsOfTheHeader)
+{
+    EXPECT_EQ (content.optionsButton.getButtonText(), "Options");
+    EXPECT_EQ (content.undoButton.getButtonText(), "Undo");
+    EXPECT_EQ (content.redoButton.getButtonText(), "Redo");
+    EXPECT_EQ (content.presetsButton.getButtonText(), "Presets");
+    EXPECT_EQ (content.presetsButton.getTooltip(),
+               "Save and load presets: the whole board (pedals, their order, every knob and footswitch)");
+    EXPECT_EQ (content.prevPresetButton.getTooltip(), "Previous preset in the presets folder");
+    EXPECT_EQ (content.nextPresetButton.getTooltip(), "Next preset in the presets folder");
+    EXPECT_EQ (content.presetLabel.getTooltip(), "The current preset. Click for the presets menu");
+    EXPECT_EQ (content.presetLabel.getText(), "No preset");
+    EXPECT_EQ (content.oversamplingLabel.getText(), "Oversampling");
+    EXPECT_TRUE (content.optionsButton.getTooltip().containsIgnoreCase ("size"));
+}
+
+TEST_F (BoardViewTest, TheHiddenCardsLieAboveEverythingTheColourPanelOnTop)
+{
+    EXPECT_FALSE (content.colourPanel.isVisible());
+    EXPECT_EQ (content.getChildren().getLast(), &content.colourPanel);
+}
+
+//==============================================================================
+TEST_F (BoardViewTest, AMeterSourceReadsAHolderInDecibelsWithSilenceAtMinus120)
+{
+    struct Case
+    {
+        float peak, db;
+    };
+    const Case cases[] = {
+        { 0.0f, -120.0f }, { 1.0e-6f, -120.0f },  { 1.0f, 0.0f },
+        { 0.5f, -6.0206f }, { 2.0f, 6.0206f },    { std::nanf (""), -120.0f },
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR (FarrowdeckContent::peakDb (c.peak), c.db, 0.0001f) << c.peak;
+}
+
+TEST_F (BoardViewTest, EveryHolderIsZeroAfterATick)
+{
+    for (size_t i = 0; i < processor.meters.size(); ++i)
+        processor.meters[i].store (0.1f * (float) (i + 1));
+    content.timerCallback();
+    for (size_t i = 0; i < processor.meters.size(); ++i)
+        EXPECT_EQ (processor.meters[i].load(), 0.0f) << i;
+}
+
+//==============================================================================
+TEST_F (BoardViewTest, TheMorphStatusLine)
+{
+    struct Case
+    {
+        bool absolute, endA, endB;
+        int ranged;      // morph targets with a depth (relative mode)
+        bool relativeA;  // a relative A waits for its B
+        const char* text;
+    };
+    const Case cases[] = {
+        { true, false, false, 0, false, "Absolute: Alt-click A to store it" },
+        { true, true, false, 0, false, "Absolute: A is set: change the board, then store B" },
+        { true, false, true, 0, false, "Absolute: Alt-click A to store it" },
+        { true, true, true, 0, false, "Absolute: everything goes to A or B" },
+        { false, false, false, 0, false, "Alt-click A to store it (right-click: menu)" },
+        { false, true, false, 0, true, "A is set: change the board, then store B" },
+        { false, true, true, 1, false, "1 control" },
+        { false, true, true, 2, true, "2 controls" },
+    };
+    for (const auto& c : cases)
+    {
+        processor.morphAbsolute.store (c.absolute);
+        processor.morphEndSet[0].store (c.endA);
+        processor.morphEndSet[1].store (c.endB);
+        processor.relativeAValid.store (c.relativeA);
+        for (int t = 0; t < farrow::numTargets; ++t)
+            processor.depths[0][(size_t) t].store (t < c.ranged ? 0.25f : 0.0f);
+        EXPECT_EQ (content.morphStatusText(), c.text);
+    }
+}
+
+TEST_F (BoardViewTest, TheMorphButtonsFollowTheMode)
+{
+    content.updateButtons();
+    EXPECT_FALSE (content.absoluteButton.getToggleState());
+    EXPECT_TRUE (content.morphAssign.isEnabled());
+
+    processor.morphAbsolute.store (true);
+    content.updateButtons();
+    EXPECT_TRUE (content.absoluteButton.getToggleState());
+    EXPECT_EQ (content.absoluteButton.findColour (juce::TextButton::buttonOnColourId), theme::sourceColour (0));
+    EXPECT_FALSE (content.morphAssign.isEnabled());
+    processor.morphAbsolute.store (false);
+}
+
+TEST_F (BoardViewTest, TheLatencyTextFollowsTheLatencyAndTheRate)
+{
+    EXPECT_EQ (content.latencyText(), "Latency 0.0 ms");
+    processor.setLatencySamples (96); // unprepared: read at 48000
+    EXPECT_EQ (content.latencyText(), "Latency 2.0 ms");
+
+    processor.prepareToPlay (44100.0, 512);
+    processor.setLatencySamples (2);
+    EXPECT_EQ (content.latencyText(), "Latency 0.0 ms");
+    processor.setLatencySamples (441);
+    content.timerCallback();
+    EXPECT_EQ (content.latencyText(), "Latency 10.0 ms");
+    EXPECT_EQ (content.lastLatency, 441);
+
+    // The same samples at another rate are another time: the text is drawn again.
+    processor.prepareToPlay (88200.0, 512);
+    processor.setLatencySamples (441);
+    content.timerCallback();
+    EXPECT_EQ (content.latencyText(), "Latency 5.0 ms");
+    EXPECT_EQ (content.lastLatencyRate, 88200.0);
+}
+
+TEST_F (BoardViewTest, UndoAndRedoButtonsFollowTheHistoryAndWaitForAnOpenGesture)
+{
+    EXPECT_FALSE (content.undoButton.isEnabled());
+    EXPECT_FALSE (content.redoButton.isEnabled());
+
+    auto& input = *processor.params[farrow::pInput];
+    input.beginChangeGesture();
+    input.setValueNotifyingHost (0.8f);
+    input.endChangeGesture();
+    content.timerCallback();
+    EXPECT_TRUE (content.undoButton.isEnabled());
+
+    input.beginChangeGesture(); // a knob held: undo does nothing, the buttons still follow
+    content.undoButton.onClick();
+    EXPECT_FLOAT_EQ (input.getValue(), 0.8f);
+    input.endChangeGesture();
+
+    content.undoButton.onClick();
+    EXPECT_NE (input.getValue(), 0.8f);
+    EXPECT_FALSE (content.undoButton.isEnabled());
+    EXPECT_TRUE (content.redoButton.isEnabled());
+    content.redoButton.onClick();
+    EXPECT_FLOAT_EQ (input.getValue(), 0.8f);
+}
+
+//==============================================================================
+TEST_F (BoardViewTest, AFreshBoardsPictureInTheDefaultColours)
+{
+    const auto picture = snapshot (content);
+    farrow::test::savePicture (picture, "board-fresh");
+    expectSamples (picture, {
+                                { { 8, 300 }, theme::background, "background outside the panels" },
+                                { { 400, 5 }, theme::header, "header" },
+                                { { 300, 49 }, theme::grid, "the header's bottom line" },
+                                { { 700, 600 }, theme::panel, "bottom strip" },
+                                { { 1000, 480 }, theme::panel, "morph and macro strip" },
+                                { { 468, 470 }, theme::grid, "divider of the morph section" },
+                            });
+    EXPECT_EQ (theme::background.getARGB(), 0xff13161bu);
+    EXPECT_EQ (theme::header.getARGB(), 0xff1a1e25u);
+    EXPECT_EQ (theme::grid.getARGB(), 0xff2a303au);
+    EXPECT_EQ (theme::panel.getARGB(), 0xff191d23u);
+}
+
+} // namespace

@@ -1,0 +1,268 @@
+#include "tests/ui/Harness.h"
+
+#include "plugin/files/Settings.h"
+#include "ui/board/PluginEditor.h"
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+using farrow::test::describeMenu;
+using farrow::test::findMenuItem;
+using farrow::test::runMenuItem;
+using Editor = FarrowdeckAudioProcessorEditor;
+
+juce::KeyPress keyZ (int modifiers) { return juce::KeyPress ('z', juce::ModifierKeys (modifiers), 0); }
+const juce::KeyPress escape (juce::KeyPress::escapeKey);
+
+/** The tooltips switch is process-wide: each test starts with it on and leaves it on. */
+struct EditorTest : farrow::test::EditorFixture
+{
+    EditorTest() { farrow::settings::tooltips.store (true); }
+    ~EditorTest() override { farrow::settings::tooltips.store (true); }
+
+    std::unique_ptr<Editor> open() { return std::make_unique<Editor> (processor); }
+
+    /** One undoable step: a gesture on Input. */
+    void editInput (float normalised)
+    {
+        auto& p = *processor.params[farrow::pInput];
+        p.beginChangeGesture();
+        p.setValueNotifyingHost (normalised);
+        p.endChangeGesture();
+    }
+};
+
+//==============================================================================
+TEST_F (EditorTest, OpensAtTheStoredScaleClampedAndRoundedWithinTheLimits)
+{
+    struct Case
+    {
+        float stored;
+        int width, height;
+    };
+    const Case cases[] = {
+        { 1.0f, 1278, 620 },
+        { 0.5f, 767, 372 },  // clamped to 0.6
+        { 0.75f, 958, 465 }, // 958.5: the half goes to the even neighbour
+        { 1.15f, 1470, 713 },
+        { 1.6f, 2044, 992 },  // 2044.8 would round to 2045, one over the limit
+        { 2.0f, 2044, 992 },  // clamped to 1.6
+        { std::numeric_limits<float>::quiet_NaN(), 1278, 620 },
+        { std::numeric_limits<float>::infinity(), 1278, 620 },
+    };
+    for (const auto& c : cases)
+    {
+        processor.uiScale.store (c.stored);
+        const auto editor = open();
+        EXPECT_EQ (editor->getWidth(), c.width) << c.stored;
+        EXPECT_EQ (editor->getHeight(), c.height) << c.stored;
+        EXPECT_FLOAT_EQ (processor.uiScale.load(), (float) c.width / 1278.0f) << c.stored;
+    }
+}
+
+TEST_F (EditorTest, AResizeStoresItsScaleAndTheNextEditorOpensAtIt)
+{
+    {
+        const auto editor = open();
+        editor->setSize (1470, 713);
+        EXPECT_FLOAT_EQ (processor.uiScale.load(), 1470.0f / 1278.0f);
+        EXPECT_FLOAT_EQ (editor->content.getTransform().mat00, 1470.0f / 1278.0f);
+        EXPECT_EQ (editor->content.getBounds(), juce::Rectangle<int> (0, 0, 1278, 620));
+    }
+    const auto second = open();
+    EXPECT_EQ (second->getWidth(), 1470);
+    EXPECT_EQ (second->getHeight(), 713);
+}
+
+TEST_F (EditorTest, TheSizeItemsSizeTheWindowFromTheChosenScaleAndTickIt)
+{
+    const auto editor = open();
+    ASSERT_TRUE (runMenuItem (editor->makeOptionsMenu(), { "Size", "75 %" }));
+    EXPECT_EQ (editor->getWidth(), 958);
+    EXPECT_EQ (editor->getHeight(), 465);
+
+    const auto menu = editor->makeOptionsMenu();
+    for (const auto* size : { "75 %", "90 %", "100 %", "115 %", "130 %", "150 %" })
+        EXPECT_EQ (findMenuItem (menu, { "Size", size })->isTicked, juce::String (size) == "75 %") << size;
+
+    ASSERT_TRUE (runMenuItem (editor->makeOptionsMenu(), { "Size", "150 %" }));
+    EXPECT_EQ (editor->getWidth(), 1917);
+    EXPECT_EQ (editor->getHeight(), 930);
+}
+
+TEST_F (EditorTest, TheOptionsMenu)
+{
+    const auto editor = open();
+    EXPECT_EQ (describeMenu (editor->makeOptionsMenu()), "# Farrowdeck " FARROW_VERSION "\n"
+                                                         "Size >\n"
+                                                         "  75 %\n"
+                                                         "  90 %\n"
+                                                         "  100 % [x]\n"
+                                                         "  115 %\n"
+                                                         "  130 %\n"
+                                                         "  150 %\n"
+                                                         "Tooltips [x]\n"
+                                                         "Colours...");
+}
+
+TEST_F (EditorTest, TheTooltipsItemFlipsTheSwitchWritesItAndTheWindowFollowsAtTheNextTick)
+{
+    const auto editor = open();
+    ASSERT_NE (editor->tooltipWindow, nullptr);
+
+    ASSERT_TRUE (runMenuItem (editor->makeOptionsMenu(), { "Tooltips" }));
+    EXPECT_FALSE (farrow::settings::tooltips.load());
+    EXPECT_FALSE (juce::PropertiesFile (preferencesFile(), {}).getBoolValue ("tooltips", true));
+    EXPECT_NE (editor->tooltipWindow, nullptr);
+    editor->content.timerCallback();
+    EXPECT_EQ (editor->tooltipWindow, nullptr);
+    EXPECT_FALSE (findMenuItem (editor->makeOptionsMenu(), { "Tooltips" })->isTicked);
+
+    // An editor opened with the switch off has none; turning it on brings one.
+    const auto second = open();
+    EXPECT_EQ (second->tooltipWindow, nullptr);
+    ASSERT_TRUE (runMenuItem (second->makeOptionsMenu(), { "Tooltips" }));
+    EXPECT_TRUE (juce::PropertiesFile (preferencesFile(), {}).getBoolValue ("tooltips", false));
+    editor->content.timerCallback();
+    second->content.timerCallback();
+    EXPECT_NE (editor->tooltipWindow, nullptr);
+    EXPECT_NE (second->tooltipWindow, nullptr);
+}
+
+TEST_F (EditorTest, ColoursShowsTheColourPanelInFront)
+{
+    const auto editor = open();
+    auto& content = editor->content;
+    ASSERT_FALSE (content.colourPanel.isVisible());
+    ASSERT_TRUE (runMenuItem (editor->makeOptionsMenu(), { "Colours..." }));
+    EXPECT_TRUE (content.colourPanel.isVisible());
+    EXPECT_EQ (content.getChildren().getLast(), &content.colourPanel);
+}
+
+//==============================================================================
+TEST_F (EditorTest, EscapeClosesWhatIsOpenAndIsNotUsedOtherwise)
+{
+    const auto editor = open();
+    auto& content = editor->content;
+
+    EXPECT_FALSE (editor->keyPressed (escape)) << "nothing open: the host gets it";
+
+    content.colourPanel.setVisible (true);
+    EXPECT_FALSE (editor->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0)))
+        << "with a modifier it is not ours";
+    EXPECT_TRUE (content.colourPanel.isVisible());
+
+    EXPECT_TRUE (editor->keyPressed (escape));
+    EXPECT_FALSE (content.colourPanel.isVisible());
+    EXPECT_FALSE (editor->keyPressed (escape));
+}
+
+TEST_F (EditorTest, CtrlZUndoesShiftCtrlZRedoesAndBothWaitForAnOpenGesture)
+{
+    const auto editor = open();
+    auto& input = *processor.params[farrow::pInput];
+    const float start = input.getValue();
+    editInput (0.9f);
+    ASSERT_NE (input.getValue(), start);
+
+    // During a drag the key is used and undoes nothing.
+    input.beginChangeGesture();
+    EXPECT_TRUE (editor->keyPressed (keyZ (juce::ModifierKeys::commandModifier)));
+    EXPECT_FLOAT_EQ (input.getValue(), 0.9f);
+    input.endChangeGesture();
+
+    EXPECT_FALSE (editor->keyPressed (keyZ (juce::ModifierKeys::commandModifier | juce::ModifierKeys::altModifier)));
+    EXPECT_FLOAT_EQ (input.getValue(), 0.9f);
+    EXPECT_FALSE (editor->keyPressed (keyZ (0)));
+
+    EXPECT_TRUE (editor->keyPressed (keyZ (juce::ModifierKeys::commandModifier)));
+    EXPECT_FLOAT_EQ (input.getValue(), start);
+    EXPECT_FALSE (editor->content.undoButton.isEnabled());
+    EXPECT_TRUE (editor->content.redoButton.isEnabled());
+
+    EXPECT_TRUE (
+        editor->keyPressed (keyZ (juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier)));
+    EXPECT_FLOAT_EQ (input.getValue(), 0.9f);
+    EXPECT_TRUE (editor->content.undoButton.isEnabled());
+}
+
+TEST_F (EditorTest, TheUndoTooltipsNameTheCommandKeyOfThePlatform)
+{
+    const auto editor = open();
+#if JUCE_MAC
+    EXPECT_EQ (editor->content.undoButton.getTooltip(), "Undo the last change (Cmd+Z)");
+    EXPECT_EQ (editor->content.redoButton.getTooltip(), "Redo (Shift+Cmd+Z)");
+#else
+    EXPECT_EQ (editor->content.undoButton.getTooltip(), "Undo the last change (Ctrl+Z)");
+    EXPECT_EQ (editor->content.redoButton.getTooltip(), "Redo (Shift+Ctrl+Z)");
+#endif
+}
+
+TEST_F (EditorTest, MenuBarKeysFollowTheParentAndLeaveEveryKeyToTheHostHere)
+{
+    juce::Component first, second;
+    const auto editor = open();
+    EXPECT_EQ (editor->keysParent.get(), nullptr);
+
+    first.addChildComponent (*editor);
+    EXPECT_EQ (editor->keysParent.get(), &first);
+    second.addChildComponent (*editor); // moves it
+    EXPECT_EQ (editor->keysParent.get(), &second);
+    second.removeChildComponent (editor.get());
+    EXPECT_EQ (editor->keysParent.get(), nullptr);
+
+#if ! JUCE_MAC
+    EXPECT_FALSE (editor->menuBarKeys.keyPressed (juce::KeyPress ('s', juce::ModifierKeys::commandModifier, 0), &first));
+#endif
+}
+
+TEST_F (EditorTest, AParentThatGoesFirstIsForgotten)
+{
+    const auto editor = open();
+    {
+        juce::Component parent;
+        parent.addChildComponent (*editor);
+        ASSERT_EQ (editor->keysParent.get(), &parent);
+    } // the parent is deleted with the editor still inside
+    EXPECT_EQ (editor->keysParent.get(), nullptr);
+}
+
+TEST_F (EditorTest, DiscardTextEditingClosesOpenLabelEditorsWithoutCommitting)
+{
+    const auto editor = open();
+    juce::Label label;
+    label.setText ("Kept", juce::dontSendNotification);
+    label.setEditable (true);
+    label.setBounds (0, 0, 100, 20);
+    editor->content.addAndMakeVisible (label);
+    label.showEditor();
+    ASSERT_NE (label.getCurrentTextEditor(), nullptr);
+    label.getCurrentTextEditor()->setText ("Typed", false);
+
+    Editor::discardTextEditing (*editor);
+    EXPECT_EQ (label.getCurrentTextEditor(), nullptr);
+    EXPECT_EQ (label.getText(), "Kept");
+    editor->content.removeChildComponent (&label);
+}
+
+TEST_F (EditorTest, TheLimitsAndTheAspectRatio)
+{
+    const auto editor = open();
+    auto* limits = editor->getConstrainer();
+    ASSERT_NE (limits, nullptr);
+    EXPECT_EQ (limits->getMinimumWidth(), 766);
+    EXPECT_EQ (limits->getMaximumWidth(), 2044);
+    EXPECT_EQ (limits->getMinimumHeight(), 372);
+    EXPECT_EQ (limits->getMaximumHeight(), 992);
+    EXPECT_DOUBLE_EQ (limits->getFixedAspectRatio(), 1278.0 / 620.0);
+
+    // A host's request is kept within them.
+    editor->setBoundsConstrained ({ 0, 0, 3000, 1500 });
+    EXPECT_LE (editor->getWidth(), 2044);
+    EXPECT_LE (editor->getHeight(), 992);
+    EXPECT_FLOAT_EQ (processor.uiScale.load(), (float) editor->getWidth() / 1278.0f);
+}
+
+} // namespace

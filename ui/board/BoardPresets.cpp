@@ -1,0 +1,224 @@
+// The board presets menu, its two file dialogs and preset stepping. The processor
+// loads, saves and remembers the current preset; this only offers and reports.
+#include "ui/board/BoardView.h"
+
+#include "plugin/PluginProcessor.h"
+#include "plugin/presets/FactoryPresets.h"
+
+#include <map>
+
+namespace
+{
+const char* const presetPattern = "*.farrowpreset";
+const char* const notLoaded = "Preset not loaded";
+const char* const notSaved = "Preset not saved";
+
+bool samePath (const juce::File& a, const juce::File& b)
+{
+    return a.getFullPathName().equalsIgnoreCase (b.getFullPathName());
+}
+
+/** The factory presets grouped by one of their category texts, groups in the order of
+    their first preset; the group holding the current preset is ticked. */
+juce::PopupMenu factoryMenu (const char* farrow::factory::ChainPreset::*category, int current,
+                             const std::function<void (int)>& load)
+{
+    const auto& presets = farrow::factory::chainPresets();
+    juce::StringArray names;
+    for (const auto& preset : presets)
+        names.addIfNotAlreadyThere (preset.*category, false);
+
+    juce::PopupMenu menu;
+    for (const auto& name : names)
+    {
+        juce::PopupMenu group;
+        bool holdsCurrent = false;
+        for (int i = 0; i < (int) presets.size(); ++i)
+        {
+            if (name != presets[(size_t) i].*category)
+                continue;
+            holdsCurrent = holdsCurrent || i == current;
+            group.addItem (juce::PopupMenu::Item (presets[(size_t) i].name)
+                               .setTicked (i == current)
+                               .setAction ([load, i] { load (i); }));
+        }
+        menu.addSubMenu (name, group, true, nullptr, holdsCurrent);
+    }
+    return menu;
+}
+} // namespace
+
+//==============================================================================
+juce::PopupMenu FarrowdeckContent::makePresetMenu()
+{
+    const juce::Component::SafePointer<FarrowdeckContent> safe (this);
+    const auto presetFile = processor.getPresetFile();
+    const int currentFactory = processor.getCurrentFactoryPreset();
+
+    juce::PopupMenu menu;
+    menu.addSectionHeader ("Presets (the whole board)");
+    menu.addItem ("Save preset...",
+                  [safe]
+                  {
+                      if (safe != nullptr)
+                          safe->savePresetAs();
+                  });
+
+    if (presetFile.existsAsFile())
+        menu.addItem ("Save over \"" + processor.getPresetName() + "\"",
+                      [safe, presetFile]
+                      {
+                          if (safe == nullptr)
+                              return;
+                          juce::String error;
+                          if (! safe->processor.savePreset (presetFile, error))
+                              safe->showMessage (notSaved, error);
+                          safe->updateButtons();
+                      });
+
+    menu.addItem ("Load preset file...",
+                  [safe]
+                  {
+                      if (safe == nullptr)
+                          return;
+                      safe->chooser = std::make_unique<juce::FileChooser> (
+                          "Load a Farrowdeck preset", FarrowdeckAudioProcessor::getPresetFolder(), presetPattern);
+                      safe->chooser->launchAsync (juce::FileBrowserComponent::openMode
+                                                      | juce::FileBrowserComponent::canSelectFiles,
+                                                  [safe] (const juce::FileChooser& chosen)
+                                                  {
+                                                      const auto file = chosen.getResult();
+                                                      if (safe != nullptr && file.existsAsFile())
+                                                          safe->loadAndReport (-1, file);
+                                                  });
+                  });
+
+    menu.addSeparator();
+
+    const auto loadFactory = [safe] (int index)
+    {
+        if (safe != nullptr)
+            safe->loadAndReport (index, {});
+    };
+    menu.addSubMenu ("Factory, by use", factoryMenu (&farrow::factory::ChainPreset::use, currentFactory, loadFactory),
+                     true, nullptr, currentFactory >= 0);
+    menu.addSubMenu ("Factory, by effect",
+                     factoryMenu (&farrow::factory::ChainPreset::effect, currentFactory, loadFactory), true, nullptr,
+                     currentFactory >= 0);
+
+    const auto files = FarrowdeckAudioProcessor::findPresets();
+    if (files.isEmpty())
+        return menu;
+
+    menu.addSeparator();
+    const auto folder = FarrowdeckAudioProcessor::getPresetFolder();
+    std::map<juce::String, juce::PopupMenu> subfolders; // by relative path, in exact string order
+    for (const auto& file : files)
+    {
+        const auto item = juce::PopupMenu::Item (file.getFileNameWithoutExtension())
+                              .setTicked (samePath (file, presetFile))
+                              .setAction (
+                                  [safe, file]
+                                  {
+                                      if (safe != nullptr)
+                                          safe->loadAndReport (-1, file);
+                                  });
+        const auto parent = file.getParentDirectory();
+        if (samePath (parent, folder))
+            menu.addItem (item);
+        else
+            subfolders[parent.getRelativePathFrom (folder)].addItem (item);
+    }
+    for (auto& [name, submenu] : subfolders)
+        menu.addSubMenu (name, submenu);
+    return menu;
+}
+
+void FarrowdeckContent::showPresetMenu()
+{
+    const juce::Component::SafePointer<FarrowdeckContent> safe (this);
+    presetMenuOpen = true;
+    makePresetMenu().showMenuAsync (menuOptions (presetsButton),
+                                    [safe] (int)
+                                    {
+                                        if (safe == nullptr)
+                                            return;
+                                        safe->presetMenuOpen = false;
+                                        safe->presetMenuClosedAt = juce::Time::getMillisecondCounter();
+                                    });
+}
+
+void FarrowdeckContent::presetMenuClick()
+{
+    if (presetMenuOpen)
+        juce::PopupMenu::dismissAllActiveMenus();
+    else if (juce::Time::getMillisecondCounter() - presetMenuClosedAt > 299)
+        showPresetMenu();
+}
+
+void FarrowdeckContent::savePresetAs()
+{
+    const auto current = processor.getPresetFile();
+    const auto initial = current.existsAsFile()
+                             ? current
+                             : FarrowdeckAudioProcessor::getPresetFolder().getChildFile ("New preset.farrowpreset");
+
+    const juce::Component::SafePointer<FarrowdeckContent> safe (this);
+    chooser = std::make_unique<juce::FileChooser> ("Save a Farrowdeck preset", initial, presetPattern);
+    chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                              | juce::FileBrowserComponent::warnAboutOverwriting,
+                          [safe] (const juce::FileChooser& chosen)
+                          {
+                              const auto file = chosen.getResult();
+                              if (safe == nullptr || file == juce::File())
+                                  return;
+                              juce::String error;
+                              if (! safe->processor.savePreset (file, error))
+                                  safe->showMessage (notSaved, error);
+                              safe->updateButtons();
+                          });
+}
+
+void FarrowdeckContent::stepPreset (int step)
+{
+    const int factoryCount = (int) farrow::factory::chainPresets().size();
+    const auto files = FarrowdeckAudioProcessor::findPresets();
+    const int n = factoryCount + files.size();
+    if (n == 0)
+    {
+        updateButtons();
+        return;
+    }
+
+    int index;
+    const int currentFactory = processor.getCurrentFactoryPreset();
+    const auto presetFile = processor.getPresetFile();
+    int currentFile = -1;
+    for (int i = 0; i < files.size() && currentFile < 0; ++i)
+        if (samePath (files[i], presetFile))
+            currentFile = i;
+
+    if (currentFactory >= 0)
+        index = (n + (currentFactory + step) % n) % n;
+    else if (currentFile >= 0)
+        index = (n + (factoryCount + currentFile + step) % n) % n;
+    else
+        index = step < 1 ? n - 1 : 0;
+
+    juce::String error;
+    const bool loaded = index < factoryCount ? processor.loadFactoryPreset (index, error)
+                                             : processor.loadPreset (files[index - factoryCount], error);
+    if (! loaded && error.isNotEmpty())
+        showMessage (notLoaded, error);
+    updateButtons();
+}
+
+void FarrowdeckContent::loadAndReport (int factoryIndex, const juce::File& file)
+{
+    juce::String error;
+    const bool loaded =
+        factoryIndex >= 0 ? processor.loadFactoryPreset (factoryIndex, error) : processor.loadPreset (file, error);
+    if (! loaded)
+        showMessage (notLoaded, error);
+    updateButtons();
+}

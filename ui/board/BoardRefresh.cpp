@@ -1,0 +1,255 @@
+// The board view's drawing, its 33 ms refresh, the header buttons' state and its
+// mouse handling.
+#include "ui/board/BoardView.h"
+
+#include "plugin/PluginProcessor.h"
+#include "ui/look/ApplyColours.h"
+#include "ui/look/Brand.h"
+#include "ui/look/LookAndFeel.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace
+{
+namespace theme = farrow::ui::theme;
+
+/** The morph section of the strip (the status line lies in it) and the latency text. */
+const juce::Rectangle<int> morphSection { 16, 428, 452, 88 };
+const juce::Rectangle<int> latencyArea { 752, 524, 190, 84 };
+
+/** How many of the 65 targets the morph moves. */
+int morphTargetCount (const FarrowdeckAudioProcessor& p)
+{
+    int n = 0;
+    for (const auto& depth : p.depths[0])
+        if (depth.load() != 0.0f)
+            ++n;
+    return n;
+}
+
+juce::String controlCount (int n) { return juce::String (n) + (n == 1 ? " control" : " controls"); }
+
+void drawHeader (juce::Graphics& g, int width)
+{
+    g.setColour (theme::header);
+    g.fillRect (0, 0, width, FarrowdeckContent::headerHeight);
+    g.setColour (theme::grid);
+    g.fillRect (0, FarrowdeckContent::headerHeight - 1, width, 1);
+
+    const juce::Font titleFont (24.0f, juce::Font::bold);
+    const float t = std::ceil (titleFont.getStringWidthFloat ("Farrowdeck"));
+    g.setColour (theme::textBright);
+    g.setFont (titleFont);
+    g.drawText ("Farrowdeck", juce::Rectangle<float> (16.0f, 0.0f, t + 14.0f, 50.0f),
+                juce::Justification::centredLeft, false);
+
+    g.setColour (orvo::brand::light);
+    g.setFont (orvo::brand::font (12.0f, true));
+    g.drawText ("ORVO", juce::Rectangle<float> (t + 30.0f, 12.2f, 80.0f, 13.6f), juce::Justification::centredLeft,
+                false);
+    g.setColour (orvo::brand::dark);
+    g.setFont (orvo::brand::font (10.0f, false));
+    g.drawText ("WORKS", juce::Rectangle<float> (t + 30.0f, 25.8f, 80.0f, 12.0f), juce::Justification::centredLeft,
+                false);
+}
+
+/** Where a dragged pedal would land: the target slot's home, inset by a pixel. */
+void drawDropIndicator (juce::Graphics& g, int dropSlot)
+{
+    const juce::Rectangle<float> area ((float) (210 * dropSlot + 17), 63.0f, 194.0f, 352.0f);
+    g.setColour (theme::accent.withAlpha ((juce::uint8) 0x1a));
+    g.fillRoundedRectangle (area, 10.0f);
+
+    juce::Path outline;
+    outline.addRoundedRectangle (area, 10.0f);
+    juce::Path dashed;
+    const float dashes[] = { 7.0f, 5.0f };
+    juce::PathStrokeType (1.6f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
+        .createDashedStroke (dashed, outline, dashes, 2);
+    g.setColour (theme::accent);
+    g.fillPath (dashed);
+}
+
+/** A ">" between slot i - 1 and slot i, just above the slot meter. */
+void drawSlotArrows (juce::Graphics& g, int numSlotPanels)
+{
+    g.setColour (theme::textFaint);
+    for (int i = 1; i < numSlotPanels; ++i)
+    {
+        const float c = 219.0f + 210.0f * (float) (i - 1);
+        juce::Path arrow;
+        arrow.startNewSubPath (c - 3.0f, 193.0f);
+        arrow.lineTo (c + 3.0f, 199.0f);
+        arrow.lineTo (c - 3.0f, 205.0f);
+        g.strokePath (arrow, juce::PathStrokeType (1.6f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    }
+}
+
+void drawStrip (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    g.setColour (theme::panel);
+    g.fillRoundedRectangle (area, 8.0f);
+    g.setColour (theme::grid);
+    g.drawRoundedRectangle (area.reduced (0.5f), 8.0f, 1.0f);
+}
+} // namespace
+
+//==============================================================================
+void FarrowdeckContent::paint (juce::Graphics& g)
+{
+    g.fillAll (theme::background);
+    drawHeader (g, designWidth);
+
+    if (dragSlot >= 0 && dropSlot >= 0)
+        drawDropIndicator (g, dropSlot);
+
+    drawSlotArrows (g, farrow::numSlots);
+
+    // The morph and macro strip.
+    drawStrip (g, { 16.0f, 428.0f, 1246.0f, 88.0f });
+    g.setColour (theme::grid);
+    g.fillRect (468, 438, 1, 68);
+
+    g.setColour (theme::textDim);
+    g.setFont (juce::Font (10.5f, juce::Font::bold));
+    g.drawText ("MORPH", juce::Rectangle<float> (30.0f, 433.0f, 80.0f, 14.0f), juce::Justification::centredLeft, false);
+
+    g.setColour (theme::textFaint.interpolatedWith (theme::textDim, 0.5f));
+    g.setFont (juce::Font (10.5f));
+    g.drawText (morphStatusText(), juce::Rectangle<int> (62, 493, 290, 14), juce::Justification::centred, false);
+
+    // The bottom strip with the meter captions and the latency.
+    drawStrip (g, { 16.0f, 524.0f, 1246.0f, 84.0f });
+    g.setColour (theme::textFaint);
+    g.setFont (juce::Font (10.0f));
+    g.drawText ("IN", juce::Rectangle<int> (104, 593, 20, 11), juce::Justification::centred, false);
+    g.drawText ("OUT", juce::Rectangle<int> (1152, 593, 24, 11), juce::Justification::centred, false);
+
+    g.setFont (juce::Font (11.0f));
+    g.drawText (latencyText(), latencyArea, juce::Justification::centredRight, false);
+}
+
+juce::String FarrowdeckContent::morphStatusText() const
+{
+    if (processor.morphAbsolute.load())
+    {
+        if (! processor.morphEndSet[0].load())
+            return "Absolute: Alt-click A to store it";
+        if (! processor.morphEndSet[1].load())
+            return "Absolute: A is set: change the board, then store B";
+        return "Absolute: everything goes to A or B";
+    }
+
+    if (const int n = morphTargetCount (processor); n > 0)
+        return controlCount (n);
+    return processor.relativeAValid.load() ? "A is set: change the board, then store B"
+                                           : "Alt-click A to store it (right-click: menu)";
+}
+
+juce::String FarrowdeckContent::latencyText() const
+{
+    const double preparedRate = processor.getPreparedRate();
+    const double rate = preparedRate > 0.0 ? preparedRate : 48000.0;
+    return "Latency " + juce::String (processor.getLatencySamples() * 1000.0 / rate, 1) + " ms";
+}
+
+//==============================================================================
+void FarrowdeckContent::timerCallback()
+{
+    // 1. The theme: a change made in any window of the process shows in this one.
+    const int generation = theme::generation.load();
+    if (generation != seenGeneration)
+    {
+        seenGeneration = generation;
+        const auto now = theme::palette();
+        farrow::ui::applyColours (*this, shownPalette, now);
+        shownPalette = now;
+
+        auto* e = editor();
+        if (e != nullptr)
+        {
+            if (auto* ours = dynamic_cast<farrow::ui::LookAndFeel*> (&e->getLookAndFeel()))
+                ours->applyTheme();
+            e->sendLookAndFeelChange();
+        }
+        (e != nullptr ? *e : static_cast<juce::Component&> (*this)).repaint();
+    }
+
+    colourPanel.tick(); // writes the picks once they pause
+
+    // 8. The editor's part.
+    if (onTick)
+        onTick();
+
+    // 12. Every meter and panel has read the holders: the audio thread's next block
+    // starts a new maximum.
+    for (auto& holder : processor.meters)
+        holder.exchange (0.0f);
+
+    // 13. The header buttons and the morph status.
+    updateButtons();
+
+    // 14. The latency text follows the latency and the rate it is read at.
+    const int latency = processor.getLatencySamples();
+    const double rate = processor.getPreparedRate();
+    if (latency != lastLatency || rate != lastLatencyRate)
+    {
+        lastLatency = latency;
+        lastLatencyRate = rate;
+        repaint (latencyArea.getIntersection (getLocalBounds()));
+    }
+}
+
+//==============================================================================
+void FarrowdeckContent::updateButtons()
+{
+    auto& undo = processor.history->undoManager;
+    undoButton.setEnabled (undo.canUndo());
+    redoButton.setEnabled (undo.canRedo());
+
+    const auto name = processor.getPresetName();
+    const auto presetText = name.isEmpty() ? juce::String ("No preset") : name;
+    if (presetLabel.getText() != presetText)
+        presetLabel.setText (presetText, juce::dontSendNotification);
+
+    const int src = -1;
+    const bool absolute = processor.morphAbsolute.load();
+    const auto setOn = [] (juce::TextButton& button, bool on)
+    {
+        if (button.getToggleState() == on)
+            return;
+        button.setToggleState (on, juce::dontSendNotification);
+        button.setColour (juce::TextButton::buttonOnColourId, theme::sourceColour (0));
+        button.setColour (juce::TextButton::textColourOnId, theme::onColour);
+    };
+    setOn (morphAssign, src == 0);
+    setOn (absoluteButton, absolute);
+    morphAssign.setEnabled (! absolute);
+
+    const int key = absolute ? (processor.morphEndSet[0].load() ? 1 : 0) + (processor.morphEndSet[1].load() ? 2 : 0)
+                             : morphTargetCount (processor);
+    const bool relativeA = processor.relativeAValid.load();
+    if (key != statusKey || relativeA != statusRelativeA || absolute != statusAbsolute)
+    {
+        statusKey = key;
+        statusRelativeA = relativeA;
+        statusAbsolute = absolute;
+        repaint (morphSection.getIntersection (getLocalBounds()));
+    }
+}
+
+//==============================================================================
+void FarrowdeckContent::mouseDown (const juce::MouseEvent& e)
+{
+    if (e.eventComponent == &presetLabel)
+        presetMenuClick();
+
+    // Every press keeps the keyboard in the editor, so that Escape and the undo keys reach it.
+    if (auto* ed = editor())
+    {
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        const bool inside = focused != nullptr && (focused == ed || ed->isParentOf (focused));
+        if (! inside && ed->isShowing())
+            ed->grabKeyboardFocus();
+    }
+}

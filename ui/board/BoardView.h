@@ -1,0 +1,121 @@
+#pragma once
+
+#include "ui/board/ColourPanel.h"
+#include "ui/look/Theme.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+class FarrowdeckAudioProcessor;
+
+/*  The board view: the one component inside the editor window that shows the whole
+    pedalboard, always laid out and drawn at the design size of 1278 x 620 (the editor
+    scales it as a whole). It builds and owns every control and panel of the board,
+    binds them to the processor, installs the callbacks through which they act and
+    places them at fixed design coordinates.
+
+    Nothing is pushed to it: a 33 ms timer polls the processor, has every control and
+    panel refresh itself, reads and then resets the processor's meter holders, and
+    repaints only what changed (BoardRefresh.cpp). The board presets menu, its file
+    dialogs and preset stepping are in BoardPresets.cpp.
+
+    Its members are public: the editor window, the drag and modulation code and the
+    tests reach the controls by name. The declaration order is the construction
+    order; destruction runs the other way, the timer stopped first.
+
+    Message thread only. The processor outlives it (the editor that owns it is
+    deleted by the host before the processor).
+*/
+class FarrowdeckContent : public juce::Component, private juce::Timer
+{
+public:
+    static constexpr int designWidth = 1278;
+    static constexpr int designHeight = 620;
+    /** The header band: 0 .. headerHeight, its bottom line at headerHeight - 1. */
+    static constexpr int headerHeight = 50;
+
+    explicit FarrowdeckContent (FarrowdeckAudioProcessor&);
+    ~FarrowdeckContent() override;
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    /** One 33 ms refresh of the whole board. */
+    void timerCallback() override;
+
+    /** Brings the undo and redo buttons, the preset name, the macro names and the
+        modulation buttons in step with the processor. */
+    void updateButtons();
+
+    /** The morph status line under the morph strip, as the processor stands now. */
+    juce::String morphStatusText() const;
+    /** "Latency x.x ms" for the latency reported to the host, at the prepared rate
+        (48000 before the first preparation). */
+    juce::String latencyText() const;
+
+    /** A meter source's reading of a peak holder: its level in dB, -120 for silence
+        (a peak of 1e-6 or less, or one that is not a number). */
+    static float peakDb (float peak);
+
+    //==============================================================================
+    // Board presets (BoardPresets.cpp)
+
+    /** The presets menu as it stands now: save, load, the folder, the factory presets
+        by use and by effect, then the user's files. Each item carries its action. */
+    juce::PopupMenu makePresetMenu();
+    /** Builds the presets menu and shows it at the Presets button. */
+    void showPresetMenu();
+    /** The click on Presets or on the preset name: closes an open menu, else opens it
+        unless it closed less than 300 ms ago (the press that closed it). */
+    void presetMenuClick();
+    /** Opens the save dialog. */
+    void savePresetAs();
+    /** Loads the previous (-1) or next (1) preset of the factory presets followed by
+        the user's files, wrapping around. */
+    void stepPreset (int step);
+
+    /** Shows a message in a dialog over the enclosing editor; nothing without one. */
+    void showMessage (const juce::String& title, const juce::String& text);
+
+    //==============================================================================
+    std::function<void (juce::Component&)> onOptions; // the editor's options menu, shown at the button
+    std::function<void()> onTick;                     // the editor's part of each refresh
+
+    FarrowdeckAudioProcessor& processor;
+
+    juce::TextButton morphAssign { "Assign" }, absoluteButton { "Absolute" };
+
+    int statusKey = -1; // the morph status line as last shown
+    bool statusRelativeA = false;
+    bool statusAbsolute = false;
+    bool presetMenuOpen = false;
+    juce::uint32 presetMenuClosedAt = 0; // millisecond counter when the presets menu last closed
+    farrow::ui::ColourPanel colourPanel;  // hidden until the options menu shows it
+
+    juce::TextButton optionsButton { "Options" }, undoButton { "Undo" }, redoButton { "Redo" },
+        presetsButton { "Presets" }, prevPresetButton { "<" }, nextPresetButton { ">" };
+    juce::Label presetLabel;
+    juce::Label oversamplingLabel;
+
+    std::unique_ptr<juce::FileChooser> chooser; // the one open preset file dialog
+
+    int lastLatency = -1;          // latency in samples when the latency text was last drawn
+    double lastLatencyRate = -1.0; // and the rate it was drawn at
+    int seenGeneration = -1;       // the theme generation last applied
+    int dragSlot = -1; // the slot whose panel is being dragged
+    int dropSlot = -1; // where its pedal would land
+    int grabOffset = 0;
+    farrow::ui::theme::Palette shownPalette; // the theme colours last applied
+
+private:
+    /** The nearest editor above the board view, or null. */
+    juce::Component* editor() const;
+    /** Options for a menu shown at target, inside the editor. */
+    juce::PopupMenu::Options menuOptions (juce::Component& target) const;
+    /** Loads a factory preset (index >= 0) or a file, and shows a failure. */
+    void loadAndReport (int factoryIndex, const juce::File& file);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FarrowdeckContent)
+};

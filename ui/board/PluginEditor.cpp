@@ -1,0 +1,190 @@
+#include "ui/board/PluginEditor.h"
+
+#include "plugin/PluginProcessor.h"
+#include "plugin/files/Settings.h"
+#include "ui/board/MessageDialog.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr float minScale = 0.6f, maxScale = 1.6f;
+
+/** Half-way values go to the even neighbour, as the size of a 75 % window must (958.5 gives 958). */
+int roundHalfEven (double v) { return (int) std::nearbyint (v); }
+} // namespace
+
+FarrowdeckAudioProcessorEditor::FarrowdeckAudioProcessorEditor (FarrowdeckAudioProcessor& p)
+    : juce::AudioProcessorEditor (p), processor (p), content (p)
+{
+    setLookAndFeel (&lookAndFeel->get());
+    content.onTick = [this] { syncTooltipWindow(); };
+    syncTooltipWindow();
+    setWantsKeyboardFocus (true);
+    content.onOptions = [this] (juce::Component& target) { showOptionsMenu (target); };
+    addAndMakeVisible (content);
+
+    // The stored scale is read before anything can resize the window: setting the
+    // limits resizes it, and every resize stores its own scale.
+    const auto opening = sizeForScale (processor.uiScale.load());
+    setResizable (true, true);
+    setLimits();
+    setSize (opening.x, opening.y);
+}
+
+FarrowdeckAudioProcessorEditor::~FarrowdeckAudioProcessorEditor()
+{
+    if (auto* parent = keysParent.get())
+        parent->removeKeyListener (&menuBarKeys);
+    keysParent = nullptr;
+
+    juce::PopupMenu::dismissAllActiveMenus();
+    discardTextEditing (*this);
+
+    if (auto* focused = juce::Component::getCurrentlyFocusedComponent())
+        if (focused == this || isParentOf (focused))
+            focused->giveAwayKeyboardFocus();
+
+    tooltipWindow.reset();
+    CustomMessageDialog::deleteAll (*this);
+    setLookAndFeel (nullptr);
+}
+
+juce::Point<int> FarrowdeckAudioProcessorEditor::sizeForScale (float scale)
+{
+    const double s = std::isfinite (scale) ? juce::jlimit (minScale, maxScale, scale) : 1.0;
+    return { juce::jlimit (minWidth, maxWidth, roundHalfEven (FarrowdeckContent::designWidth * s)),
+             juce::jlimit (minHeight, maxHeight, roundHalfEven (FarrowdeckContent::designHeight * s)) };
+}
+
+void FarrowdeckAudioProcessorEditor::setLimits()
+{
+    setResizeLimits (minWidth, minHeight, maxWidth, maxHeight);
+    if (auto* limits = getConstrainer())
+        limits->setFixedAspectRatio ((double) FarrowdeckContent::designWidth / FarrowdeckContent::designHeight);
+}
+
+void FarrowdeckAudioProcessorEditor::setScale (float scale)
+{
+    processor.uiScale.store (scale);
+    setLimits(); // resizes to the limits, and so stores another scale: size from the one chosen
+    const auto size = sizeForScale (scale);
+    setSize (size.x, size.y);
+}
+
+//==============================================================================
+void FarrowdeckAudioProcessorEditor::paint (juce::Graphics& g) { g.fillAll (farrow::ui::theme::background); }
+
+void FarrowdeckAudioProcessorEditor::resized()
+{
+    const float scale = (float) getWidth() / (float) FarrowdeckContent::designWidth;
+    processor.uiScale.store (scale);
+
+    content.setTransform (juce::AffineTransform::scale (scale));
+    content.setBounds (0, 0, FarrowdeckContent::designWidth, FarrowdeckContent::designHeight);
+
+    CustomMessageDialog::fitAll (*this);
+}
+
+bool FarrowdeckAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+
+    if (key.getKeyCode() == juce::KeyPress::escapeKey && ! mods.isAnyModifierKeyDown())
+    {
+        if (content.colourPanel.isVisible())
+            content.colourPanel.setVisible (false);
+        else
+            return false;
+        return true;
+    }
+
+    // On Linux and Windows, Command is Ctrl.
+    if (mods.isCommandDown() && ! mods.isAltDown()
+        && juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) key.getKeyCode()) == 'z')
+    {
+        if (mods.isShiftDown())
+            processor.history->redo(); // both refused while a gesture or group is open
+        else
+            processor.history->undo();
+        content.updateButtons();
+        return true;
+    }
+
+    return false;
+}
+
+void FarrowdeckAudioProcessorEditor::parentHierarchyChanged()
+{
+    auto* parent = getParentComponent();
+    if (keysParent.get() == parent && parent != nullptr)
+        return;
+
+    if (auto* old = keysParent.get())
+        old->removeKeyListener (&menuBarKeys);
+    keysParent = nullptr;
+
+    if (parent != nullptr)
+    {
+        parent->addKeyListener (&menuBarKeys);
+        keysParent = parent;
+    }
+}
+
+void FarrowdeckAudioProcessorEditor::discardTextEditing (juce::Component& c)
+{
+    if (auto* label = dynamic_cast<juce::Label*> (&c); label != nullptr && label->isBeingEdited())
+        label->hideEditor (true);
+
+    for (auto* child : c.getChildren())
+        discardTextEditing (*child);
+}
+
+void FarrowdeckAudioProcessorEditor::syncTooltipWindow()
+{
+    const bool on = farrow::settings::tooltips.load();
+    if (on && tooltipWindow == nullptr)
+        tooltipWindow = std::make_unique<juce::TooltipWindow> (this, 700);
+    else if (! on && tooltipWindow != nullptr)
+        tooltipWindow.reset();
+}
+
+//==============================================================================
+juce::PopupMenu FarrowdeckAudioProcessorEditor::makeOptionsMenu()
+{
+    const juce::Component::SafePointer<FarrowdeckAudioProcessorEditor> safe (this);
+
+    juce::PopupMenu sizes;
+    for (const int percent : { 75, 90, 100, 115, 130, 150 })
+        sizes.addItem (juce::PopupMenu::Item (juce::String (percent) + " %")
+                           .setTicked (std::abs (processor.uiScale.load() * 100.0f - (float) percent) < 1.0f)
+                           .setAction (
+                               [safe, percent]
+                               {
+                                   if (safe != nullptr)
+                                       safe->setScale ((float) percent / 100.0f);
+                               }));
+
+    juce::PopupMenu menu;
+    menu.addSectionHeader (juce::String ("Farrowdeck ") + FARROW_VERSION);
+    menu.addSubMenu ("Size", sizes);
+    menu.addItem ("Tooltips", true, farrow::settings::tooltips.load(),
+                  [] { farrow::settings::saveTooltips (! farrow::settings::tooltips.load()); });
+    menu.addItem ("Colours...",
+                  [safe]
+                  {
+                      if (safe == nullptr)
+                          return;
+                      safe->content.colourPanel.setVisible (true);
+                      safe->content.colourPanel.toFront (false);
+                      if (safe->isShowing())
+                          safe->grabKeyboardFocus();
+                  });
+    return menu;
+}
+
+void FarrowdeckAudioProcessorEditor::showOptionsMenu (juce::Component& target)
+{
+    makeOptionsMenu().showMenuAsync (
+        juce::PopupMenu::Options().withTargetComponent (&target).withParentComponent (this));
+}

@@ -1,0 +1,63 @@
+#include "ui/platform/MenuBarKeys.h"
+
+#if JUCE_MAC
+    #include <objc/message.h>
+    #include <objc/runtime.h>
+#endif
+
+namespace orvo::host
+{
+
+MenuBarKeys::~MenuBarKeys() = default;
+
+#if JUCE_MAC
+
+namespace
+{
+    constexpr unsigned long keyDownEvent = 10;           // NSEventTypeKeyDown
+    constexpr unsigned long commandFlag = 1ul << 20;     // NSEventModifierFlagCommand
+    constexpr const char* performKey = "performKeyEquivalent:";
+
+    id send (id receiver, const char* selector)
+    {
+        return reinterpret_cast<id (*) (id, SEL)> (objc_msgSend) (receiver, sel_registerName (selector));
+    }
+
+    unsigned long sendForNumber (id receiver, const char* selector)
+    {
+        return reinterpret_cast<unsigned long (*) (id, SEL)> (objc_msgSend) (receiver, sel_registerName (selector));
+    }
+} // namespace
+
+bool MenuBarKeys::keyPressed (const juce::KeyPress& key, juce::Component*)
+{
+    if (! key.getModifiers().isCommandDown())
+        return false;
+
+    auto* applicationClass = reinterpret_cast<id> (objc_getClass ("NSApplication"));
+    if (applicationClass == nil)
+        return false;
+
+    const id application = send (applicationClass, "sharedApplication");
+    if (application == nil)
+        return false;
+
+    const id event = send (application, "currentEvent");
+    const id mainMenu = send (application, "mainMenu");
+    if (event == nil || mainMenu == nil)
+        return false;
+
+    if (sendForNumber (event, "type") != keyDownEvent || (sendForNumber (event, "modifierFlags") & commandFlag) == 0)
+        return false;
+
+    const auto performKeyEquivalent = reinterpret_cast<BOOL (*) (id, SEL, id)> (objc_msgSend);
+    return performKeyEquivalent (mainMenu, sel_registerName (performKey), event) == YES;
+}
+
+#else
+
+bool MenuBarKeys::keyPressed (const juce::KeyPress&, juce::Component*) { return false; }
+
+#endif
+
+} // namespace orvo::host
