@@ -4,6 +4,7 @@
 
 #include "plugin/PluginProcessor.h"
 #include "plugin/presets/FactoryPresets.h"
+#include "ui/controls/ControlBasics.h"
 
 #include <map>
 
@@ -138,7 +139,7 @@ void FarrowdeckContent::showPresetMenu()
 {
     const juce::Component::SafePointer<FarrowdeckContent> safe (this);
     presetMenuOpen = true;
-    makePresetMenu().showMenuAsync (menuOptions (presetsButton),
+    makePresetMenu().showMenuAsync (farrow::ui::menuOptionsFor (presetsButton),
                                     [safe] (int)
                                     {
                                         if (safe == nullptr)

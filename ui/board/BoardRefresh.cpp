@@ -40,8 +40,8 @@ void drawHeader (juce::Graphics& g, int width)
     const float t = std::ceil (titleFont.getStringWidthFloat ("Farrowdeck"));
     g.setColour (theme::textBright);
     g.setFont (titleFont);
-    g.drawText ("Farrowdeck", juce::Rectangle<float> (16.0f, 0.0f, t + 14.0f, 50.0f),
-                juce::Justification::centredLeft, false);
+    g.drawText ("Farrowdeck", juce::Rectangle<float> (16.0f, 0.0f, t + 14.0f, 50.0f), juce::Justification::centredLeft,
+                false);
 
     g.setColour (orvo::brand::light);
     g.setFont (orvo::brand::font (12.0f, true));

@@ -4,6 +4,7 @@
 
 #include "plugin/PluginProcessor.h"
 #include "ui/board/MessageDialog.h"
+#include "ui/controls/ControlBasics.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -47,27 +48,23 @@ FarrowdeckContent::FarrowdeckContent (FarrowdeckAudioProcessor& p) : processor (
         processor.history->redo();
         updateButtons();
     };
-    presetsButton.setTooltip ("Save and load presets: the whole board (pedals, their order, every knob and footswitch)");
+    presetsButton.setTooltip (
+        "Save and load presets: the whole board (pedals, their order, every knob and footswitch)");
     presetsButton.onClick = [this] { presetMenuClick(); };
     prevPresetButton.setTooltip ("Previous preset in the presets folder");
     prevPresetButton.onClick = [this] { stepPreset (-1); };
     nextPresetButton.setTooltip ("Next preset in the presets folder");
     nextPresetButton.onClick = [this] { stepPreset (1); };
 
-    presetLabel.setFont (juce::Font (13.0f));
-    presetLabel.setColour (juce::Label::textColourId, theme::textBright);
-    presetLabel.setJustificationType (juce::Justification::centred);
+    farrow::ui::styleLabel (presetLabel, 13.0f, theme::textBright, juce::Justification::centred);
     presetLabel.setColour (juce::Label::backgroundColourId, theme::panelRaised);
-    presetLabel.setInterceptsMouseClicks (true, false);
+    presetLabel.setInterceptsMouseClicks (true, false); // a click opens the presets menu
     presetLabel.setTooltip ("The current preset. Click for the presets menu");
-    oversamplingLabel.setFont (juce::Font (12.0f));
-    oversamplingLabel.setColour (juce::Label::textColourId, theme::textDim);
-    oversamplingLabel.setJustificationType (juce::Justification::centredRight);
-    oversamplingLabel.setInterceptsMouseClicks (false, false);
+    farrow::ui::styleLabel (oversamplingLabel, 12.0f, theme::textDim, juce::Justification::centredRight);
 
     for (auto* c : std::initializer_list<juce::Component*> { &optionsButton, &undoButton, &redoButton, &presetsButton,
-                                                              &prevPresetButton, &nextPresetButton, &presetLabel,
-                                                              &oversamplingLabel })
+                                                             &prevPresetButton, &nextPresetButton, &presetLabel,
+                                                             &oversamplingLabel })
         addAndMakeVisible (c);
 
     morphAssign.setTooltip ("Shows what the morph strip moves, and lets you set each control's range by hand");
@@ -116,15 +113,7 @@ void FarrowdeckContent::resized()
 }
 
 //==============================================================================
-juce::Component* FarrowdeckContent::editor() const
-{
-    return findParentComponentOfClass<juce::AudioProcessorEditor>();
-}
-
-juce::PopupMenu::Options FarrowdeckContent::menuOptions (juce::Component& target) const
-{
-    return juce::PopupMenu::Options().withTargetComponent (&target).withParentComponent (editor());
-}
+juce::Component* FarrowdeckContent::editor() const { return findParentComponentOfClass<juce::AudioProcessorEditor>(); }
 
 void FarrowdeckContent::showMessage (const juce::String& title, const juce::String& text)
 {

@@ -92,7 +92,7 @@ public:
     bool statusAbsolute = false;
     bool presetMenuOpen = false;
     juce::uint32 presetMenuClosedAt = 0; // millisecond counter when the presets menu last closed
-    farrow::ui::ColourPanel colourPanel;  // hidden until the options menu shows it
+    farrow::ui::ColourPanel colourPanel; // hidden until the options menu shows it
 
     juce::TextButton optionsButton { "Options" }, undoButton { "Undo" }, redoButton { "Redo" },
         presetsButton { "Presets" }, prevPresetButton { "<" }, nextPresetButton { ">" };
@@ -104,16 +104,14 @@ public:
     int lastLatency = -1;          // latency in samples when the latency text was last drawn
     double lastLatencyRate = -1.0; // and the rate it was drawn at
     int seenGeneration = -1;       // the theme generation last applied
-    int dragSlot = -1; // the slot whose panel is being dragged
-    int dropSlot = -1; // where its pedal would land
+    int dragSlot = -1;             // the slot whose panel is being dragged
+    int dropSlot = -1;             // where its pedal would land
     int grabOffset = 0;
     farrow::ui::theme::Palette shownPalette; // the theme colours last applied
 
 private:
     /** The nearest editor above the board view, or null. */
     juce::Component* editor() const;
-    /** Options for a menu shown at target, inside the editor. */
-    juce::PopupMenu::Options menuOptions (juce::Component& target) const;
     /** Loads a factory preset (index >= 0) or a file, and shows a failure. */
     void loadAndReport (int factoryIndex, const juce::File& file);
 

@@ -1,8 +1,8 @@
 #include "ui/platform/MenuBarKeys.h"
 
 #if JUCE_MAC
-    #include <objc/message.h>
-    #include <objc/runtime.h>
+#include <objc/message.h>
+#include <objc/runtime.h>
 #endif
 
 namespace orvo::host
@@ -14,8 +14,8 @@ MenuBarKeys::~MenuBarKeys() = default;
 
 namespace
 {
-    constexpr unsigned long keyDownEvent = 10;           // NSEventTypeKeyDown
-    constexpr unsigned long commandFlag = 1ul << 20;     // NSEventModifierFlagCommand
+    constexpr unsigned long keyDownEvent = 10;       // NSEventTypeKeyDown
+    constexpr unsigned long commandFlag = 1ul << 20; // NSEventModifierFlagCommand
     constexpr const char* performKey = "performKeyEquivalent:";
 
     id send (id receiver, const char* selector)

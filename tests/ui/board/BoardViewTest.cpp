@@ -73,7 +73,7 @@ TEST_F (BoardViewTest, AMeterSourceReadsAHolderInDecibelsWithSilenceAtMinus120)
         float peak, db;
     };
     const Case cases[] = {
-        { 0.0f, -120.0f }, { 1.0e-6f, -120.0f },  { 1.0f, 0.0f },
+        { 0.0f, -120.0f },  { 1.0e-6f, -120.0f }, { 1.0f, 0.0f },
         { 0.5f, -6.0206f }, { 2.0f, 6.0206f },    { std::nanf (""), -120.0f },
     };
     for (const auto& c : cases)
@@ -95,8 +95,8 @@ TEST_F (BoardViewTest, TheMorphStatusLine)
     struct Case
     {
         bool absolute, endA, endB;
-        int ranged;      // morph targets with a depth (relative mode)
-        bool relativeA;  // a relative A waits for its B
+        int ranged;     // morph targets with a depth (relative mode)
+        bool relativeA; // a relative A waits for its B
         const char* text;
     };
     const Case cases[] = {

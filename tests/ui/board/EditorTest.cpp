@@ -47,8 +47,8 @@ TEST_F (EditorTest, OpensAtTheStoredScaleClampedAndRoundedWithinTheLimits)
         { 0.5f, 767, 372 },  // clamped to 0.6
         { 0.75f, 958, 465 }, // 958.5: the half goes to the even neighbour
         { 1.15f, 1470, 713 },
-        { 1.6f, 2044, 992 },  // 2044.8 would round to 2045, one over the limit
-        { 2.0f, 2044, 992 },  // clamped to 1.6
+        { 1.6f, 2044, 992 }, // 2044.8 would round to 2045, one over the limit
+        { 2.0f, 2044, 992 }, // clamped to 1.6
         { std::numeric_limits<float>::quiet_NaN(), 1278, 620 },
         { std::numeric_limits<float>::infinity(), 1278, 620 },
     };
@@ -182,8 +182,7 @@ TEST_F (EditorTest, CtrlZUndoesShiftCtrlZRedoesAndBothWaitForAnOpenGesture)
     EXPECT_FALSE (editor->content.undoButton.isEnabled());
     EXPECT_TRUE (editor->content.redoButton.isEnabled());
 
-    EXPECT_TRUE (
-        editor->keyPressed (keyZ (juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier)));
+    EXPECT_TRUE (editor->keyPressed (keyZ (juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier)));
     EXPECT_FLOAT_EQ (input.getValue(), 0.9f);
     EXPECT_TRUE (editor->content.undoButton.isEnabled());
 }
@@ -214,7 +213,8 @@ TEST_F (EditorTest, MenuBarKeysFollowTheParentAndLeaveEveryKeyToTheHostHere)
     EXPECT_EQ (editor->keysParent.get(), nullptr);
 
 #if ! JUCE_MAC
-    EXPECT_FALSE (editor->menuBarKeys.keyPressed (juce::KeyPress ('s', juce::ModifierKeys::commandModifier, 0), &first));
+    EXPECT_FALSE (
+        editor->menuBarKeys.keyPressed (juce::KeyPress ('s', juce::ModifierKeys::commandModifier, 0), &first));
 #endif
 }
 
