@@ -189,6 +189,9 @@ public:
         limited); empty when none. A host may restore a state on a thread of its
         own, so this is the way to read slotPresets. */
     juce::String getSlotPresetName (int slot) const;
+    /** Sets a slot's (0..5, limited) pedal-preset name under the state lock, as the
+        editor does after renaming or deleting the file. Not an undo step. */
+    void setSlotPresetName (int slot, const juce::String& name);
     /** The user file of the slot's current preset name, or no file. */
     juce::File getSlotPresetFile (int slot) const;
     /** Loads a preset's values into the slot (the pedal and On stay) as one undo

@@ -110,6 +110,12 @@ juce::String FarrowdeckAudioProcessor::getSlotPresetName (int slot) const
     return slotPresets[(size_t) juce::jlimit (0, farrow::numSlots - 1, slot)];
 }
 
+void FarrowdeckAudioProcessor::setSlotPresetName (int slot, const juce::String& name)
+{
+    const std::lock_guard<std::mutex> lock (stateLock);
+    slotPresets[(size_t) juce::jlimit (0, farrow::numSlots - 1, slot)] = name;
+}
+
 juce::File FarrowdeckAudioProcessor::getSlotPresetFile (int slot) const
 {
     slot = juce::jlimit (0, farrow::numSlots - 1, slot);

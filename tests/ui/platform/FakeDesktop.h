@@ -1,0 +1,49 @@
+#pragma once
+
+// A desktop double for the editor tests: it records every call and never opens a
+// window or starts a program. Trashing really moves the file into trashFolder (a
+// freedesktop.org trash in the test's own folders) unless trashWorks is false.
+
+#include "ui/platform/Desktop.h"
+#include "ui/platform/Trash.h"
+
+namespace farrow::test
+{
+
+struct FakeDesktop final : ui::Desktop
+{
+    explicit FakeDesktop (juce::File trash = {}) : trashFolder (std::move (trash)) {}
+
+    bool moveToTrash (const juce::File& file) override
+    {
+        trashed.add (file);
+        return trashWorks && trashFolder != juce::File()
+               && ui::trash::moveToTrash (file, trashFolder, juce::Time::getCurrentTime());
+    }
+
+    bool deleteFile (const juce::File& file) override
+    {
+        deleted.add (file);
+        return deleteWorks && file.deleteFile();
+    }
+
+    bool revealFolder (const juce::File& folder) override
+    {
+        revealed.add (folder);
+        return true;
+    }
+
+    bool openUrl (const juce::URL& url) override
+    {
+        opened.add (url.toString (true));
+        return true;
+    }
+
+    juce::File trashFolder;
+    bool trashWorks = true;
+    bool deleteWorks = true;
+    juce::Array<juce::File> trashed, deleted, revealed;
+    juce::StringArray opened;
+};
+
+} // namespace farrow::test

@@ -1,0 +1,127 @@
+// The freedesktop.org home trash: where a thrown-away preset goes and what the
+// desktop needs to restore it.
+
+#include "ui/platform/Trash.h"
+#include "tests/ScopedEnv.h"
+#include "tests/plugin/TempHome.h"
+
+#include <gtest/gtest.h>
+
+namespace farrow::test
+{
+namespace
+{
+    using namespace farrow::ui;
+
+    class TrashTest : public ::testing::Test
+    {
+    protected:
+        TempHome home;
+        juce::File trash = home.home.getChildFile ("data/Trash"); // neither it nor data/ exists yet
+        juce::File presets = home.home.getChildFile ("Music/Rodent");
+
+        juce::File makeFile (const juce::String& name, const juce::String& content = "<FarrowPedal/>")
+        {
+            presets.createDirectory();
+            auto f = presets.getChildFile (name);
+            f.replaceWithText (content);
+            return f;
+        }
+    };
+
+    TEST_F (TrashTest, TheFileGoesIntoFilesWithATrashInfoNamingWhereItWasAndWhen)
+    {
+        const auto name = juce::String::fromUTF8 ("Bright Br\xc3\xbc"
+                                                  "cke.farrowpedal");
+        const auto file = makeFile (name, "mine");
+        const juce::Time deleted (2026, 0, 5, 9, 3, 7, 0, true);
+
+        ASSERT_TRUE (trash::moveToTrash (file, trash, deleted));
+
+        EXPECT_FALSE (file.exists());
+        const auto kept = trash.getChildFile ("files/" + name);
+        EXPECT_EQ (kept.loadFileAsString(), "mine");
+
+        const auto info = trash.getChildFile ("info/" + name + ".trashinfo").loadFileAsString();
+        const auto path = presets.getFullPathName() + "/Bright%20Br%C3%BCcke.farrowpedal";
+        EXPECT_EQ (info, "[Trash Info]\nPath=" + path + "\nDeletionDate=2026-01-05T09:03:07\n");
+    }
+
+    TEST_F (TrashTest, ThePathIsEscapedAsAUrlKeepingOnlyUnreservedCharactersAndSlashes)
+    {
+        const struct
+        {
+            const char* path;
+            const char* escaped;
+        } cases[] = {
+            { "/a/b-c_d.e~f", "/a/b-c_d.e~f" },
+            { "/my presets/x", "/my%20presets/x" },
+            { "/100%/#1?&=", "/100%25/%231%3F%26%3D" },
+            { "/\"quoted\" $HOME `id`", "/%22quoted%22%20%24HOME%20%60id%60" },
+            { "/line\nbreak", "/line%0Abreak" },
+        };
+        for (const auto& c : cases)
+            EXPECT_TRUE (trash::trashInfo (juce::String::fromUTF8 (c.path), juce::Time())
+                             .contains ("\nPath=" + juce::String (c.escaped) + "\n"))
+                << c.path;
+    }
+
+    TEST_F (TrashTest, ANameTheTrashHoldsAlreadyGetsANumber)
+    {
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE (trash::moveToTrash (makeFile ("Bright.farrowpedal", "take " + juce::String (i)), trash,
+                                             juce::Time::getCurrentTime()));
+
+        EXPECT_EQ (trash.getChildFile ("files/Bright.farrowpedal").loadFileAsString(), "take 0");
+        EXPECT_EQ (trash.getChildFile ("files/Bright 2.farrowpedal").loadFileAsString(), "take 1");
+        EXPECT_EQ (trash.getChildFile ("files/Bright 3.farrowpedal").loadFileAsString(), "take 2");
+        EXPECT_TRUE (trash.getChildFile ("info/Bright 3.farrowpedal.trashinfo").existsAsFile());
+    }
+
+    TEST_F (TrashTest, AFileInFilesWithoutItsTrashInfoIsLeftAlone)
+    {
+        trash.getChildFile ("files").createDirectory();
+        trash.getChildFile ("files/Bright.farrowpedal").replaceWithText ("someone else's");
+
+        ASSERT_TRUE (trash::moveToTrash (makeFile ("Bright.farrowpedal", "mine"), trash, juce::Time::getCurrentTime()));
+
+        EXPECT_EQ (trash.getChildFile ("files/Bright.farrowpedal").loadFileAsString(), "someone else's");
+        EXPECT_EQ (trash.getChildFile ("files/Bright 2.farrowpedal").loadFileAsString(), "mine");
+        EXPECT_FALSE (trash.getChildFile ("info/Bright.farrowpedal.trashinfo").exists());
+    }
+
+    TEST_F (TrashTest, WhatCannotBeTrashedStaysWhereItWasAndLeavesNoTrashInfo)
+    {
+        const auto kept = makeFile ("Kept.farrowpedal");
+        const auto blocked = home.home.getChildFile ("blocked");
+        blocked.replaceWithText ("a file where the trash folder should be");
+
+        EXPECT_FALSE (trash::moveToTrash (presets.getChildFile ("Missing.farrowpedal"), trash, {})) << "a missing file";
+        EXPECT_FALSE (trash::moveToTrash (presets, trash, {})) << "a folder";
+        EXPECT_FALSE (trash::moveToTrash (kept, blocked.getChildFile ("Trash"), {})) << "a trash that cannot be made";
+
+        EXPECT_TRUE (kept.existsAsFile());
+        EXPECT_EQ (trash.getChildFile ("info").getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+    }
+
+    TEST_F (TrashTest, TheHomeTrashFollowsXdgDataHome)
+    {
+        const struct
+        {
+            std::optional<juce::String> dataHome;
+            juce::String expected;
+        } cases[] = {
+            { std::nullopt, home.home.getFullPathName() + "/.local/share/Trash" },
+            { juce::String(), home.home.getFullPathName() + "/.local/share/Trash" },
+            { juce::String ("relative/data"), home.home.getFullPathName() + "/.local/share/Trash" },
+            { juce::String ("/srv/data"), "/srv/data/Trash" },
+        };
+        for (const auto& c : cases)
+        {
+            ScopedEnv env ("XDG_DATA_HOME", c.dataHome);
+            EXPECT_EQ (trash::homeTrash().getFullPathName(), c.expected) << c.dataHome.value_or ("(unset)");
+        }
+    }
+
+} // namespace
+} // namespace farrow::test

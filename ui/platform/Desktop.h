@@ -1,0 +1,68 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/*  The editor's calls into the user's desktop: putting a file into the trash,
+    deleting it, showing a folder in the file browser and opening a web page.
+
+    Everything here runs on the message thread. The editor reaches the desktop only
+    through desktop(), which is the system's (SystemDesktop) unless a test has put a
+    double in its place with ScopedDesktop, so that no test opens a window of the
+    real desktop or touches the real trash.
+
+    The system's forms on Linux follow the freedesktop.org specifications: the trash
+    is the home trash ($XDG_DATA_HOME/Trash, by default ~/.local/share/Trash, with
+    files/ and info/ and a .trashinfo for each file, so the desktop can restore it),
+    and folders and pages are opened by running xdg-open with the path or address as
+    its one argument, never through a shell, and the child is reaped.
+*/
+
+namespace farrow::ui
+{
+
+class Desktop
+{
+public:
+    virtual ~Desktop() = default;
+
+    /** Moves a file into the user's trash, from where the desktop can restore it.
+        False when it could not (the file is then where it was). */
+    virtual bool moveToTrash (const juce::File& file) = 0;
+
+    /** Deletes a file for good; false when it could not. */
+    virtual bool deleteFile (const juce::File& file) = 0;
+
+    /** Shows a folder in the system's file browser; false when nothing could be started. */
+    virtual bool revealFolder (const juce::File& folder) = 0;
+
+    /** Opens a web page in the default browser; false when nothing could be started. */
+    virtual bool openUrl (const juce::URL& url) = 0;
+};
+
+/** The system's desktop (on Linux the freedesktop.org forms above). */
+class SystemDesktop final : public Desktop
+{
+public:
+    bool moveToTrash (const juce::File& file) override;
+    bool deleteFile (const juce::File& file) override;
+    bool revealFolder (const juce::File& folder) override;
+    bool openUrl (const juce::URL& url) override;
+};
+
+/** The desktop the editor uses: the system's, or the one a ScopedDesktop put in place. */
+Desktop& desktop();
+
+/** Puts another desktop (a test double) in the system's place while it lives. */
+class ScopedDesktop
+{
+public:
+    explicit ScopedDesktop (Desktop& replacement);
+    ~ScopedDesktop();
+
+private:
+    Desktop* previous;
+
+    JUCE_DECLARE_NON_COPYABLE (ScopedDesktop)
+};
+
+} // namespace farrow::ui

@@ -1,0 +1,142 @@
+#include "ui/platform/Trash.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace farrow::ui::trash
+{
+namespace
+{
+    /** A folder of the trash, made private to the user when it is missing. */
+    bool makeFolder (const juce::File& folder)
+    {
+        if (::mkdir (folder.getFullPathName().toRawUTF8(), 0700) != 0 && errno != EEXIST)
+            return false;
+        return folder.isDirectory();
+    }
+
+    /** The path with every byte outside the unreserved characters and "/" escaped as %XX. */
+    juce::String escapePath (const juce::String& path)
+    {
+        juce::String out;
+        const char* hex = "0123456789ABCDEF";
+        for (const char* p = path.toRawUTF8(); *p != 0; ++p)
+        {
+            const auto c = (unsigned char) *p;
+            if (juce::CharacterFunctions::isLetterOrDigit ((char) c) && c < 0x80)
+                out << (char) c;
+            else if (c == '/' || c == '-' || c == '_' || c == '.' || c == '~')
+                out << (char) c;
+            else
+                out << '%' << hex[c >> 4] << hex[c & 15];
+        }
+        return out;
+    }
+
+    /** Writes the whole text to a file that the caller has just created exclusively. */
+    bool writeAll (int fd, const juce::String& text)
+    {
+        const char* data = text.toRawUTF8();
+        auto left = (size_t) text.getNumBytesAsUTF8();
+        while (left > 0)
+        {
+            const auto n = ::write (fd, data, left);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            data += n;
+            left -= (size_t) n;
+        }
+        return true;
+    }
+
+    /** Puts the file at target: a rename, or across file systems a copy and then removal. */
+    bool moveInto (const juce::File& file, const juce::File& target)
+    {
+        if (::rename (file.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0)
+            return true;
+        if (errno != EXDEV)
+            return false;
+
+        if (! file.copyFileTo (target))
+        {
+            target.deleteFile();
+            return false;
+        }
+        if (::unlink (file.getFullPathName().toRawUTF8()) != 0)
+        {
+            target.deleteFile();
+            return false;
+        }
+        return true;
+    }
+} // namespace
+
+juce::File homeTrash()
+{
+    const auto dataHome = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {});
+    if (juce::File::isAbsolutePath (dataHome))
+        return juce::File (dataHome).getChildFile ("Trash");
+    return juce::File ("~/.local/share/Trash");
+}
+
+juce::String trashInfo (const juce::String& originalPath, juce::Time deleted)
+{
+    return "[Trash Info]\nPath=" + escapePath (originalPath)
+           + "\nDeletionDate=" + deleted.formatted ("%Y-%m-%dT%H:%M:%S") + "\n";
+}
+
+bool moveToTrash (const juce::File& file, const juce::File& trashFolder, juce::Time now)
+{
+    struct stat st;
+    if (::lstat (file.getFullPathName().toRawUTF8(), &st) != 0 || S_ISDIR (st.st_mode))
+        return false;
+
+    const auto files = trashFolder.getChildFile ("files");
+    const auto info = trashFolder.getChildFile ("info");
+    trashFolder.getParentDirectory().createDirectory(); // ~/.local/share may be missing too
+    if (! makeFolder (trashFolder) || ! makeFolder (files) || ! makeFolder (info))
+        return false;
+
+    const auto text = trashInfo (file.getFullPathName(), now);
+    const auto stem = file.getFileNameWithoutExtension();
+    const auto extension = file.getFileExtension();
+
+    for (int n = 1; n < 10000; ++n)
+    {
+        const auto name = n == 1 ? file.getFileName() : stem + " " + juce::String (n) + extension;
+        const auto infoFile = info.getChildFile (name + ".trashinfo");
+        const auto target = files.getChildFile (name);
+
+        const int fd = ::open (infoFile.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0)
+        {
+            if (errno == EEXIST)
+                continue;
+            return false;
+        }
+
+        // A name taken in files/ without its .trashinfo is someone else's: leave it.
+        struct stat there;
+        if (::lstat (target.getFullPathName().toRawUTF8(), &there) == 0)
+        {
+            ::close (fd);
+            ::unlink (infoFile.getFullPathName().toRawUTF8());
+            continue;
+        }
+
+        const bool written = writeAll (fd, text);
+        const bool closed = ::close (fd) == 0;
+        if (written && closed && moveInto (file, target))
+            return true;
+
+        ::unlink (infoFile.getFullPathName().toRawUTF8());
+        return false;
+    }
+    return false;
+}
+
+} // namespace farrow::ui::trash

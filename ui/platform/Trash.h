@@ -1,0 +1,37 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/*  The user's home trash as the freedesktop.org trash specification lays it out, so
+    that a file the editor throws away can be restored from the desktop's trash:
+
+        <trash>/files/<name>              the file itself
+        <trash>/info/<name>.trashinfo     [Trash Info]
+                                          Path=<original absolute path, URL-escaped>
+                                          DeletionDate=<local time, YYYY-MM-DDThh:mm:ss>
+
+    files/ and info/ are made when missing (private to the user). The name is the
+    file's own, or "<stem> 2<ext>", "<stem> 3<ext>" ... when the trash already holds
+    one: the .trashinfo is created exclusively first, which reserves the name even
+    against another program trashing at the same moment.
+
+    Message thread (it is only the file system; nothing here is shared).
+*/
+
+namespace farrow::ui::trash
+{
+
+/** $XDG_DATA_HOME/Trash when XDG_DATA_HOME is an absolute path, else
+    ~/.local/share/Trash. Not created. */
+juce::File homeTrash();
+
+/** Moves file (a regular file or a link) into trashFolder with its .trashinfo dated
+    now. False, with the file left where it was and nothing left in the trash,
+    when it cannot. A file on another file system than the trash is copied there
+    and then removed. */
+bool moveToTrash (const juce::File& file, const juce::File& trashFolder, juce::Time now);
+
+/** The text of a .trashinfo for a file that was at originalPath. */
+juce::String trashInfo (const juce::String& originalPath, juce::Time deleted);
+
+} // namespace farrow::ui::trash

@@ -1,0 +1,123 @@
+#include "ui/slots/PresetFiles.h"
+
+#include "plugin/presets/PresetNames.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace farrow::ui
+{
+namespace
+{
+    constexpr const char* extension = ".farrowpedal";
+
+    /** Whether a and b are the same file on disk (one file under two spellings of its
+    name, as on a file system that ignores case). */
+    bool sameFile (const juce::File& a, const juce::File& b)
+    {
+        struct stat sa, sb;
+        return ::stat (a.getFullPathName().toRawUTF8(), &sa) == 0 && ::stat (b.getFullPathName().toRawUTF8(), &sb) == 0
+               && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    }
+
+    /** Renames from to to unless something already is at to; a rename never replaces
+    what another program may have put there after our checks. */
+    bool renameWithoutReplacing (const juce::File& from, const juce::File& to)
+    {
+        const auto* a = from.getFullPathName().toRawUTF8();
+        const auto* b = to.getFullPathName().toRawUTF8();
+#if JUCE_LINUX
+        if (::renameat2 (AT_FDCWD, a, AT_FDCWD, b, RENAME_NOREPLACE) == 0)
+            return true;
+        if (errno != EINVAL && errno != ENOSYS)
+            return false;
+#endif
+        // A file system without that kind of rename: a hard link is made only when the
+        // name is free, then the old name goes.
+        if (::link (a, b) == 0)
+        {
+            if (::unlink (a) == 0)
+                return true;
+            ::unlink (b);
+            return false;
+        }
+        if (errno == EEXIST)
+            return false;
+
+        // No hard links either (FAT): the plain rename, after one more look.
+        struct stat st;
+        return ::lstat (b, &st) != 0 && ::rename (a, b) == 0;
+    }
+} // namespace
+
+bool renameSlotPreset (FarrowdeckAudioProcessor& processor, int slot, const juce::String& typed, juce::String& error)
+{
+    const auto file = processor.getSlotPresetFile (slot);
+    if (file.getFullPathName().isEmpty())
+    {
+        error = "Only your own presets can be renamed";
+        return false;
+    }
+
+    const auto legal = farrow::presetFileName (typed);
+    if (legal.isEmpty())
+    {
+        error = "A preset needs a name";
+        return false;
+    }
+
+    const auto target = file.getSiblingFile (legal + extension);
+    if (target.getFullPathName() == file.getFullPathName())
+        return true;
+
+    const bool caseOnly = target.getFullPathName().equalsIgnoreCase (file.getFullPathName());
+    if (caseOnly && sameFile (file, target))
+    {
+        // A file system that ignores case: the one file just gets the new spelling.
+        if (::rename (file.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
+        {
+            error = "Could not rename " + file.getFileName();
+            return false;
+        }
+    }
+    else
+    {
+        if (target.existsAsFile())
+        {
+            error = "There is already a preset called " + legal;
+            return false;
+        }
+        if (! renameWithoutReplacing (file, target))
+        {
+            error = "Could not rename " + file.getFileName();
+            return false;
+        }
+    }
+
+    processor.setSlotPresetName (slot, legal);
+    return true;
+}
+
+bool deleteSlotPreset (FarrowdeckAudioProcessor& processor, int slot, Desktop& desktop, juce::String& error)
+{
+    const auto file = processor.getSlotPresetFile (slot);
+    if (file.getFullPathName().isEmpty())
+    {
+        error = "Only your own presets can be deleted";
+        return false;
+    }
+
+    if (file.exists() && ! desktop.moveToTrash (file) && ! desktop.deleteFile (file))
+    {
+        error = "Could not delete " + file.getFileName();
+        return false;
+    }
+
+    processor.setSlotPresetName (slot, {});
+    return true;
+}
+
+} // namespace farrow::ui
