@@ -1,5 +1,7 @@
 #include "ui/modulation/MorphEndButton.h"
 
+#include "ui/controls/ControlBasics.h"
+
 #include <cmath>
 
 namespace farrow::ui
@@ -35,7 +37,7 @@ void MorphEndButton::flashStored()
 void MorphEndButton::mouseDown (const juce::MouseEvent& e)
 {
     const auto& m = e.mods;
-    const bool menuKey = m.isCtrlDown() || m.isCommandDown() || m.isRightButtonDown();
+    const bool menuKey = isPopupClick (e) || m.isCommandDown(); // Cmd is Ctrl but on macOS
 
     if (m.isAltDown() && ! menuKey)
     {
