@@ -194,11 +194,6 @@ namespace
                     if (! skipPast (9, "]]>"))
                         return false;
                 }
-                else if (startsWith ("<?"))
-                {
-                    if (! skipPast (2, "?>"))
-                        return false;
-                }
                 else if (p[1] == '/')
                 {
                     if (! skipPast (2, ">"))
@@ -218,12 +213,65 @@ namespace
                 }
                 else
                 {
-                    return false; // a DTD or other declaration, or a stray '<'
+                    // A DTD or other declaration, a stray '<', or a processing
+                    // instruction: inside an element the framework's parser steps
+                    // over one while looking for markup, then reads text from before
+                    // it, and with text after it the two never end.
+                    return false;
                 }
             }
         }
     };
 } // namespace
+
+bool isValidUtf8 (const char* bytes, size_t length) noexcept
+{
+    const auto* p = reinterpret_cast<const unsigned char*> (bytes);
+    const auto* end = p + length;
+
+    while (p < end)
+    {
+        const unsigned c = *p++;
+        if (c == 0)
+            return false;
+        if (c < 0x80)
+            continue;
+
+        // The lead byte gives the count of continuation bytes and the range of the
+        // first of them, which rules out overlong forms, surrogates and code points
+        // past U+10FFFF.
+        int more = 0;
+        unsigned low = 0x80, high = 0xbf;
+        if (c >= 0xc2 && c <= 0xdf)
+        {
+            more = 1;
+        }
+        else if (c >= 0xe0 && c <= 0xef)
+        {
+            more = 2;
+            low = c == 0xe0 ? 0xa0 : 0x80;
+            high = c == 0xed ? 0x9f : 0xbf;
+        }
+        else if (c >= 0xf0 && c <= 0xf4)
+        {
+            more = 3;
+            low = c == 0xf0 ? 0x90 : 0x80;
+            high = c == 0xf4 ? 0x8f : 0xbf;
+        }
+        else
+        {
+            return false;
+        }
+
+        if (end - p < more)
+            return false;
+        for (int i = 0; i < more; ++i, low = 0x80, high = 0xbf)
+            if (p[i] < low || p[i] > high)
+                return false;
+        p += more;
+    }
+    return true;
+}
 
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text)
 {
@@ -249,8 +297,16 @@ std::unique_ptr<juce::XmlElement> parseBinary (const void* data, int sizeInBytes
     const auto length = juce::ByteOrder::littleEndianInt (bytes + 4);
     if (length == 0 || length > (juce::uint32) (sizeInBytes - 8))
         return {}; // a truncated block is refused rather than read in part
+    if (length > (juce::uint32) maxBytes)
+        return {};
 
-    return parse (juce::String::fromUTF8 (bytes + 8, (int) length));
+    // The framework's strings trust their bytes: a sequence cut short by the end
+    // would make every reader step past the terminator.
+    const auto* text = bytes + 8;
+    if (! isValidUtf8 (text, (size_t) length))
+        return {};
+
+    return parse (juce::String::fromUTF8 (text, (int) length));
 }
 
 } // namespace farrow::xml

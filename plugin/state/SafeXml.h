@@ -14,8 +14,9 @@ namespace farrow::xml
     fetching external ones relative to a file it reads. Documents therefore reach
     it only from memory, and only after a single pass has checked that they nest
     no deeper than maxDepth, declare no DTD, and use only the plain forms our own
-    writer produces (quoted attributes, short entity references, comments,
-    processing instructions, CDATA). Anything else is refused as not XML.
+    writer produces (quoted attributes, short entity references, comments, CDATA,
+    processing instructions before the root only). Anything else is refused as not
+    XML.
 
     Pure functions: the host's state calls use them on whatever thread they come
     on, the preset loaders on the message thread; the caller owns the document.
@@ -24,12 +25,20 @@ namespace farrow::xml
 /** Our documents nest three levels deep (root, block, entry); this leaves room to spare. */
 constexpr int maxDepth = 8;
 
+/** The largest state text read; ours are a few tens of kilobytes. */
+constexpr int maxBytes = 1 << 20;
+
+/** Whether length bytes are UTF-8 as the standard has it (no overlong form, no
+    surrogate, nothing past U+10FFFF, no sequence cut short) and hold no zero. */
+bool isValidUtf8 (const char* bytes, size_t length) noexcept;
+
 /** The document element of text, or nullptr when the text is not a document we accept. */
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text);
 
 /** The document inside the framework's binary state block (magic "VC2!", the text's
     length, the UTF-8 text, a zero), or nullptr when the block is not in that form,
-    its length runs past its end, or its text is refused by parse. */
+    its length runs past its end or beyond maxBytes, its text is not valid UTF-8,
+    or parse refuses it. */
 std::unique_ptr<juce::XmlElement> parseBinary (const void* data, int sizeInBytes);
 
 } // namespace farrow::xml

@@ -1,3 +1,4 @@
+#include "tests/Deadline.h"
 #include "tests/plugin/BoardPicture.h"
 #include "tests/plugin/ProcessorFixture.h"
 #include "tests/plugin/TempHome.h"
@@ -173,12 +174,20 @@ TEST_F (BoardPresets, WhatCannotBeLoadedSaysWhyAndChangesNothing)
         { write ("Dtd.farrowpreset",
                  "<!DOCTYPE Farrowdeck SYSTEM \"/dev/zero\"><Farrowdeck><Parameters/>&e;</Farrowdeck>"),
           "Dtd.farrowpreset is not a Farrowdeck preset" },
+        // The framework's parser steps over the instruction, reads text from before it and never ends.
+        { write ("Instruction.farrowpreset", "<Farrowdeck><?a?>b</Farrowdeck>"),
+          "Instruction.farrowpreset is not a Farrowdeck preset" },
+        { write ("Hidden.farrowpreset", p.writeState (true)->toString().replace ("<Ranges", "<?a?>b<Ranges")),
+          "Hidden.farrowpreset is not a Farrowdeck preset" },
     };
 
     for (const auto& c : cases)
     {
         juce::String error;
-        EXPECT_FALSE (p.loadPreset (c.file, error)) << c.message;
+        bool loaded = true;
+        farrow::test::finishesWithin (farrow::test::aSecond, c.message.toStdString(),
+                                      [&] { loaded = p.loadPreset (c.file, error); });
+        EXPECT_FALSE (loaded) << c.message;
         EXPECT_EQ (error, c.message);
         expectSameBoard (before, BoardPicture (p), c.message.toRawUTF8());
         EXPECT_EQ (p.getPresetFile(), presets().getChildFile ("Current.farrowpreset"));

@@ -1,5 +1,6 @@
 // Pedal presets: the lists, loading defaults, factory presets and user files,
 // saving, and files that are not ours. HOME is a fresh folder in every test.
+#include "tests/Deadline.h"
 #include "tests/plugin/ProcessorFixture.h"
 #include "tests/plugin/TempHome.h"
 
@@ -336,6 +337,8 @@ TEST_F (PedalPresets, UserFilesAreReadWarilyAndLimited)
         { "nested", nested.toRawUTF8(), false, 0, 0, 0 },
         { "entities", "<!DOCTYPE FarrowPedal [<!ENTITY e \"&e;&e;\">]><FarrowPedal pedal=\"55\" Drive=\"&e;\"/>", false,
           0, 0, 0 },
+        // The framework's parser steps over the instruction, reads text from before it and never ends.
+        { "instruction", "<FarrowPedal pedal=\"55\"><?a?>b</FarrowPedal>", false, 0, 0, 0 },
     };
     for (const auto& c : cases)
     {
@@ -345,7 +348,9 @@ TEST_F (PedalPresets, UserFilesAreReadWarilyAndLimited)
         const auto file = write (hall, juce::String (c.name) + ".farrowpedal", c.text);
 
         juce::String error;
-        const bool loaded = p.loadPedalPreset (s, fileRef (file), error);
+        bool loaded = false;
+        farrow::test::finishesWithin (farrow::test::aSecond, c.name,
+                                      [&] { loaded = p.loadPedalPreset (s, fileRef (file), error); });
         EXPECT_EQ (loaded, c.loads) << c.name << ": " << error;
         if (! c.loads)
         {

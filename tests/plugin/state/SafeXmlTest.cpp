@@ -1,4 +1,5 @@
 #include "plugin/state/SafeXml.h"
+#include "tests/Deadline.h"
 #include "tests/plugin/state/StateBlock.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -80,11 +81,66 @@ TEST (SafeXml, NonXmlIsRefused)
          { "", "   ", "hello", "<", "<a", "<a>", "<a x=\"1></a>", "<a><!-- open", "<a><![CDATA[ open</a>", "</a>" })
         EXPECT_EQ (xml::parse (text), nullptr) << text;
 
-    // Comments, processing instructions and CDATA are read as the parser reads them.
-    const auto ok =
-        xml::parse ("<?xml version=\"1.0\"?>\n<!-- <x> --><a><?pi <y> ?><![CDATA[<z>]]>&#60;&#x3E;&amp;</a>trailing");
+    // Comments, processing instructions before the root and CDATA are read as the parser reads them.
+    const auto ok = xml::parse (
+        "<?xml version=\"1.0\"?>\n<!-- <x> --><?pi <y> ?><a><!-- c --><![CDATA[<z>]]>&#60;&#x3E;&amp;</a>trailing");
     ASSERT_NE (ok, nullptr);
     EXPECT_EQ (ok->getAllSubText(), "<z><>&");
+}
+
+TEST (SafeXml, ProcessingInstructionsInsideTheRootAreRefused)
+{
+    // Inside an element the framework's parser steps over an instruction while it
+    // looks for markup, then reads text from before it: with text after it, the
+    // two go round for ever. Our documents never hold one there.
+    const char* const cases[] = {
+        "<a><?a?>b</a>",        "<a> <?a?> b</a>",  "<a>x<?a?>y</a>", "<a><!-- c --><?a?>b</a>",
+        "<a><b><?a?>b</b></a>", "<a><?a?><b/></a>", "<a><?a?></a>",   "<a><?xml version=\"1.0\"?>b</a>",
+    };
+
+    for (const auto* text : cases)
+    {
+        std::unique_ptr<juce::XmlElement> parsed;
+        farrow::test::finishesWithin (farrow::test::aSecond, text, [&] { parsed = xml::parse (text); });
+        EXPECT_EQ (parsed, nullptr) << text;
+    }
+}
+
+TEST (SafeXml, OnlyValidUtf8IsText)
+{
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        bool valid;
+    };
+    const Case cases[] = {
+        { "nothing", "", true },
+        { "ASCII", "<a x=\"1\"/>", true },
+        { "two bytes", "\xc3\xa9", true },
+        { "three bytes", "\xe2\x82\xac", true },
+        { "four bytes", "\xf0\x9d\x84\x9e", true },
+        { "the last code point", "\xf4\x8f\xbf\xbf", true },
+        { "just below the surrogates", "\xed\x9f\xbf", true },
+        { "just above them", "\xee\x80\x80", true },
+        { "cut short by the end", "<a>\xf7", false },
+        { "three cut to two", "\xe2\x82", false },
+        { "a lead without its continuation",
+          "\xc3"
+          "A",
+          false },
+        { "a continuation without a lead", "\x80", false },
+        { "overlong in two bytes", "\xc0\xaf", false },
+        { "overlong in three", "\xe0\x80\xaf", false },
+        { "overlong in four", "\xf0\x80\x80\xaf", false },
+        { "a surrogate", "\xed\xa0\x80", false },
+        { "past U+10FFFF", "\xf4\x90\x80\x80", false },
+        { "a lead byte no code point has", "\xf8\x88\x80\x80\x80", false },
+        { "a zero", std::string ("a\0b", 3), false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (xml::isValidUtf8 (c.bytes.data(), c.bytes.size()), c.valid) << c.what;
 }
 
 TEST (SafeXml, BinaryBlocks)
@@ -113,9 +169,19 @@ TEST (SafeXml, BinaryBlocks)
         { "length far past the end", stateBlock (magic, 0xffffffffu, doc) },
         { "text not XML", stateBlock (magic, 5, "hello") },
         { "nesting bomb", stateBlock (magic, (juce::uint32) nested (100000).length(), nested (100000)) },
+        { "UTF-8 cut short", stateBlock (magic, 4, "<a>\xf7", 4) },
     };
     for (const auto& c : refused)
         EXPECT_EQ (xml::parseBinary (c.data.getData(), (int) c.data.getSize()), nullptr) << c.what;
+
+    // A document of the largest size read, and one byte more.
+    for (const size_t size : { (size_t) xml::maxBytes, (size_t) xml::maxBytes + 1 })
+    {
+        const auto padded = "<a/>" + std::string (size - 4, ' ');
+        const auto block = stateBlock (magic, (juce::uint32) size, padded.data(), size);
+        EXPECT_EQ (xml::parseBinary (block.getData(), (int) block.getSize()) != nullptr, size == (size_t) xml::maxBytes)
+            << size << " bytes";
+    }
 
     for (int size = 0; size <= 8; ++size)
         EXPECT_EQ (xml::parseBinary (good.getData(), size), nullptr) << size << " bytes";

@@ -1,3 +1,4 @@
+#include "tests/Deadline.h"
 #include "tests/plugin/BoardPicture.h"
 #include "tests/plugin/ProcessorFixture.h"
 #include "tests/plugin/state/StateBlock.h"
@@ -12,6 +13,8 @@ using farrow::test::BoardPicture;
 using farrow::test::buildRichBoard;
 using farrow::test::expectSameBoard;
 
+using farrow::test::aSecond;
+using farrow::test::finishesWithin;
 using farrow::test::stateBlock;
 
 namespace
@@ -360,6 +363,15 @@ TEST_F (State, WhatIsNotOurStateChangesNothing)
     const juce::String text = good->toString (juce::XmlElement::TextFormat().singleLine());
     const auto length = (juce::uint32) text.getNumBytesAsUTF8();
     const auto bomb = juce::String::repeatedString ("<Farrowdeck>", 200000);
+    const auto block = [] (const juce::String& doc)
+    { return stateBlock (0x21324356, (juce::uint32) doc.getNumBytesAsUTF8(), doc); };
+    const auto bytes = [] (const auto& literal) // without the literal's own zero
+    { return stateBlock (0x21324356, sizeof (literal) - 1, literal, sizeof (literal) - 1); };
+
+    const auto instruction = block ("<Farrowdeck><?a?>b</Farrowdeck>");
+    ASSERT_EQ (instruction.getSize(), 40u) << "the reproducer as it was reported";
+    FarrowdeckAudioProcessor fresh;
+    const auto bulky = fresh.writeState (false)->toString() + juce::String::repeatedString ("<!-- padding -->", 70000);
 
     struct Case
     {
@@ -376,11 +388,17 @@ TEST_F (State, WhatIsNotOurStateChangesNothing)
         { "a length of zero", stateBlock (0x21324356, 0, text) },
         { "text that is not XML", stateBlock (0x21324356, 12, "not xml here") },
         { "a nesting bomb", stateBlock (0x21324356, (juce::uint32) bomb.length(), bomb) },
+        { "a processing instruction before text, which the framework's parser reads for ever", instruction },
+        { "the same in a whole state", block (text.replace ("<Parameters>", "<Parameters><?a?>b")) },
+        { "a UTF-8 sequence cut short by the end, which a string would read past", bytes ("<Farrowdeck>\xf7") },
+        { "an overlong UTF-8 form", bytes ("<Farrowdeck preset=\"\xc0\xaf\"><Parameters/></Farrowdeck>") },
+        { "a zero byte inside the text", bytes ("<Farrowdeck>\0<Parameters/></Farrowdeck>") },
+        { "a document larger than any state", block (bulky) },
     };
 
     for (const auto& c : cases)
     {
-        restore (p, c.block);
+        finishesWithin (aSecond, c.what, [&] { restore (p, c.block); });
         expectSameBoard (before, BoardPicture (p), c.what);
         EXPECT_EQ (undoSteps(), steps) << c.what;
     }
