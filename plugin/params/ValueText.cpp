@@ -2,6 +2,7 @@
 
 #include "engine/Catalogue.h"
 #include "plugin/PluginProcessor.h"
+#include "plugin/params/Numbers.h"
 #include "plugin/params/ParamTable.h"
 
 #include <cmath>
@@ -11,13 +12,7 @@ using farrow::dsp::KnobScale;
 
 namespace
 {
-/** The framework's leading-number reader: white space, a sign, digits with a
-        point and an exponent; 0 when no number starts the text. */
-double readNumber (const juce::String& text)
-{
-    auto p = text.getCharPointer();
-    return juce::CharacterFunctions::readDoubleValue (p);
-}
+using farrow::readNumber;
 
 juce::String withoutSpaces (const juce::String& text) { return text.removeCharacters (" \t"); }
 

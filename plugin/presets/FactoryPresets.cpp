@@ -1,6 +1,7 @@
 #include "plugin/presets/FactoryPresets.h"
 
 #include "engine/Catalogue.h"
+#include "plugin/params/Numbers.h"
 #include "plugin/params/ValueText.h"
 #include "plugin/presets/FactoryPresetTables.h"
 
@@ -63,8 +64,7 @@ namespace
         const auto kept = value.retainCharacters ("-+.0123456789");
         if (! kept.containsAnyOf ("0123456789"))
             return false;
-        auto p = kept.getCharPointer();
-        number = juce::CharacterFunctions::readDoubleValue (p);
+        number = readNumber (kept);
         return true;
     }
 

@@ -4,6 +4,7 @@
 
 #include "engine/Catalogue.h"
 #include "plugin/files/UserFiles.h"
+#include "plugin/params/Numbers.h"
 #include "plugin/params/ValueText.h"
 #include "plugin/presets/PresetNames.h"
 #include "plugin/state/SafeXml.h"
@@ -50,14 +51,14 @@ bool readUserFile (const juce::File& file, int pedal, farrow::factory::SlotValue
 {
     const auto xml = readPresetFile (file);
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("FarrowPedal")
-        || xml->getIntAttribute ("pedal", 0) != pedal)
+        || farrow::readWholeNumber (xml->getStringAttribute ("pedal")) != pedal)
         return false;
 
     for (const auto& f : fields)
         if (xml->hasAttribute (f.attribute))
         {
             // A number that is not finite keeps the default.
-            const double v = xml->getDoubleAttribute (f.attribute);
+            const double v = farrow::readNumber (xml->getStringAttribute (f.attribute));
             if (std::isfinite (v))
                 values.control (f.offset - farrow::offDrive) =
                     (float) juce::jlimit ((double) f.low, (double) f.high, v);

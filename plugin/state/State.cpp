@@ -3,6 +3,7 @@
 #include "plugin/PluginProcessor.h"
 
 #include "engine/DspMath.h"
+#include "plugin/params/Numbers.h"
 #include "plugin/state/SafeXml.h"
 
 #include <cmath>
@@ -37,14 +38,13 @@ const juce::XmlElement* firstChild (const juce::XmlElement& parent, const juce::
 }
 
 /** An attribute read as a number, or nothing when it is missing or not finite
-        ("nan", "inf", "1e999"): such a value counts as missing. */
+        ("nan", "inf", "1e999", "1e4294967301"): such a value counts as missing. */
 std::optional<double> finiteAttribute (const juce::XmlElement& element, const juce::String& name)
 {
     if (! element.hasAttribute (name))
         return std::nullopt;
 
-    // The framework's number reader reads "nan" and "inf" as such.
-    const double value = element.getDoubleAttribute (name);
+    const double value = farrow::readNumber (element.getStringAttribute (name));
     return std::isfinite (value) ? std::optional<double> (value) : std::nullopt;
 }
 

@@ -247,6 +247,9 @@ TEST_F (ValueTextTest, TextThatCannotBeReadKeepsTheValue)
         { nullptr, "Slot1Level", 0.75f, "nan" },
         { nullptr, "Slot1Level", 0.75f, "-inf dB" },
         { nullptr, "Slot1Level", 0.75f, "1e999" },
+        { nullptr, "Slot1Level", 0.75f, "1e4294967301" }, // the framework wrapped the exponent: 1e5
+        { nullptr, "Slot1Level", 0.75f, "1" + juce::String::repeatedString ("0", 1200) }, // and read this as 1e17
+        { nullptr, "Slot1Hp", 0.5f, "1e2147483648 k" },
         { nullptr, "Gate", 0.5f, "INF" },
         { nullptr, "Slot1Mix", 0.3f, "NaN %" },
         { nullptr, "Slot1Hp", 0.5f, "C99999999999999999999" },

@@ -339,6 +339,12 @@ TEST_F (PedalPresets, UserFilesAreReadWarilyAndLimited)
           0, 0, 0 },
         // The framework's parser steps over the instruction, reads text from before it and never ends.
         { "instruction", "<FarrowPedal pedal=\"55\"><?a?>b</FarrowPedal>", false, 0, 0, 0 },
+        // The framework's readers overflow an int: the exponent wraps to 1e5, the pedal id is undefined.
+        { "long exponent",
+          "<FarrowPedal pedal=\"55\" Drive=\"1e4294967301\" Level=\"-1e4294967301\" Mix=\"1e-4294967301\"/>", true,
+          0.5f, 0.0f, 0.0f },
+        { "pedal past an int", "<FarrowPedal pedal=\"-2147483648\" Drive=\"0.2\"/>", false, 0, 0, 0 },
+        { "pedal wrapping round", "<FarrowPedal pedal=\"4294967351\" Drive=\"0.2\"/>", false, 0, 0, 0 },
     };
     for (const auto& c : cases)
     {

@@ -187,6 +187,7 @@ TEST_F (State, RangesAreReadEntryByEntry)
                                                       "<Range by='Macro5' on='Slot2Mix' depth='0.001'/>"
                                                       "<Range by='Macro6' on='Slot2Mix' depth='nan'/>"
                                                       "<Range by='Macro7' on='Slot2Mix' depth='-inf'/>"
+                                                      "<Range by='Macro8' on='Slot2Mix' depth='1e4294967301'/>"
                                                       "<Range by='Morph' on='Gate' depth='-1.5'/>"
                                                       "</Ranges>"),
                               false));
@@ -200,6 +201,7 @@ TEST_F (State, RangesAreReadEntryByEntry)
     EXPECT_EQ (depth (5, mix2), 0.001f) << "no threshold here";
     EXPECT_EQ (depth (6, mix2), 0.0f) << "not a number counts as missing";
     EXPECT_EQ (depth (7, mix2), 0.0f) << "an infinity counts as missing";
+    EXPECT_EQ (depth (8, mix2), 0.0f) << "an exponent past an int's range is too large, not 1e5";
     EXPECT_EQ (depth (0, farrow::pGate), -1.0f);
     EXPECT_TRUE (p.hasDepth[(size_t) modIndex (drive1)].load());
     EXPECT_TRUE (p.hasDepth[(size_t) modIndex (mix2)].load());
@@ -279,6 +281,10 @@ TEST_F (State, ParametersAreReadWithDefaultsForWhatCannotBeRead)
     setNorm (hp1, 0.7f);
     setNorm (farrow::pGate, 0.7f);
     setNorm (farrow::pInput, 0.7f);
+    const int x1 = slotParam (0, farrow::offX1);
+    const int x2 = slotParam (0, farrow::offX2);
+    setNorm (x1, 0.9f);
+    setNorm (x2, 0.9f);
 
     const auto doc = juce::parseXML ("<farrowdeck><parameters>"
                                      "<PARAM id='Slot1Drive' value='nan'/>"
@@ -289,7 +295,11 @@ TEST_F (State, ParametersAreReadWithDefaultsForWhatCannotBeRead)
                                      "<PARAM id='NoSuchThing' value='3'/>"
                                      "<PARAM id='slot1hp' value='3000'/>"
                                      "<PARAM id='Output' value='-6.5'/>"
-                                     "</parameters></farrowdeck>");
+                                     "<PARAM id='Slot1X1' value='1e4294967301'/>"
+                                     "<PARAM id='Slot1X2' value='1"
+                                     + juce::String::repeatedString ("0", 1200)
+                                     + "'/>"
+                                       "</parameters></farrowdeck>");
     ASSERT_TRUE (p.readState (*doc, false)) << "tags in any case";
 
     EXPECT_EQ (real (drive1), 0.5f) << "not a number: the default";
@@ -297,6 +307,8 @@ TEST_F (State, ParametersAreReadWithDefaultsForWhatCannotBeRead)
     EXPECT_EQ (real (mix1), 1.0f) << "no value: the default";
     EXPECT_EQ (real (farrow::pGate), -80.0f) << "too large for a number: the default";
     EXPECT_EQ (real (farrow::pInput), 24.0f) << "finite but out of range: the top";
+    EXPECT_EQ (real (x1), 0.5f) << "an exponent past an int's range: too large, the default";
+    EXPECT_EQ (real (x2), 0.5f) << "more digits than the framework's exponent holds: too large, the default";
     EXPECT_FLOAT_EQ (norm (hp1), 0.7f) << "IDs are exact: not listed, kept";
     EXPECT_EQ (real (farrow::pOutput), -6.5f);
     for (int i = 0; i < farrow::numParams; ++i)
