@@ -97,7 +97,7 @@ namespace
         tooltipBackground = juce::Colour (0xff262b33);
     }
 
-    juce::Colour storedColour (juce::PropertiesFile& file, const char* key, juce::Colour fallback)
+    juce::Colour storedColour (const settings::Preferences& file, const char* key, juce::Colour fallback)
     {
         const auto text = file.getValue (key);
         return text.isNotEmpty() ? juce::Colour::fromString (text) : fallback;

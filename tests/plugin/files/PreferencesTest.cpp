@@ -1,9 +1,12 @@
+#include "tests/Deadline.h"
 #include "tests/plugin/TempHome.h"
 
 #include "plugin/PluginProcessor.h"
 #include "plugin/files/Settings.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -82,18 +85,92 @@ TEST (Preferences, AStoredOffIsReadBackByTheNextProcessor)
     EXPECT_TRUE (settings::tooltips.load());
 }
 
-TEST (Preferences, AnUnreadableFileCountsAsMissing)
+TEST (Preferences, AnUnreadableFileCountsAsMissingAndNeverStopsAProcessor)
 {
     TempHome home;
     TooltipsRestored restore;
+    const juce::ScopedJuceInitialiser_GUI gui;
+    const auto file = preferencesFile (home);
+    const juce::String off = "<VALUE name=\"tooltips\" val=\"0\"/>";
 
-    for (const char* content : { "not xml at all", "<PROPERTIES><VALUE name=\"tooltips\"", "" })
+    struct Case
     {
-        ASSERT_TRUE (preferencesFile (home).getParentDirectory().createDirectory());
-        ASSERT_TRUE (preferencesFile (home).replaceWithText (content));
+        const char* what;
+        juce::String content; // with fifo, the file is a named pipe instead
+        bool fifo = false;
+    };
+    const Case cases[] = {
+        { "not XML", "not xml at all" },
+        { "cut short", "<PROPERTIES><VALUE name=\"tooltips\"" },
+        { "empty", "" },
+        // The framework's parser steps over the instruction, reads text from before it and never ends.
+        { "a processing instruction before text", "<PROPERTIES>" + off + "<?a?>b</PROPERTIES>" },
+        { "nesting that overflows the parser's stack",
+          "<PROPERTIES>" + off + juce::String::repeatedString ("<a>", 200000) + "</PROPERTIES>" },
+        { "too deep for the safe reader",
+          "<PROPERTIES>" + off + "<a><b><c><d><e><f><g><h></h></g></f></e></d></c></b></a></PROPERTIES>" },
+        { "larger than any preferences",
+          "<PROPERTIES>" + off + juce::String::repeatedString ("<!-- -->", 10000) + "</PROPERTIES>" },
+        { "a DTD", "<!DOCTYPE PROPERTIES SYSTEM \"/dev/zero\"><PROPERTIES>" + off + "</PROPERTIES>" },
+        { "another root", "<SETTINGS>" + off + "</SETTINGS>" },
+        { "a pipe, which would block the reader", {}, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        file.deleteRecursively();
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        if (c.fifo)
+            ASSERT_EQ (::mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0);
+        else
+            ASSERT_TRUE (file.replaceWithText (c.content));
+
         settings::tooltips.store (false);
+        farrow::test::finishesWithin (farrow::test::aSecond, c.what, [] { FarrowdeckAudioProcessor processor; });
+        EXPECT_TRUE (settings::tooltips.load()) << c.what << ": the default";
+    }
+
+    // The next save replaces a file that could not be read.
+    file.deleteRecursively();
+    ASSERT_TRUE (file.replaceWithText ("<PROPERTIES>" + off + "<?a?>b</PROPERTIES>"));
+    settings::saveTooltips (false);
+    settings::tooltips.store (true);
+    settings::loadTooltips();
+    EXPECT_FALSE (settings::tooltips.load());
+}
+
+TEST (Preferences, ASwitchIsAWholeNumberOtherThanZero)
+{
+    TempHome home;
+    TooltipsRestored restore;
+    const auto file = preferencesFile (home);
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+
+    struct Case
+    {
+        const char* value;
+        bool on;
+    };
+    // "-2147483648" made the framework's reader negate the smallest int; 2^32 wrapped to 0.
+    const Case cases[] = { { "0", false },
+                           { "1", true },
+                           { " 7 ", true },
+                           { "no", false },
+                           { "-0", false },
+                           { "-2147483648", true },
+                           { "4294967296", true },
+                           { "", false },
+                           { "00000", false },
+                           { "1e5", true },
+                           { "99999999999999999999", true } };
+
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (file.replaceWithText ("<PROPERTIES><VALUE name=\"tooltips\" val=\"" + juce::String (c.value)
+                                           + "\"/></PROPERTIES>"));
+        settings::tooltips.store (! c.on);
         settings::loadTooltips();
-        EXPECT_TRUE (settings::tooltips.load()) << content;
+        EXPECT_EQ (settings::tooltips.load(), c.on) << "'" << c.value << "'";
     }
 }
 
