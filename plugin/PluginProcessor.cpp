@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 
 #include "plugin/files/Settings.h"
+#include "plugin/params/FiniteParameters.h"
 #include "plugin/params/ValueText.h"
 
 #include <chrono>
@@ -96,17 +97,18 @@ juce::AudioProcessorValueTreeState::ParameterLayout FarrowdeckAudioProcessor::cr
                                       .withStringFromValueFunction ([this, i] (float v, int) { return textFor (i, v); })
                                       .withValueFromStringFunction ([this, i] (const juce::String& t)
                                                                     { return valueForText (i, t); });
-                layout.add (std::make_unique<juce::AudioParameterFloat> (id, row.name, rangeFor (row), row.defaultValue,
-                                                                         attributes));
+                layout.add (std::make_unique<farrow::FiniteRangedParameter<juce::AudioParameterFloat>> (
+                    row.defaultValue, id, row.name, rangeFor (row), row.defaultValue, attributes));
                 break;
             }
             case ParamSpec::boolKind:
-                layout.add (std::make_unique<juce::AudioParameterBool> (id, row.name, row.defaultValue > 0.5f,
-                                                                        juce::AudioParameterBoolAttributes()));
+                layout.add (std::make_unique<farrow::FiniteBoolParameter> (id, row.name, row.defaultValue > 0.5f,
+                                                                           juce::AudioParameterBoolAttributes()));
                 break;
             case ParamSpec::choiceKind:
-                layout.add (std::make_unique<juce::AudioParameterChoice> (
-                    id, row.name, juce::StringArray::fromTokens (row.choices, "|", ""), (int) row.defaultValue,
+                layout.add (std::make_unique<farrow::FiniteRangedParameter<juce::AudioParameterChoice>> (
+                    row.defaultValue, id, row.name, juce::StringArray::fromTokens (row.choices, "|", ""),
+                    (int) row.defaultValue,
                     juce::AudioParameterChoiceAttributes().withAutomatable (i != farrow::pOversampling)));
                 break;
             default:
@@ -122,8 +124,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout FarrowdeckAudioProcessor::cr
                                 const auto& r = farrow::spec (i);
                                 return farrow::wholeNumber (juce::jlimit (r.min, r.max, valueForText (i, t)));
                             });
-                layout.add (std::make_unique<juce::AudioParameterInt> (id, row.name, (int) row.min, (int) row.max,
-                                                                       (int) row.defaultValue, attributes));
+                layout.add (std::make_unique<farrow::FiniteRangedParameter<juce::AudioParameterInt>> (
+                    row.defaultValue, id, row.name, (int) row.min, (int) row.max, (int) row.defaultValue, attributes));
                 break;
             }
         }

@@ -4,6 +4,7 @@
 
 #include "FarrowHost.h"
 
+#include <limits>
 #include <map>
 
 using namespace farrow::host;
@@ -102,4 +103,48 @@ TEST_P (HostTest, ASecondInstanceRestoredFromTheFirstsStateIsTheSame)
     EXPECT_GT (juce::FloatVectorOperations::findMaximum (a[0].data(), (int) a[0].size()), 0.01f) << "not silence";
     for (size_t ch = 0; ch < a.size(); ++ch)
         EXPECT_EQ (a[ch], b[ch]) << "channel " << ch;
+}
+
+// The VST3 wrapper passes a NaN normalised value on to the parameter (its clamp lets
+// it through), the LV2 wrapper a NaN port value: the plug-in keeps each parameter's
+// default and saves that, never a conversion of NaN.
+TEST_P (HostTest, AHostsNaNIsSavedAsTheParametersDefault)
+{
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+
+    struct Case
+    {
+        const char* id;
+        float away;          // normalised, not the default
+        double defaultValue; // real
+    };
+    const Case cases[] = {
+        { "Slot1Drive", 0.9f, 0.5 },   // float
+        { "Slot1Hp", 0.8f, 20.0 },     // float, skewed
+        { "Slot1On", 0.0f, 1.0 },      // bool
+        { "Slot1Type", 1.0f, 0.0 },    // int
+        { "Oversampling", 0.0f, 2.0 }, // choice
+    };
+
+    for (const auto& c : cases)
+    {
+        auto* parameter = find (*plugin, c.id);
+        ASSERT_NE (parameter, nullptr) << c.id;
+        setNormalised (*parameter, c.away);
+        settle (*plugin);
+        setNormalised (*parameter, std::numeric_limits<float>::quiet_NaN());
+        settle (*plugin);
+    }
+
+    const auto document = innerDocumentOf (format(), stateOf (*plugin));
+    ASSERT_NE (document, nullptr);
+    const auto* parameters = document->getChildByName ("Parameters");
+    ASSERT_NE (parameters, nullptr);
+    for (const auto& c : cases)
+    {
+        const auto* entry = parameters->getChildByAttribute ("id", c.id);
+        ASSERT_NE (entry, nullptr) << c.id;
+        EXPECT_EQ (entry->getDoubleAttribute ("value"), c.defaultValue) << c.id;
+    }
 }

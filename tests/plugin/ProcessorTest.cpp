@@ -258,6 +258,60 @@ TEST_F (Processor, NonFiniteRawValuesTakeTheDefault)
     EXPECT_EQ (s.input, 24.0f);
 }
 
+// A host's normalised value reaches setValue unchecked: the VST3 wrapper's clamp
+// lets NaN through, the LV2 wrapper turns a NaN port value into a NaN proportion.
+// No parameter may keep one (a float would, an int or choice would fall to its
+// lowest entry, a bool would hold it as it is), or a saved state would hold an
+// undefined conversion of it.
+TEST_F (Processor, AHostsNaNBecomesTheParametersDefaultAndIsSavedAsIt)
+{
+    FarrowdeckAudioProcessor p;
+
+    for (int i = 0; i < farrow::numParams; ++i)
+    {
+        auto* param = p.params[(size_t) i];
+        const auto& row = farrow::spec (i);
+        const auto why = std::string (row.id);
+
+        // Away from the default first, so that keeping the old value would show.
+        param->setValueNotifyingHost (param->getDefaultValue() < 0.5f ? 1.0f : 0.0f);
+        ASSERT_NE (p.raw[(size_t) i]->load(), row.defaultValue) << why;
+
+        param->setValueNotifyingHost (notANumber); // as the VST3 wrapper passes it on
+        EXPECT_EQ (param->getValue(), param->getDefaultValue()) << why;
+        EXPECT_EQ (p.raw[(size_t) i]->load(), row.defaultValue) << why;
+
+        param->setValueNotifyingHost (param->getDefaultValue() < 0.5f ? 1.0f : 0.0f);
+        param->setValueNotifyingHost (param->convertTo0to1 (notANumber)); // as the LV2 wrapper does
+        EXPECT_EQ (p.raw[(size_t) i]->load(), row.defaultValue) << why;
+
+        // An infinity is limited like any value past the ends.
+        param->setValueNotifyingHost (inf);
+        EXPECT_EQ (param->getValue(), 1.0f) << why;
+        EXPECT_EQ (p.raw[(size_t) i]->load(), row.max) << why;
+        param->setValueNotifyingHost (-inf);
+        EXPECT_EQ (param->getValue(), 0.0f) << why;
+        EXPECT_EQ (p.raw[(size_t) i]->load(), row.min) << why;
+
+        param->setValueNotifyingHost (notANumber);
+    }
+
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    const auto state = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    ASSERT_NE (state, nullptr);
+    const auto* parameters = state->getChildByName ("Parameters");
+    ASSERT_NE (parameters, nullptr);
+    for (int i = 0; i < farrow::numParams; ++i)
+    {
+        const auto& row = farrow::spec (i);
+        const auto* entry = parameters->getChildByAttribute ("id", row.id);
+        ASSERT_NE (entry, nullptr) << row.id;
+        EXPECT_EQ (entry->getDoubleAttribute ("value"), (double) row.defaultValue)
+            << row.id << " is saved as its default";
+    }
+}
+
 TEST_F (Processor, AbsurdSampleRatesAreRefused)
 {
     const double refused[] = { std::nan (""), HUGE_VAL, -HUGE_VAL, 0.0, -44100.0, 1.0, 7999.0, 1.0e12, 3.0e6 };

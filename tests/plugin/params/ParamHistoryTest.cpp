@@ -182,11 +182,11 @@ TEST_F (History, ARestoreOfAShortSnapshotAppliesWhatItHolds)
     EXPECT_EQ (undoSteps(), 1);
 }
 
-TEST_F (History, ANonFiniteValueAlwaysCountsAsAChange)
+TEST_F (History, AHostsNaNIsNoChangeOfItsOwn)
 {
-    setNorm (drive1, std::numeric_limits<float>::quiet_NaN()); // a host sent NaN
+    setNorm (drive1, std::numeric_limits<float>::quiet_NaN()); // the parameter keeps its default
     drag (drive1, {});
-    EXPECT_EQ (undoSteps(), 1);
+    EXPECT_EQ (undoSteps(), 0);
 }
 
 TEST_F (History, KeepsThirtyThousandStepsOfOneUnit)
