@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
     mapfile -t files < <(git ls-files '*.cpp' '*.h')
 else
-    mapfile -t files < <(find engine plugin ui tests bench -name '*.cpp' -o -name '*.h' 2>/dev/null | sort)
+    mapfile -t files < <(find engine plugin ui tests bench fuzz -name '*.cpp' -o -name '*.h' 2>/dev/null | sort)
 fi
 if [ "${1:-}" = "--fix" ]; then
     clang-format -i "${files[@]}"

@@ -12,6 +12,7 @@ packages=(
     libgtest-dev libbenchmark-dev
     lilv-utils liblilv-dev xvfb xauth openbox
     clang-format git
+    clang libclang-rt-14-dev
 )
 
 missing=()

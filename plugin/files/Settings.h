@@ -39,6 +39,8 @@ public:
     /** The text of key (names are case-sensitive), or fallback when it is missing. */
     juce::String getValue (const juce::String& key, const juce::String& fallback = {}) const;
 
+    bool containsKey (const juce::String& key) const { return values.containsKey (key); }
+
     /** A switch as the framework stores one: a whole number other than 0 is on. */
     bool getBoolValue (const juce::String& key, bool fallback) const;
 
