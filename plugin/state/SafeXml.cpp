@@ -68,6 +68,7 @@ namespace
     private:
         Pointer p;
         int depth = 0;
+        int names = 0, references = 0;
 
         bool startsWith (const char* prefix) const noexcept
         {
@@ -92,6 +93,8 @@ namespace
         /** At '&': a reference of up to 16 letters, digits or '#', closed by ';'. */
         bool entity()
         {
+            if (++references > maxReferences)
+                return false;
             ++p;
             int length = 0;
             for (; isReferenceChar (*p); ++p)
@@ -105,6 +108,8 @@ namespace
         /** At '<' and a name: the tag with its attributes. Sets selfClosing. */
         bool tag (bool& selfClosing)
         {
+            if (++names > maxNames)
+                return false;
             ++p;
             while (isNameChar (*p))
                 ++p;
@@ -126,7 +131,7 @@ namespace
                     selfClosing = false;
                     return true;
                 }
-                if (! isNameChar (*p))
+                if (! isNameChar (*p) || ++names > maxNames)
                     return false;
 
                 while (isNameChar (*p))

@@ -18,12 +18,24 @@ namespace farrow::xml
     processing instructions before the root only). Anything else is refused as not
     XML.
 
+    The parser also slows down with the square of two counts: it keeps every
+    element and attribute name in the framework's process-wide pool of names,
+    inserting each new one into a sorted list, and it builds an attribute's value
+    one entity reference at a time, copying the value each time. Both counts are
+    limited far above what our documents hold.
+
     Pure functions: the host's state calls use them on whatever thread they come
     on, the preset loaders on the message thread; the caller owns the document.
 */
 
 /** Our documents nest three levels deep (root, block, entry); this leaves room to spare. */
 constexpr int maxDepth = 8;
+
+/** Elements and attributes in all; the largest state holds under 3000. */
+constexpr int maxNames = 8192;
+
+/** Entity references in all; escaped names and non-ASCII text in a state come to under 2000. */
+constexpr int maxReferences = 8192;
 
 /** The largest state text read; ours are a few tens of kilobytes. */
 constexpr int maxBytes = 1 << 20;

@@ -46,7 +46,7 @@ TEST (SafeXml, NestingUpToTheLimitIsAcceptedAndOneLevelMoreIsRefused)
     EXPECT_EQ (xml::parse (nested (xml::maxDepth + 1)), nullptr);
 
     // Self-closed and closed elements do not add up; siblings are not depth.
-    EXPECT_NE (xml::parse ("<a>" + juce::String::repeatedString ("<b/><c></c>", 10000) + "</a>"), nullptr);
+    EXPECT_NE (xml::parse ("<a>" + juce::String::repeatedString ("<b/><c></c>", 4000) + "</a>"), nullptr);
 
     // A bomb that would overflow the parser's stack is refused before it parses.
     EXPECT_EQ (xml::parse (nested (1000000)), nullptr);
@@ -86,6 +86,55 @@ TEST (SafeXml, NonXmlIsRefused)
         "<?xml version=\"1.0\"?>\n<!-- <x> --><?pi <y> ?><a><!-- c --><![CDATA[<z>]]>&#60;&#x3E;&amp;</a>trailing");
     ASSERT_NE (ok, nullptr);
     EXPECT_EQ (ok->getAllSubText(), "<z><>&");
+}
+
+TEST (SafeXml, NamesAndReferencesAreCountedUpToTheirLimits)
+{
+    // Every new name goes into the framework's sorted pool of names, and every
+    // reference copies the value built so far: a megabyte of either takes the
+    // parser seconds. The limits lie far above what our documents hold.
+    const auto element = [] (int names)
+    {
+        juce::MemoryOutputStream text;
+        text << "<a";
+        for (int i = 1; i < names; ++i)
+            text << " n" << i << "=''";
+        return text.toString() + "/>";
+    };
+    const auto children = [] (int names)
+    {
+        juce::MemoryOutputStream text;
+        text << "<a>";
+        for (int i = 1; i < names; ++i)
+            text << "<c" << i << "/>";
+        return text.toString() + "</a>";
+    };
+    const auto references = [] (int count) { return "<a x='" + juce::String::repeatedString ("&amp;", count) + "'/>"; };
+
+    struct Case
+    {
+        const char* what;
+        juce::String text;
+        bool accepted;
+    };
+    const Case cases[] = {
+        { "attributes up to the limit", element (xml::maxNames), true },
+        { "one attribute more", element (xml::maxNames + 1), false },
+        { "elements up to the limit", children (xml::maxNames), true },
+        { "one element more", children (xml::maxNames + 1), false },
+        { "references up to the limit", references (xml::maxReferences), true },
+        { "one reference more", references (xml::maxReferences + 1), false },
+        { "a megabyte of new names", element (75000), false },
+        { "a megabyte of references", references (200000), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        bool accepted = false;
+        farrow::test::finishesWithin (farrow::test::aSecond, c.what,
+                                      [&] { accepted = xml::parse (c.text) != nullptr; });
+        EXPECT_EQ (accepted, c.accepted) << c.what;
+    }
 }
 
 TEST (SafeXml, ProcessingInstructionsInsideTheRootAreRefused)

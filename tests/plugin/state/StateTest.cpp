@@ -75,6 +75,37 @@ TEST_F (State, ARichBoardSurvivesTheHostsRoundTrip)
         << "and it writes the same state again";
 }
 
+// The safe reader limits names and references far above what a state holds; the
+// fullest state there can be still comes back whole.
+TEST_F (State, TheFullestStateSurvivesTheHostsRoundTrip)
+{
+    buildRichBoard (p);
+    for (int s = 0; s < farrow::numSources; ++s)
+        for (int t = 0; t < farrow::numTargets; ++t)
+            p.depths[(size_t) s][(size_t) t].store ((t % 2 == 0 ? 0.5f : -0.25f) + 0.001f * (float) s);
+    for (int t = 0; t < farrow::numTargets; ++t)
+    {
+        p.morphA[(size_t) t].store (0.25f);
+        p.morphB[(size_t) t].store (0.75f);
+    }
+    p.morphEndSet[0].store (true);
+    p.morphEndSet[1].store (true);
+
+    // Every character of these is written as a reference.
+    const auto escaped = [] (int length)
+    { return juce::String::repeatedString (juce::CharPointer_UTF8 ("\xc3\xa9&"), length / 2); };
+    for (int m = 0; m < farrow::numMacros; ++m)
+        p.setMacroName (m, escaped (14));
+    for (auto& name : p.slotPresets)
+        name = escaped (128);
+    p.setCurrentPreset (escaped (255), {});
+
+    const BoardPicture full (p);
+    FarrowdeckAudioProcessor restored;
+    finishesWithin (aSecond, "the fullest state", [&] { restore (restored, stateOf (p)); });
+    expectSameBoard (full, BoardPicture (restored));
+}
+
 TEST_F (State, TheDocumentHoldsItsPartsInOrder)
 {
     buildRichBoard (p);
