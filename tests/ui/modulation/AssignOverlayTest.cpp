@@ -39,6 +39,8 @@ struct MiniBoard : juce::Component
         setBounds (0, 0, 640, 300);
         addAndMakeVisible (bare);
         bare.setBounds (0, 50, 640, 250);
+        addAndMakeVisible (button);
+        button.setBounds (40, 220, 100, 30);
         knob->setBounds (40, 100, 60, 84);
         line->setBounds (200, 120, 120, 28);
         band->setBounds (400, 120, 200, 30);
@@ -71,6 +73,8 @@ struct MiniBoard : juce::Component
         if (band != nullptr)
             band->refresh();
     }
+
+    juce::TextButton button { "Board button" };
 
     struct Bare : juce::Component
     {
@@ -470,6 +474,35 @@ TEST_F (AssignOverlayTest, TheReadoutPillFollowsTheDraggedKnobAndNeverShowsOnABa
                theme::background.withAlpha ((juce::uint8) 0x8c).getAlpha())
         << "a band end shows no pill";
     mouse.release();
+}
+
+//==============================================================================
+// Through a real window: JUCE's own hit testing decides where a click goes.
+using AssignOverlayWindow = WindowFixture;
+
+TEST_F (AssignOverlayWindow, AClickBelowTheHeaderOffTheTargetsReachesTheBoard)
+{
+    MiniBoard board (processor);
+    int clicks = 0;
+    board.button.onClick = [&] { ++clicks; };
+    board.overlay.open (2);
+    TestWindow window (board);
+
+    window.click ({ 90, 235 });
+    window.click ({ 300, 250 });
+    pump (20);
+    EXPECT_EQ (clicks, 1) << "a button of the board under the layer still clicks";
+    EXPECT_EQ (board.bare.presses, 1);
+
+    // A target still takes its drag.
+    board.overlay.syncTargets();
+    const auto dial = board.overlay.placeOf (board.overlay.getTargetList().front()).area.getCentre();
+    window.press (dial);
+    window.drag (dial + juce::Point<int> (28, 0));
+    window.release (dial + juce::Point<int> (28, 0));
+    pump (20);
+    EXPECT_NE (processor.depths[2][(size_t) farrow::modIndex (drive)].load(), 0.0f);
+    EXPECT_TRUE (processor.history->isIdle());
 }
 
 } // namespace
