@@ -192,6 +192,19 @@ namespace
         EXPECT_FALSE (page.isVisible());
     }
 
+    TEST_F (DetailPanelTest, TheBarReadsTheShownSlotsReduction)
+    {
+        putPedal (comp, 4);
+        page.showSlot (4);
+        ASSERT_NE (page.reduction, nullptr);
+        processor.meters[farrow::meter::slotReduction (0)] = 20.0f;
+        processor.meters[farrow::meter::slotReduction (4)] = 3.0f;
+        page.refresh();
+        EXPECT_FLOAT_EQ (page.reduction->getShownDb(), 3.0f);
+        EXPECT_EQ (page.band->getLowIndex(), farrow::slotParam (4, farrow::offHp));
+        EXPECT_EQ (page.mix->getParamIndex(), farrow::slotParam (4, farrow::offMix));
+    }
+
     TEST_F (DetailPanelTest, AClickOutsideTheCardClosesItAndOneOnTheCardDoesNot)
     {
         putPedal (rodent);

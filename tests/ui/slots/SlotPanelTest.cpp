@@ -171,6 +171,28 @@ namespace
         EXPECT_EQ (panel->getIndexOfChildComponent (&panel->footswitch), panel->getNumChildComponents() - 1);
     }
 
+    TEST_F (SlotPanelTest, EveryControlIsBoundToItsOwnSlot)
+    {
+        makePanel (3);
+        putPedal (comp, 3);
+        EXPECT_EQ (panel->driveKnob.getParamIndex(), 38);
+        EXPECT_EQ (panel->charKnob.getParamIndex(), 39);
+        EXPECT_EQ (panel->levelKnob.getParamIndex(), 40);
+        EXPECT_EQ (panel->band.getLowIndex(), 41);
+        EXPECT_EQ (panel->band.getHighIndex(), 43);
+        EXPECT_EQ (panel->mix.getParamIndex(), 42);
+
+        // The footswitch switches this slot's On; the bar reads this slot's reduction.
+        panel->footswitch.setToggleState (false, juce::sendNotificationSync);
+        EXPECT_EQ (processor.rawValue (farrow::slotParam (3, farrow::offOn)), 0.0f);
+        EXPECT_EQ (processor.rawValue (farrow::slotParam (2, farrow::offOn)), 1.0f);
+
+        processor.meters[farrow::meter::slotReduction (2)] = 20.0f;
+        processor.meters[farrow::meter::slotReduction (3)] = 6.0f;
+        panel->refresh();
+        EXPECT_FLOAT_EQ (panel->reduction.getShownDb(), 6.0f);
+    }
+
     //==============================================================================
     struct DragLog
     {
