@@ -6,12 +6,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 // Cost of the board per host sample at 48 kHz, in 32-sample chunks and with
 // denormals flushed, as the processor runs it. "per_sample" is the time per host
-// sample.
+// sample, "s_per_s" the CPU seconds per second of host audio.
 
 namespace
 {
@@ -33,6 +34,8 @@ void reportPerSample (benchmark::State& state)
     state.SetItemsProcessed (samples);
     state.counters["per_sample"] =
         benchmark::Counter ((double) samples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["s_per_s"] =
+        benchmark::Counter ((double) samples / rate, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 /** Runs the board on consecutive chunks of the noise, one chunk per iteration. */
@@ -109,6 +112,43 @@ void sixBusySlots (benchmark::State& state)
     runChunks (state, board, s);
 }
 BENCHMARK (sixBusySlots);
+
+/** A pedal that passes its input on unchanged: what remains is the board around
+    it, the oversampling above all. */
+class PassPedal final : public farrow::dsp::Pedal
+{
+public:
+    void prepare (double, int) override {}
+    void setSampleRate (double) override {}
+    void reset() override {}
+    void process (float*, float*, int, float, float) override {}
+};
+
+std::vector<const farrow::dsp::PedalInfo*> passCatalogue()
+{
+    static const farrow::dsp::PedalInfo info = []
+    {
+        farrow::dsp::PedalInfo entry;
+        entry.id = 1;
+        entry.name = "Pass";
+        entry.make = [] { return std::make_unique<PassPedal>(); };
+        return entry;
+    }();
+    return { &info };
+}
+
+// Arg: the oversampling choice 0..3. The difference to choice 0 is the cost of
+// the oversampling stage (up, the slot at the running rate, down).
+void trivialPedal (benchmark::State& state)
+{
+    const int choice = (int) state.range (0);
+    Board board (passCatalogue());
+    board.prepare (rate, choice);
+    auto s = boardSettings (choice);
+    s.slots[0].pedal = 1;
+    runChunks (state, board, s);
+}
+BENCHMARK (trivialPedal)->DenseRange (0, 3);
 
 /** Each catalogue entry alone in slot 1 at 4x. */
 void entryAlone (benchmark::State& state, int id)

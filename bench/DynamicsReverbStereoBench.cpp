@@ -1,5 +1,6 @@
 // Cost per sample of the dynamics, reverb and stereo entries on their own at 48
-// and 192 kHz, and of a board of six reverbs at 8x on a 48 kHz host.
+// and 192 kHz, of a reverb's first chunk at 8x after a switch against a running
+// one, and of a board of six reverbs at 8x on a 48 kHz host.
 
 #include "PedalCost.h"
 
@@ -13,6 +14,8 @@ const bool registered = farrow::bench::registerPedalCosts ({
     54, 55, 56, 57, // Room, Hall, Plate, Spring
     70, 71, 72, 73, // Width, Wide, Spreader, Haas
 });
+
+const bool chunksRegistered = farrow::bench::registerChunksAt8x ({ 54, 55, 56, 57, 70 });
 
 // Arg: the reverb's id (54 Room .. 57 Spring), in all six slots at their
 // default mix. Items are host samples, so the figure is the cost per host sample.

@@ -4,7 +4,9 @@
 // way the Board drives them: a slot pool, the catalogue's extras (and the third
 // knob where the entry takes one over), then chunks of 32 host samples of 48 kHz,
 // that is 32 x rate / 48000 samples at the running rate. The rates are 48 kHz and
-// 192 kHz (the running rate of 4x oversampling at 48 kHz).
+// 192 kHz (the running rate of 4x oversampling at 48 kHz). "s_per_s" is the CPU
+// time per second of audio at the running rate: at 192 kHz, what the entry costs
+// per second of a 48 kHz host at 4x.
 
 #include "engine/Board.h"
 #include "engine/Catalogue.h"
@@ -79,6 +81,8 @@ inline void pedalCost (benchmark::State& state, int id, double rate)
     for (auto _ : state)
         bench.runChunk();
     state.SetItemsProcessed (state.iterations() * bench.chunk);
+    state.counters["s_per_s"] = benchmark::Counter ((double) state.iterations() * bench.chunk / rate,
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 /** An entry's name as a benchmark name part (no spaces). */
@@ -97,6 +101,39 @@ inline bool registerPedalCosts (std::initializer_list<int> ids)
             benchmark::RegisterBenchmark (
                 ("pedal/" + benchName (id) + "/" + std::to_string ((int) rate / 1000) + "kHz").c_str(), pedalCost, id,
                 rate);
+    return true;
+}
+
+/** One chunk of 256 samples at 8x a host rate. Switched in, the pedal has just been
+    reset, so the chunk is the first after a switch (a delay-line kind starts from
+    silent lines there); running, it has not. The time per iteration is the cost of
+    the chunk. */
+inline void chunkAt8x (benchmark::State& state, int id, double hostRate, bool switchedIn)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    PedalBench bench (id, 8.0 * hostRate, 8.0 * hostRate);
+    for (auto _ : state)
+    {
+        if (switchedIn)
+            bench.pedal->reset();
+        bench.runChunk();
+    }
+    state.counters["pool_MB"] = (double) bench.pool.size() * sizeof (float) / 1.0e6;
+}
+
+/** Registers "chunkAt8x/<name>/host<rate>kHz/firstAfterSwitch" and ".../running"
+    for each id at host rates of 48 and 192 kHz. */
+inline bool registerChunksAt8x (std::initializer_list<int> ids)
+{
+    for (int id : ids)
+        for (double hostRate : { 48000.0, 192000.0 })
+            for (bool switchedIn : { true, false })
+                benchmark::RegisterBenchmark (("chunkAt8x/" + benchName (id) + "/host"
+                                               + std::to_string ((int) hostRate / 1000) + "kHz/"
+                                               + (switchedIn ? "firstAfterSwitch" : "running"))
+                                                  .c_str(),
+                                              chunkAt8x, id, hostRate, switchedIn)
+                    ->Unit (benchmark::kMicrosecond);
     return true;
 }
 

@@ -2,16 +2,31 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
 namespace
 {
 using farrow::slotParam;
 
-/** The processor's whole audio callback per host sample at 48 kHz, in host
-        blocks of 512 samples of noise. */
+constexpr double hostRate = 48000.0;
+
+/** "s_per_s": CPU seconds spent per second of audio at the host rate (0.05 is
+    twenty times real time on one core). */
+void reportSecondsPerSecond (benchmark::State& state, int samplesPerIteration)
+{
+    state.SetItemsProcessed (state.iterations() * samplesPerIteration);
+    state.counters["s_per_s"] = benchmark::Counter ((double) state.iterations() * samplesPerIteration / hostRate,
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+/** The processor's whole audio callback at 48 kHz, in host blocks of 512 samples
+    of noise. */
 void runCallback (benchmark::State& state, void (*setUp) (FarrowdeckAudioProcessor&))
 {
     const juce::ScopedJuceInitialiser_GUI gui;
-    auto p = farrow::test::makePrepared (48000.0, 2, 512);
+    auto p = farrow::test::makePrepared (hostRate, 2, 512);
     setUp (*p);
 
     juce::AudioBuffer<float> input (2, 512), buffer (2, 512);
@@ -34,7 +49,7 @@ void runCallback (benchmark::State& state, void (*setUp) (FarrowdeckAudioProcess
         p->processBlock (buffer, midi);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
-    state.SetItemsProcessed (state.iterations() * 512);
+    reportSecondsPerSecond (state, 512);
 }
 
 void processorResting (benchmark::State& state)
@@ -58,4 +73,85 @@ void busyBoard (FarrowdeckAudioProcessor& p)
 
 void processorBusy (benchmark::State& state) { runCallback (state, busyBoard); }
 BENCHMARK (processorBusy);
+
+/** A board as players build one: Comp, Rodent, Lead, Chorus, Delay and Hall in
+    slots 1 to 6, at their default settings. */
+void typicalBoard (FarrowdeckAudioProcessor& p)
+{
+    const int chain[] = { 43, 1, 15, 23, 58, 55 };
+    for (int slot = 0; slot < farrow::numSlots; ++slot)
+        farrow::test::setReal (p, slotParam (slot, farrow::offType), (float) chain[slot]);
+}
+
+template <int oversampling>
+void typicalBoardAt (FarrowdeckAudioProcessor& p)
+{
+    typicalBoard (p);
+    farrow::test::setReal (p, farrow::pOversampling, (float) oversampling);
+}
+
+// Arg: the oversampling choice 0..3 (off, 2x, 4x, 8x); 4x is the default.
+void processorTypicalBoard (benchmark::State& state)
+{
+    static void (*const setUps[]) (FarrowdeckAudioProcessor&) = { typicalBoardAt<0>, typicalBoardAt<1>,
+                                                                  typicalBoardAt<2>, typicalBoardAt<3> };
+    runCallback (state, setUps[state.range (0)]);
+}
+BENCHMARK (processorTypicalBoard)->DenseRange (0, 3);
+
+//==========================================================================
+/** Every factory board preset restored in turn while audio runs at 48 kHz and 4x
+    in host blocks of 32 samples (0.667 ms), each after the one before it has run
+    for a while. Times each processBlock and reports the slowest of the whole walk
+    ("worst_ms") and its share of the block period ("worst_of_period"); the steady
+    blocks are in "median_ms". */
+void presetRestoreWorstBlock (benchmark::State& state)
+{
+    constexpr int block = 32;
+    const juce::ScopedJuceInitialiser_GUI gui;
+    auto p = farrow::test::makePrepared (hostRate, 2, block);
+    const juce::ScopedNoDenormals noDenormals;
+
+    juce::AudioBuffer<float> buffer (2, block);
+    juce::MidiBuffer midi;
+    juce::Random random (1);
+    const int presets = (int) farrow::factory::chainPresets().size();
+    const int blocksPerPreset = (int) (0.25 * hostRate) / block; // fades and tails settle
+    std::vector<double> times;
+    times.reserve ((size_t) (presets * blocksPerPreset));
+
+    double worst = 0.0;
+    for (auto _ : state)
+    {
+        times.clear();
+        worst = 0.0;
+        for (int preset = 0; preset < presets; ++preset)
+        {
+            juce::String error;
+            p->loadFactoryPreset (preset, error);
+
+            for (int b = 0; b < blocksPerPreset; ++b)
+            {
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < block; ++i)
+                        buffer.setSample (ch, i, random.nextFloat() * 0.6f - 0.3f);
+
+                const auto start = std::chrono::steady_clock::now();
+                p->processBlock (buffer, midi);
+                const double ms =
+                    std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+                benchmark::DoNotOptimize (buffer.getReadPointer (0));
+                times.push_back (ms);
+                worst = std::max (worst, ms);
+            }
+        }
+    }
+
+    std::nth_element (times.begin(), times.begin() + (long) times.size() / 2, times.end());
+    const double period = 1000.0 * block / hostRate;
+    state.counters["worst_ms"] = worst;
+    state.counters["worst_of_period"] = worst / period;
+    state.counters["median_ms"] = times[times.size() / 2];
+}
+BENCHMARK (presetRestoreWorstBlock)->Iterations (1)->Unit (benchmark::kMillisecond);
 } // namespace
