@@ -9,6 +9,7 @@ packages=(
     libxrandr-dev libxcursor-dev libxcomposite-dev libxrender-dev libgl-dev
     libpng-dev libjpeg-dev zlib1g-dev
     fonts-inter
+    libxsimd-dev
     libgtest-dev libbenchmark-dev
     lilv-utils liblilv-dev xvfb xauth openbox
     clang-format git

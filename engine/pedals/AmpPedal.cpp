@@ -1,6 +1,7 @@
 #include "AmpPedal.h"
 
 #include "../PedalKinds.h"
+#include "../Simd.h"
 
 namespace farrow::dsp
 {
@@ -18,6 +19,10 @@ const AmpPedal::Voice& AmpPedal::voiceFor (int flavour) noexcept
     static const Voice* const voices[] = { &tweed, &chime, &stack, &lead, &modern };
     return *voices[std::clamp (flavour, 0, 4)];
 }
+
+// The resting offset comes from the same tanh as the stages', so that it cancels
+// exactly and silence stays silence.
+AmpPedal::AmpPedal (const Voice& voiceToUse) : voice (voiceToUse), tanhBias (simd::tanh (voiceToUse.bias)) {}
 
 namespace
 {
@@ -115,53 +120,121 @@ void AmpPedal::process (float* left, float* right, int numSamples, float drive, 
         toneDesignedDb = toneDb;
     }
 
-    const int stages = std::clamp (voice.stages, 1, 4);
-    float* const channels[2] = { left, right };
-
-    for (int i = 0; i < numSamples; ++i)
+    for (int done = 0; done < numSamples;)
     {
-        const float g = stageGain.next();
-
-        for (int ch = 0; ch < 2; ++ch)
-        {
-            float x = input.highPass (channels[ch][i], ch);
-            x = sections[emphasis].process (x, ch);
-
-            // Each stage: coupling high-pass, a biased tanh whose resting offset is
-            // taken away again (so silence stays silence), and a low-pass.
-            for (int s = 0; s < stages; ++s)
-            {
-                const float y = std::tanh (stageIn[s].highPass (x, ch) * g + voice.bias) - tanhBias;
-                x = stageOut[s].lowPass (y, ch);
-            }
-
-            x = sections[midPeak].process (x, ch);
-            x = sections[bassPeak].process (x, ch);
-            x = sections[toneShelf].process (x, ch);
-
-            // Power stage: the louder it has been, the less gain it gets (sag).
-            float& e = envelope[ch];
-            const float level = std::abs (x);
-            e += (level - e) * (level > e ? attack : release);
-            x = std::tanh (x * voice.powerDrive / (e * voice.sag + 1.0f));
-
-            for (int s = cabHighPass; s <= cabLowPass2; ++s)
-                x = sections[s].process (x, ch);
-
-            channels[ch][i] = x * voice.outputScale;
-        }
+        const int run = std::min (numSamples - done, maxRun);
+        runCircuit (left + done, right + done, run);
+        done += run;
     }
 
     designEqualiser();
 
     if (std::abs (bassDb) > 0.01f || std::abs (midDb) > 0.01f || std::abs (trebleDb) > 0.01f)
     {
-        for (int ch = 0; ch < 2; ++ch)
+        simd::BiquadLanes b (bass), m (mid), t (treble);
+        for (int i = 0; i < numSamples; ++i)
+            simd::split (t.process (m.process (b.process (simd::stereo (left[i], right[i])))), left[i], right[i]);
+        b.storeTo (bass);
+        m.storeTo (mid);
+        t.storeTo (treble);
+    }
+}
+
+void AmpPedal::runCircuit (float* left, float* right, int n) noexcept
+{
+    // The circuit runs in passes over the run: the filters between two clippers
+    // sample by sample, both channels in the lanes of one batch, then the clipper
+    // over the whole run (see Simd.h). In place: between passes the buffers hold
+    // what enters the next clipper.
+    using simd::Floats;
+    const int stages = std::clamp (voice.stages, 1, 4);
+
+    float gains[maxRun];
+    for (int i = 0; i < n; ++i)
+        gains[i] = stageGain.next();
+
+    const Floats bias (voice.bias), restingOutput (tanhBias);
+    const auto clip = [&] (bool stage)
+    {
+        // Each stage takes its resting offset away again, so silence stays silence.
+        const auto shape = [&] (Floats x) { return stage ? xsimd::tanh (x) - restingOutput : xsimd::tanh (x); };
+        simd::forEachBatch (left, n, shape);
+        simd::forEachBatch (right, n, shape);
+    };
+
+    // Input coupling, pre-emphasis and the first stage's coupling.
+    {
+        simd::OnePoleLanes in (input), coupling (stageIn[0]);
+        simd::BiquadLanes emphasisPeak (sections[emphasis]);
+        for (int i = 0; i < n; ++i)
         {
-            float* samples = channels[ch];
-            for (int i = 0; i < numSamples; ++i)
-                samples[i] = treble.process (mid.process (bass.process (samples[i], ch), ch), ch);
+            Floats x = in.highPass (simd::stereo (left[i], right[i]));
+            x = emphasisPeak.process (x);
+            simd::split (coupling.highPass (x) * Floats (gains[i]) + bias, left[i], right[i]);
         }
+        in.storeTo (input);
+        coupling.storeTo (stageIn[0]);
+        emphasisPeak.storeTo (sections[emphasis]);
+    }
+
+    // Each stage: coupling high-pass, the biased tanh, a low-pass.
+    for (int s = 0; s + 1 < stages; ++s)
+    {
+        clip (true);
+        simd::OnePoleLanes low (stageOut[s]), coupling (stageIn[s + 1]);
+        for (int i = 0; i < n; ++i)
+        {
+            const Floats x = low.lowPass (simd::stereo (left[i], right[i]));
+            simd::split (coupling.highPass (x) * Floats (gains[i]) + bias, left[i], right[i]);
+        }
+        low.storeTo (stageOut[s]);
+        coupling.storeTo (stageIn[s + 1]);
+    }
+    clip (true);
+
+    // The last stage's low-pass, the tone stack, and the power stage's input: the
+    // louder it has been, the less gain it gets (sag).
+    {
+        simd::OnePoleLanes low (stageOut[stages - 1]);
+        simd::BiquadLanes mids (sections[midPeak]), lows (sections[bassPeak]), tone (sections[toneShelf]);
+        Floats e = simd::stereo (envelope[0], envelope[1]);
+        const Floats powerDrive (voice.powerDrive), sag (voice.sag), one (1.0f), up (attack), down (release);
+        for (int i = 0; i < n; ++i)
+        {
+            Floats x = low.lowPass (simd::stereo (left[i], right[i]));
+            x = mids.process (x);
+            x = lows.process (x);
+            x = tone.process (x);
+
+            const Floats level = xsimd::abs (x);
+            e += (level - e) * xsimd::select (level > e, up, down);
+            simd::split (x * powerDrive / (e * sag + one), left[i], right[i]);
+        }
+        low.storeTo (stageOut[stages - 1]);
+        mids.storeTo (sections[midPeak]);
+        lows.storeTo (sections[bassPeak]);
+        tone.storeTo (sections[toneShelf]);
+        simd::split (e, envelope[0], envelope[1]);
+    }
+    clip (false);
+
+    // The speaker.
+    {
+        simd::BiquadLanes cabLow (sections[cabHighPass]), resonance (sections[cabPeak]), cabHigh (sections[cabLowPass]),
+            cabHigh2 (sections[cabLowPass2]);
+        const Floats scale (voice.outputScale);
+        for (int i = 0; i < n; ++i)
+        {
+            Floats x = cabLow.process (simd::stereo (left[i], right[i]));
+            x = resonance.process (x);
+            x = cabHigh.process (x);
+            x = cabHigh2.process (x);
+            simd::split (x * scale, left[i], right[i]);
+        }
+        cabLow.storeTo (sections[cabHighPass]);
+        resonance.storeTo (sections[cabPeak]);
+        cabHigh.storeTo (sections[cabLowPass]);
+        cabHigh2.storeTo (sections[cabLowPass2]);
     }
 }
 

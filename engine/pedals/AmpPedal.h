@@ -49,7 +49,7 @@ public:
     /** Flavours 0..4 are Tweed, Chime, Stack, Lead and Modern; others are limited to them. */
     static const Voice& voiceFor (int flavour) noexcept;
 
-    explicit AmpPedal (const Voice& voiceToUse) : voice (voiceToUse), tanhBias (std::tanh (voiceToUse.bias)) {}
+    explicit AmpPedal (const Voice& voiceToUse);
 
     void prepare (double, int) override {}
     void setSampleRate (double sampleRate) override;
@@ -58,6 +58,10 @@ public:
     void process (float* left, float* right, int numSamples, float drive, float character) override;
 
 private:
+    /** Samples per pass of runCircuit, the largest chunk the Board hands over. */
+    static constexpr int maxRun = 256;
+
+    void runCircuit (float* left, float* right, int numSamples) noexcept;
     void designEqualiser() noexcept;
 
     const Voice voice;

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "Filters.h"
+
+#include <algorithm>
+
+#include <xsimd/xsimd.hpp>
+
+/*  SIMD for the pedals, in two shapes, on xsimd's batches and vector maths.
+
+    Stereo lanes. Most pedals run recursions per sample (filters, envelopes,
+    slew limits), which forbid working on several samples of one channel at once;
+    but left and right run the same recursion with the same coefficients, so they
+    share one batch: lane 0 holds the left channel, lane 1 the right (a wider batch
+    repeats the pair; those lanes are computed and never read).
+
+    Runs of samples. Where no recursion runs (a clipper, a gain), consecutive
+    samples of one channel fill the lanes instead (forEachBatch). A kind whose
+    clippers sit between filters runs them in passes over the chunk: the filters
+    between two clippers sample by sample in stereo lanes, then the clipper over
+    the whole run. Every sample still passes the same operations in the same
+    order, only the samples are taken in another order, so the result is the same
+    and the processor's out-of-order engine can overlap the samples' work.
+
+    Each lane does exactly the float arithmetic of the scalar form, so a filter in
+    lanes gives bit for bit what it gives channel by channel; only the vector maths
+    (xsimd::tanh and its kin) differs from the C library's, by less than 1e-6.
+
+    Audio thread. The lane forms of the filters are locals of one process call:
+    made from the filter record at its start (coefficients and states), run per
+    sample, and their states written back at its end, so that the records stay the
+    state a reset clears and a test reads.
+*/
+namespace farrow::dsp::simd
+{
+
+using Floats = xsimd::batch<float>;
+using Doubles = xsimd::batch<double>;
+
+/** Left in lane 0, right in lane 1, the pair repeated across a wider batch. */
+template <typename Batch, typename T>
+inline Batch pairOf (T left, T right) noexcept
+{
+    alignas (Batch::arch_type::alignment()) T values[Batch::size];
+    for (std::size_t i = 0; i < Batch::size; i += 2)
+    {
+        values[i] = left;
+        values[i + 1] = right;
+    }
+    return Batch::load_aligned (values);
+}
+
+inline Floats stereo (float left, float right) noexcept { return pairOf<Floats> (left, right); }
+inline Doubles stereo (double left, double right) noexcept { return pairOf<Doubles> (left, right); }
+
+/** The two channels' values of a batch in stereo lanes. */
+template <typename Batch>
+inline void split (const Batch& x, typename Batch::value_type& left, typename Batch::value_type& right) noexcept
+{
+    alignas (Batch::arch_type::alignment()) typename Batch::value_type values[Batch::size];
+    x.store_aligned (values);
+    left = values[0];
+    right = values[1];
+}
+
+/** Replaces each of n samples by f of it, a batch of consecutive samples at a time
+    (the last, partial batch padded with zeros that are thrown away). */
+template <typename Function>
+inline void forEachBatch (float* x, int n, Function&& f) noexcept
+{
+    constexpr int width = (int) Floats::size;
+    int i = 0;
+    for (; i + width <= n; i += width)
+        f (Floats::load_unaligned (x + i)).store_unaligned (x + i);
+
+    if (i < n)
+    {
+        alignas (Floats::arch_type::alignment()) float rest[width] = {};
+        std::copy (x + i, x + n, rest);
+        f (Floats::load_aligned (rest)).store_aligned (rest);
+        std::copy (rest, rest + (n - i), x + i);
+    }
+}
+
+/** One value through the vector tanh, for constants that must match what the
+    batches compute. */
+inline float tanh (float x) noexcept { return xsimd::tanh (Floats (x)).get (0); }
+
+/** A Biquad in stereo lanes: y = b0 x + s1; s1 = b1 x - a1 y + s2; s2 = b2 x - a2 y. */
+struct BiquadLanes
+{
+    Floats b0, b1, b2, a1, a2, s1, s2;
+
+    explicit BiquadLanes (const Biquad& q) noexcept
+        : b0 (q.b0),
+          b1 (q.b1),
+          b2 (q.b2),
+          a1 (q.a1),
+          a2 (q.a2),
+          s1 (stereo (q.s1[0], q.s1[1])),
+          s2 (stereo (q.s2[0], q.s2[1]))
+    {
+    }
+
+    Floats process (Floats x) noexcept
+    {
+        const Floats y = b0 * x + s1;
+        s1 = b1 * x - a1 * y + s2;
+        s2 = b2 * x - a2 * y;
+        return y;
+    }
+
+    void storeTo (Biquad& q) const noexcept
+    {
+        split (s1, q.s1[0], q.s1[1]);
+        split (s2, q.s2[0], q.s2[1]);
+    }
+};
+
+/** A trapezoidal OnePole in stereo lanes: v = (x - s) G, low = s + v, s = low + v. */
+struct OnePoleLanes
+{
+    Floats G, s;
+
+    explicit OnePoleLanes (const OnePole& p) noexcept : G (p.G), s (stereo (p.s[0], p.s[1])) {}
+
+    Floats lowPass (Floats x) noexcept
+    {
+        const Floats v = (x - s) * G;
+        const Floats low = s + v;
+        s = low + v;
+        return low;
+    }
+
+    Floats highPass (Floats x) noexcept { return x - lowPass (x); }
+
+    void storeTo (OnePole& p) const noexcept { split (s, p.s[0], p.s[1]); }
+};
+
+} // namespace farrow::dsp::simd
