@@ -8,19 +8,11 @@ namespace farrow::dsp
 
 namespace
 {
-    using Oversampler = juce::dsp::Oversampling<float>;
-
-    /** Oversampling by 2^stages with the half-band equiripple FIR at its best
-        quality, prepared for our chunks. It is prepared before anyone asks for its
-        latency: with the integer-latency option the framework only sets up the
-        fractional delay that makes the latency whole while preparing, and reports
-        a figure without it before. */
+    /** Oversampling by 2^stages with the framework's half-band equiripple FIR at
+        its best quality, sized for our chunks. */
     std::unique_ptr<Oversampler> makeOversampler (int stages, bool integerLatency)
     {
-        auto os = std::make_unique<Oversampler> (2, (size_t) stages, Oversampler::filterHalfBandFIREquiripple, true,
-                                                 integerLatency);
-        os->initProcessing ((size_t) Board::maxChunk);
-        return os;
+        return std::make_unique<Oversampler> (stages, integerLatency, Board::maxChunk);
     }
 
     float finiteOr (float x, float fallback) noexcept { return std::isfinite (x) ? x : fallback; }

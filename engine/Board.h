@@ -2,6 +2,7 @@
 
 #include "Catalogue.h"
 #include "Filters.h"
+#include "Oversampler.h"
 #include "Pedal.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -202,7 +203,7 @@ private:
     bool prepared = false;
     HostRateConstants k;
 
-    std::unique_ptr<juce::dsp::Oversampling<float>> oversamplers[4];
+    std::unique_ptr<Oversampler> oversamplers[4];
     std::atomic<int> latency[4] {};
     int compensation[4] = {};
     int osIndex = 0;

@@ -119,18 +119,15 @@ void Board::runOversampled (float* left, float* right, int n, const Settings& se
         return;
     }
 
-    float* channels[] = { left, right };
-    juce::dsp::AudioBlock<float> block (channels, 2, (size_t) n);
-
-    auto up = os->processSamplesUp (block);
-    const int m = (int) up.getNumSamples();
-    float* upLeft = up.getChannelPointer (0);
-    float* upRight = up.getChannelPointer (1);
+    os->processSamplesUp (left, right, n);
+    const int m = n * os->getFactor();
+    float* upLeft = os->channel (0);
+    float* upRight = os->channel (1);
 
     runSlots (upLeft, upRight, m, 1 << osIndex, settings);
 
     compDelay.process (upLeft, upRight, m);
-    os->processSamplesDown (block);
+    os->processSamplesDown (left, right, n);
 }
 
 void Board::runSlots (float* left, float* right, int m, int factor, const Settings& settings) noexcept
