@@ -116,7 +116,8 @@ void FarrowdeckContent::paint (juce::Graphics& g)
 
     g.setColour (theme::textFaint.interpolatedWith (theme::textDim, 0.5f));
     g.setFont (juce::Font (10.5f));
-    g.drawText (morphStatusText(), juce::Rectangle<int> (62, 493, 290, 14), juce::Justification::centred, false);
+    g.drawText (morphStatusText(), morphStrip.getBounds().withY (morphStrip.getBottom() + 3).withHeight (14),
+                juce::Justification::centred, false);
 
     // The bottom strip with the meter captions and the latency.
     drawStrip (g, { 16.0f, 524.0f, 1246.0f, 84.0f });
@@ -177,6 +178,16 @@ void FarrowdeckContent::timerCallback()
 
     colourPanel.tick(); // writes the picks once they pause
 
+    // 3 to 5. The controls that show parameters and modulation.
+    for (auto* knob : { &inputKnob, &lowKeepKnob, &gateKnob, &mixKnob, &outputKnob })
+        knob->refresh();
+    morphStrip.refresh();
+    for (auto* knob : macroKnobs)
+        knob->refresh();
+
+    // 7. The gate knob's arc tells whether the gate is open.
+    gateKnob.setKnobColour (processor.gateOpen.load() ? theme::accent : theme::textFaint);
+
     // 8. The editor's part.
     if (onTick)
         onTick();
@@ -213,17 +224,24 @@ void FarrowdeckContent::updateButtons()
         presetLabel.setText (presetText, juce::dontSendNotification);
 
     const int src = -1;
-    const bool absolute = processor.morphAbsolute.load();
-    const auto setOn = [] (juce::TextButton& button, bool on)
+    const auto setOn = [] (juce::TextButton& button, bool on, juce::Colour colour)
     {
         if (button.getToggleState() == on)
             return;
         button.setToggleState (on, juce::dontSendNotification);
-        button.setColour (juce::TextButton::buttonOnColourId, theme::sourceColour (0));
+        button.setColour (juce::TextButton::buttonOnColourId, colour);
         button.setColour (juce::TextButton::textColourOnId, theme::onColour);
     };
-    setOn (morphAssign, src == 0);
-    setOn (absoluteButton, absolute);
+
+    for (int i = 0; i < macroKnobs.size(); ++i)
+    {
+        macroKnobs[i]->setLabel (processor.getMacroName (i)); // repaints only on a change
+        setOn (*macroAssign[i], src == i + 1, theme::sourceColour (i + 1));
+    }
+
+    const bool absolute = processor.morphAbsolute.load();
+    setOn (morphAssign, src == 0, theme::sourceColour (0));
+    setOn (absoluteButton, absolute, theme::sourceColour (0));
     morphAssign.setEnabled (! absolute);
 
     const int key = absolute ? (processor.morphEndSet[0].load() ? 1 : 0) + (processor.morphEndSet[1].load() ? 2 : 0)

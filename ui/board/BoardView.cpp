@@ -19,7 +19,14 @@ const char* const commandKey = "Ctrl";
 #endif
 } // namespace
 
-FarrowdeckContent::FarrowdeckContent (FarrowdeckAudioProcessor& p) : processor (p)
+FarrowdeckContent::FarrowdeckContent (FarrowdeckAudioProcessor& p)
+    : processor (p),
+      inputKnob (p, farrow::pInput, "Input"),
+      lowKeepKnob (p, farrow::pLowKeep, "Low Keep"),
+      gateKnob (p, farrow::pGate, "Gate"),
+      mixKnob (p, farrow::pMix, "Mix"),
+      outputKnob (p, farrow::pOutput, "Output"),
+      morphStrip (p)
 {
     namespace theme = farrow::ui::theme;
 
@@ -29,6 +36,8 @@ FarrowdeckContent::FarrowdeckContent (FarrowdeckAudioProcessor& p) : processor (
     theme::loadColours();
     seenGeneration = theme::generation.load();
     shownPalette = theme::palette();
+
+    colourPanel.onClose = [this] { colourPanel.setVisible (false); };
 
     optionsButton.setTooltip ("Options: the window size, tooltips and colours");
     optionsButton.onClick = [this]
@@ -62,21 +71,42 @@ FarrowdeckContent::FarrowdeckContent (FarrowdeckAudioProcessor& p) : processor (
     presetLabel.setTooltip ("The current preset. Click for the presets menu");
     farrow::ui::styleLabel (oversamplingLabel, 12.0f, theme::textDim, juce::Justification::centredRight);
 
-    for (auto* c : std::initializer_list<juce::Component*> { &optionsButton, &undoButton, &redoButton, &presetsButton,
-                                                             &prevPresetButton, &nextPresetButton, &presetLabel,
-                                                             &oversamplingLabel })
+    // Back to front: the board's own controls, the header, then the morph section.
+    for (auto* c : std::initializer_list<juce::Component*> {
+             &inputKnob, &lowKeepKnob, &gateKnob, &mixKnob, &outputKnob, &optionsButton, &undoButton, &redoButton,
+             &presetsButton, &prevPresetButton, &nextPresetButton, &presetLabel, &oversamplingLabel })
         addAndMakeVisible (c);
+    addAndMakeVisible (morphStrip);
 
+    endButtonA.setTooltip ("Click: the strip goes to A. Alt-click: store the board as it sounds now as A (it flashes). "
+                           "Right-click: the menu. Then change what you like and store B the same way");
+    endButtonB.setTooltip (
+        "Click: the strip goes to B. Alt-click: store the board as it sounds now as B (it flashes). Right-click: the menu");
+    endButtonA.setTitle ("Morph A");
+    endButtonB.setTitle ("Morph B");
     morphAssign.setTooltip ("Shows what the morph strip moves, and lets you set each control's range by hand");
     absoluteButton.setTooltip (
         "Absolute: A and B are two whole settings of the board. Moving the strip pulls every control, from wherever it "
         "is now, towards the end you move to, and the ends are exactly A and B, whatever the knobs and macros did in "
         "between. Off: the strip adds its ranges on top of the knobs");
-    addAndMakeVisible (morphAssign);
-    addAndMakeVisible (absoluteButton);
+    for (auto* c : std::initializer_list<juce::Component*> { &endButtonA, &endButtonB, &morphAssign, &absoluteButton })
+        addAndMakeVisible (c);
 
-    // Above everything else.
-    colourPanel.onClose = [this] { colourPanel.setVisible (false); };
+    for (int i = 0; i < farrow::numMacros; ++i)
+    {
+        auto* knob = macroKnobs.add (new farrow::ui::Knob (processor, farrow::pMacro1 + i, processor.getMacroName (i)));
+        knob->setKnobColour (theme::sourceColour (i + 1));
+        addAndMakeVisible (knob);
+
+        auto* plus = macroAssign.add (new juce::TextButton ("+"));
+        plus->setTooltip ("Shows what this macro moves, and lets you set each control's range: drag on any control of "
+                          "the board. Right-click the macro for its menu");
+        plus->setTitle ("Assign macro " + juce::String (i + 1));
+        plus->setColour (juce::TextButton::textColourOffId, theme::sourceColour (i + 1));
+        addAndMakeVisible (plus);
+    }
+
+    // Above everything else, hidden.
     addChildComponent (colourPanel);
 
     // Every press on the board, children included, keeps the keyboard in the editor.
@@ -106,8 +136,22 @@ void FarrowdeckContent::resized()
     oversamplingLabel.setBounds (1036, 11, 84, 28);
     optionsButton.setBounds (1192, 11, 70, 28);
 
-    morphAssign.setBounds (394, 445, 66, 22);
-    absoluteButton.setBounds (394, 473, 66, 22);
+    endButtonA.setBounds (30, 452, 26, 38);
+    morphStrip.setBounds (endButtonA.getRight() + 6, 452, 290, 38);
+    endButtonB.setBounds (morphStrip.getRight() + 6, 452, 26, 38);
+    morphAssign.setBounds (endButtonB.getRight() + 10, 445, 66, 22);
+    absoluteButton.setBounds (endButtonB.getRight() + 10, 473, 66, 22);
+    for (int i = 0; i < macroKnobs.size(); ++i)
+    {
+        macroKnobs[i]->setBounds (492 + 97 * i, 430, 60, 84);
+        macroAssign[i]->setBounds (macroKnobs[i]->getRight() + 4, 462, 18, 18);
+    }
+
+    inputKnob.setBounds (40, 524, 60, 84);
+    lowKeepKnob.setBounds (150, 524, 60, 84);
+    gateKnob.setBounds (226, 524, 60, 84);
+    mixKnob.setBounds (609, 524, 60, 84);
+    outputKnob.setBounds (1178, 524, 60, 84);
 
     colourPanel.setBounds (339, 70, 600, 380);
 }

@@ -1,7 +1,11 @@
 #pragma once
 
 #include "ui/board/ColourPanel.h"
+#include "ui/controls/Knob.h"
+#include "ui/controls/ValueEntry.h"
 #include "ui/look/Theme.h"
+#include "ui/modulation/MorphEndButton.h"
+#include "ui/modulation/MorphStrip.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -85,7 +89,13 @@ public:
 
     FarrowdeckAudioProcessor& processor;
 
+    farrow::ui::Knob inputKnob, lowKeepKnob, gateKnob, mixKnob, outputKnob; // the board knobs
+    farrow::ui::MorphStrip morphStrip;
+    farrow::ui::MorphEndButton endButtonA { "A" }, endButtonB { "B" };
     juce::TextButton morphAssign { "Assign" }, absoluteButton { "Absolute" };
+    juce::OwnedArray<farrow::ui::Knob> macroKnobs;          // the eight macros
+    juce::OwnedArray<juce::TextButton> macroAssign;         // their "+" buttons
+    std::unique_ptr<farrow::ui::ValueEntry> macroNameEntry; // the open macro rename
 
     int statusKey = -1; // the morph status line as last shown
     bool statusRelativeA = false;

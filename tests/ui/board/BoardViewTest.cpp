@@ -34,13 +34,111 @@ TEST_F (BoardViewTest, TheLayoutTable)
         { content.redoButton, { 972, 11, 52, 28 }, "Redo" },
         { content.oversamplingLabel, { 1036, 11, 84, 28 }, "Oversampling caption" },
         { content.optionsButton, { 1192, 11, 70, 28 }, "Options" },
+        { content.endButtonA, { 30, 452, 26, 38 }, "A" },
+        { content.morphStrip, { 62, 452, 290, 38 }, "morph strip" },
+        { content.endButtonB, { 358, 452, 26, 38 }, "B" },
         { content.morphAssign, { 394, 445, 66, 22 }, "Assign" },
         { content.absoluteButton, { 394, 473, 66, 22 }, "Absolute" },
+        { content.inputKnob, { 40, 524, 60, 84 }, "Input" },
+        { content.lowKeepKnob, { 150, 524, 60, 84 }, "Low Keep" },
+        { content.gateKnob, { 226, 524, 60, 84 }, "Gate" },
+        { content.mixKnob, { 609, 524, 60, 84 }, "Mix" },
+        { content.outputKnob, { 1178, 524, 60, 84 }, "Output" },
         { content.colourPanel, { 339, 70, 600, 380 }, "colour panel" },
     };
     EXPECT_EQ (content.getBounds(), juce::Rectangle<int> (0, 0, 1278, 620));
     for (const auto& c : cases)
         EXPECT_EQ (c.c.getBounds(), c.bounds) << c.what;
+
+    ASSERT_EQ (content.macroKnobs.size(), 8);
+    ASSERT_EQ (content.macroAssign.size(), 8);
+    for (int i = 0; i < 8; ++i)
+    {
+        EXPECT_EQ (content.macroKnobs[i]->getBounds(), juce::Rectangle<int> (492 + 97 * i, 430, 60, 84)) << i;
+        EXPECT_EQ (content.macroAssign[i]->getBounds(), juce::Rectangle<int> (556 + 97 * i, 462, 18, 18)) << i;
+    }
+}
+
+TEST_F (BoardViewTest, TheChildrenLieInTheirOrderBackToFront)
+{
+    std::vector<juce::Component*> order {
+        &content.inputKnob,         &content.lowKeepKnob,      &content.gateKnob,         &content.mixKnob,
+        &content.outputKnob,        &content.optionsButton,    &content.undoButton,       &content.redoButton,
+        &content.presetsButton,     &content.prevPresetButton, &content.nextPresetButton, &content.presetLabel,
+        &content.oversamplingLabel, &content.morphStrip,       &content.endButtonA,       &content.endButtonB,
+        &content.morphAssign,       &content.absoluteButton
+    };
+    for (int i = 0; i < 8; ++i)
+    {
+        order.push_back (content.macroKnobs[i]);
+        order.push_back (content.macroAssign[i]);
+    }
+    order.push_back (&content.colourPanel);
+
+    int last = -1;
+    for (auto* c : order)
+    {
+        const int index = content.getIndexOfChildComponent (c);
+        EXPECT_GT (index, last) << c->getName() << " " << c->getTitle();
+        last = index;
+    }
+    EXPECT_EQ (content.getChildren().getLast(), &content.colourPanel);
+}
+
+TEST_F (BoardViewTest, TheMacrosAndTheMorphSection)
+{
+    for (int i = 0; i < 8; ++i)
+    {
+        const auto& knob = *content.macroKnobs[i];
+        const auto& plus = *content.macroAssign[i];
+        EXPECT_EQ (knob.getParamIndex(), 82 + i);
+        EXPECT_EQ (knob.getLabel(), "Macro " + juce::String (i + 1));
+        EXPECT_EQ (knob.getKnobColour(), theme::sourceColour (i + 1));
+        EXPECT_EQ (plus.getButtonText(), "+");
+        EXPECT_EQ (plus.getTitle(), "Assign macro " + juce::String (i + 1));
+        EXPECT_EQ (plus.findColour (juce::TextButton::textColourOffId), theme::sourceColour (i + 1));
+    }
+    EXPECT_EQ (content.endButtonA.getTitle(), "Morph A");
+    EXPECT_EQ (content.endButtonB.getTitle(), "Morph B");
+    EXPECT_EQ (content.endButtonA.getButtonText(), "A");
+    EXPECT_EQ (content.endButtonB.getButtonText(), "B");
+
+    // A renamed macro shows its name at the next tick.
+    processor.setMacroName (2, "Bass");
+    content.timerCallback();
+    EXPECT_EQ (content.macroKnobs[2]->getLabel(), "Bass");
+}
+
+TEST_F (BoardViewTest, TheGateKnobsArcTellsWhetherTheGateIsOpen)
+{
+    processor.gateOpen.store (true);
+    content.timerCallback();
+    EXPECT_EQ (content.gateKnob.getKnobColour(), theme::accent);
+    processor.gateOpen.store (false);
+    content.timerCallback();
+    EXPECT_EQ (content.gateKnob.getKnobColour(), theme::textFaint);
+}
+
+TEST_F (BoardViewTest, TheBoardKnobsFollowTheirParameters)
+{
+    const struct
+    {
+        farrow::ui::Knob& knob;
+        int index;
+        const char* caption;
+    } cases[] = {
+        { content.inputKnob, farrow::pInput, "Input" },    { content.lowKeepKnob, farrow::pLowKeep, "Low Keep" },
+        { content.gateKnob, farrow::pGate, "Gate" },       { content.mixKnob, farrow::pMix, "Mix" },
+        { content.outputKnob, farrow::pOutput, "Output" },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (c.knob.getParamIndex(), c.index) << c.caption;
+        EXPECT_EQ (c.knob.getLabel(), c.caption);
+        processor.setFromText (c.index, "3");
+        content.timerCallback();
+        EXPECT_EQ (c.knob.getValueText(), processor.params[(size_t) c.index]->getCurrentValueAsText()) << c.caption;
+    }
 }
 
 TEST_F (BoardViewTest, TextsOfTheHeader)
@@ -192,9 +290,20 @@ TEST_F (BoardViewTest, AFreshBoardsPictureInTheDefaultColours)
                                 { { 400, 5 }, theme::header, "header" },
                                 { { 300, 49 }, theme::grid, "the header's bottom line" },
                                 { { 700, 600 }, theme::panel, "bottom strip" },
-                                { { 1000, 480 }, theme::panel, "morph and macro strip" },
+                                { { 580, 500 }, theme::panel, "morph and macro strip, between two macros" },
                                 { { 468, 470 }, theme::grid, "divider of the morph section" },
                             });
+    // Each "+" is written in its macro's colour: somewhere in the glyph the colour is pure.
+    for (int i = 0; i < 8; ++i)
+    {
+        const auto area = content.macroAssign[i]->getBounds();
+        bool found = false;
+        for (int y = area.getY(); y < area.getBottom() && ! found; ++y)
+            for (int x = area.getX(); x < area.getRight() && ! found; ++x)
+                found = farrow::test::hasColourAt (picture, { x, y }, theme::sourceColour (i + 1), 24);
+        EXPECT_TRUE (found) << "\"+\" of macro " << i + 1;
+    }
+
     EXPECT_EQ (theme::background.getARGB(), 0xff13161bu);
     EXPECT_EQ (theme::header.getARGB(), 0xff1a1e25u);
     EXPECT_EQ (theme::grid.getARGB(), 0xff2a303au);
