@@ -87,7 +87,8 @@ void play (FarrowdeckAudioProcessor& processor, FarrowdeckContent& board)
 
 int main (int argc, char* argv[])
 {
-    const juce::File folder = juce::File::getCurrentWorkingDirectory().getChildFile (argc > 1 ? argv[1] : "screenshots");
+    const juce::File folder =
+        juce::File::getCurrentWorkingDirectory().getChildFile (argc > 1 ? argv[1] : "screenshots");
     folder.createDirectory();
 
     farrow::test::TempHome home; // before JUCE reads any user folder

@@ -5,6 +5,7 @@
 #include "plugin/PluginProcessor.h"
 #include "plugin/presets/FactoryPresets.h"
 #include "ui/controls/ControlBasics.h"
+#include "ui/platform/Desktop.h"
 
 #include <map>
 
@@ -94,6 +95,8 @@ juce::PopupMenu FarrowdeckContent::makePresetMenu()
                                                   });
                   });
 
+    menu.addItem ("Show the presets folder",
+                  [] { farrow::ui::desktop().revealFolder (FarrowdeckAudioProcessor::getPresetFolder()); });
     menu.addSeparator();
 
     const auto loadFactory = [safe] (int index)

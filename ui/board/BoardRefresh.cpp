@@ -123,8 +123,11 @@ void FarrowdeckContent::paint (juce::Graphics& g)
     drawStrip (g, { 16.0f, 524.0f, 1246.0f, 84.0f });
     g.setColour (theme::textFaint);
     g.setFont (juce::Font (10.0f));
-    g.drawText ("IN", juce::Rectangle<int> (104, 593, 20, 11), juce::Justification::centred, false);
-    g.drawText ("OUT", juce::Rectangle<int> (1152, 593, 24, 11), juce::Justification::centred, false);
+    const auto in = inputMeter.getBounds(), out = outputMeter.getBounds();
+    g.drawText ("IN", juce::Rectangle<int> (in.getX() - 6, in.getBottom() + 1, in.getWidth() + 12, 11),
+                juce::Justification::centred, false);
+    g.drawText ("OUT", juce::Rectangle<int> (out.getX() - 8, out.getBottom() + 1, out.getWidth() + 16, 11),
+                juce::Justification::centred, false);
 
     g.setFont (juce::Font (11.0f));
     g.drawText (latencyText(), latencyArea, juce::Justification::centredRight, false);
@@ -185,12 +188,34 @@ void FarrowdeckContent::timerCallback()
     for (auto* knob : macroKnobs)
         knob->refresh();
 
+    // 6. The limiter's light turns to the warning colour while it holds the level down.
+    const bool limiting = processor.limiterReduction.load() > 0.05f && limiterButton.getToggleState();
+    const auto light = (limiting ? theme::warning : theme::meter).withAlpha ((juce::uint8) 0xd9);
+    if (limiterButton.findColour (juce::TextButton::buttonOnColourId) != light)
+    {
+        limiterButton.setColour (juce::TextButton::buttonOnColourId, light);
+        limiterButton.repaint();
+    }
+
     // 7. The gate knob's arc tells whether the gate is open.
     gateKnob.setKnobColour (processor.gateOpen.load() ? theme::accent : theme::textFaint);
 
     // 8. The editor's part.
     if (onTick)
         onTick();
+
+    // 9. The meters.
+    inputMeter.refresh();
+    outputMeter.refresh();
+    for (auto* meter : slotMeters)
+        meter->refresh();
+
+    // 11. The assign layer follows every movement while it shows.
+    if (assignOverlay.isVisible())
+    {
+        assignOverlay.syncTargets();
+        assignOverlay.repaint();
+    }
 
     // 12. Every meter and panel has read the holders: the audio thread's next block
     // starts a new maximum.
@@ -223,7 +248,7 @@ void FarrowdeckContent::updateButtons()
     if (presetLabel.getText() != presetText)
         presetLabel.setText (presetText, juce::dontSendNotification);
 
-    const int src = -1;
+    const int src = assignOverlay.isVisible() ? assignOverlay.assignedSource() : -1;
     const auto setOn = [] (juce::TextButton& button, bool on, juce::Colour colour)
     {
         if (button.getToggleState() == on)

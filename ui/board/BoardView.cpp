@@ -26,7 +26,14 @@ FarrowdeckContent::FarrowdeckContent (FarrowdeckAudioProcessor& p)
       gateKnob (p, farrow::pGate, "Gate"),
       mixKnob (p, farrow::pMix, "Mix"),
       outputKnob (p, farrow::pOutput, "Output"),
-      morphStrip (p)
+      limiterButton (p, farrow::pLimiter, "Limiter"),
+      dcBlockButton (p, farrow::pDcBlock, "DC Block"),
+      bypassButton (p, farrow::pBypass, "Bypass"),
+      morphStrip (p),
+      assignOverlay (p),
+      inputMeter (peakSource (p, farrow::meter::input)),
+      outputMeter (peakSource (p, farrow::meter::output)),
+      oversamplingBox (p, farrow::pOversampling, "Off|2x|4x|8x")
 {
     namespace theme = farrow::ui::theme;
 
@@ -39,6 +46,16 @@ FarrowdeckContent::FarrowdeckContent (FarrowdeckAudioProcessor& p)
 
     colourPanel.onClose = [this] { colourPanel.setVisible (false); };
 
+    for (int i = 0; i < farrow::numSlots - 1; ++i)
+    {
+        auto* meter = slotMeters.add (new farrow::ui::Meter (peakSource (processor, farrow::meter::slotPeak (i))));
+        meter->setTooltip ("The level leaving slot " + juce::String (i + 1) + ", into slot " + juce::String (i + 2)
+                           + "; red at 0 dB. An empty slot, or one that is off, shows what passes through");
+        addAndMakeVisible (meter);
+    }
+
+    inputMeter.setTooltip ("The level going into the first slot (after Input); red at 0 dB");
+    outputMeter.setTooltip ("The level leaving the board (after Output); red at 0 dB");
     optionsButton.setTooltip ("Options: the window size, tooltips and colours");
     optionsButton.onClick = [this]
     {
@@ -71,11 +88,22 @@ FarrowdeckContent::FarrowdeckContent (FarrowdeckAudioProcessor& p)
     presetLabel.setTooltip ("The current preset. Click for the presets menu");
     farrow::ui::styleLabel (oversamplingLabel, 12.0f, theme::textDim, juce::Justification::centredRight);
 
+    for (auto* button : { &limiterButton, &dcBlockButton })
+    {
+        button->setColour (juce::TextButton::buttonOnColourId, theme::meter.withAlpha ((juce::uint8) 0xd9));
+        button->setColour (juce::TextButton::textColourOnId, theme::onColour);
+    }
+
     // Back to front: the board's own controls, the header, then the morph section.
     for (auto* c : std::initializer_list<juce::Component*> {
-             &inputKnob, &lowKeepKnob, &gateKnob, &mixKnob, &outputKnob, &optionsButton, &undoButton, &redoButton,
-             &presetsButton, &prevPresetButton, &nextPresetButton, &presetLabel, &oversamplingLabel })
+             &inputKnob, &lowKeepKnob, &gateKnob, &mixKnob, &outputKnob, &limiterButton, &dcBlockButton, &inputMeter,
+             &outputMeter, &optionsButton, &undoButton, &redoButton, &presetsButton, &prevPresetButton,
+             &nextPresetButton, &presetLabel, &oversamplingBox, &oversamplingLabel })
         addAndMakeVisible (c);
+
+    bypassButton.setColour (juce::TextButton::buttonOnColourId, theme::warning.withAlpha ((juce::uint8) 0xe6));
+    bypassButton.setColour (juce::TextButton::textColourOnId, juce::Colours::white);
+    addAndMakeVisible (bypassButton);
     addAndMakeVisible (morphStrip);
 
     endButtonA.setTooltip ("Click: the strip goes to A. Alt-click: store the board as it sounds now as A (it flashes). "
@@ -107,6 +135,7 @@ FarrowdeckContent::FarrowdeckContent (FarrowdeckAudioProcessor& p)
     }
 
     // Above everything else, hidden.
+    addChildComponent (assignOverlay);
     addChildComponent (colourPanel);
 
     // Every press on the board, children included, keeps the keyboard in the editor.
@@ -127,6 +156,7 @@ FarrowdeckContent::~FarrowdeckContent()
 //==============================================================================
 void FarrowdeckContent::resized()
 {
+    bypassButton.setBounds (528, 11, 66, 28);
     prevPresetButton.setBounds (610, 11, 24, 28);
     presetLabel.setBounds (634, 11, 170, 28);
     nextPresetButton.setBounds (804, 11, 24, 28);
@@ -134,7 +164,11 @@ void FarrowdeckContent::resized()
     undoButton.setBounds (916, 11, 52, 28);
     redoButton.setBounds (972, 11, 52, 28);
     oversamplingLabel.setBounds (1036, 11, 84, 28);
+    oversamplingBox.setBounds (1120, 11, 64, 28);
     optionsButton.setBounds (1192, 11, 70, 28);
+
+    for (int i = 0; i < slotMeters.size(); ++i)
+        slotMeters[i]->setBounds (216 + 210 * i, 217, 6, 72);
 
     endButtonA.setBounds (30, 452, 26, 38);
     morphStrip.setBounds (endButtonA.getRight() + 6, 452, 290, 38);
@@ -147,10 +181,16 @@ void FarrowdeckContent::resized()
         macroAssign[i]->setBounds (macroKnobs[i]->getRight() + 4, 462, 18, 18);
     }
 
+    assignOverlay.setBounds (getLocalBounds());
+
     inputKnob.setBounds (40, 524, 60, 84);
+    inputMeter.setBounds (110, 536, 8, 56);
     lowKeepKnob.setBounds (150, 524, 60, 84);
     gateKnob.setBounds (226, 524, 60, 84);
     mixKnob.setBounds (609, 524, 60, 84);
+    dcBlockButton.setBounds (960, 553, 78, 26);
+    limiterButton.setBounds (1046, 553, 78, 26);
+    outputMeter.setBounds (1160, 536, 8, 56);
     outputKnob.setBounds (1178, 524, 60, 84);
 
     colourPanel.setBounds (339, 70, 600, 380);
@@ -163,6 +203,11 @@ void FarrowdeckContent::showMessage (const juce::String& title, const juce::Stri
 {
     if (auto* e = editor())
         CustomMessageDialog::show (e, title, text);
+}
+
+std::function<float()> FarrowdeckContent::peakSource (FarrowdeckAudioProcessor& processor, size_t holder)
+{
+    return [&processor, holder] { return peakDb (processor.meters[holder].load()); };
 }
 
 float FarrowdeckContent::peakDb (float peak)

@@ -2,8 +2,11 @@
 
 #include "ui/board/ColourPanel.h"
 #include "ui/controls/Knob.h"
+#include "ui/controls/Meters.h"
+#include "ui/controls/Switches.h"
 #include "ui/controls/ValueEntry.h"
 #include "ui/look/Theme.h"
+#include "ui/modulation/AssignOverlay.h"
 #include "ui/modulation/MorphEndButton.h"
 #include "ui/modulation/MorphStrip.h"
 
@@ -62,6 +65,9 @@ public:
     /** A meter source's reading of a peak holder: its level in dB, -120 for silence
         (a peak of 1e-6 or less, or one that is not a number). */
     static float peakDb (float peak);
+    /** A meter's source: peakDb of one of the processor's peak holders, read without
+        resetting it (the tick resets every holder once all have read). */
+    static std::function<float()> peakSource (FarrowdeckAudioProcessor& processor, size_t holder);
 
     //==============================================================================
     // Board presets (BoardPresets.cpp)
@@ -89,12 +95,15 @@ public:
 
     FarrowdeckAudioProcessor& processor;
 
+    juce::OwnedArray<farrow::ui::Meter> slotMeters;                         // between the slots, after slot 1 first
     farrow::ui::Knob inputKnob, lowKeepKnob, gateKnob, mixKnob, outputKnob; // the board knobs
+    farrow::ui::ToggleText limiterButton, dcBlockButton, bypassButton;
     farrow::ui::MorphStrip morphStrip;
     farrow::ui::MorphEndButton endButtonA { "A" }, endButtonB { "B" };
     juce::TextButton morphAssign { "Assign" }, absoluteButton { "Absolute" };
     juce::OwnedArray<farrow::ui::Knob> macroKnobs;          // the eight macros
     juce::OwnedArray<juce::TextButton> macroAssign;         // their "+" buttons
+    farrow::ui::AssignOverlay assignOverlay;                // hidden until a source is assigned
     std::unique_ptr<farrow::ui::ValueEntry> macroNameEntry; // the open macro rename
 
     int statusKey = -1; // the morph status line as last shown
@@ -102,11 +111,13 @@ public:
     bool statusAbsolute = false;
     bool presetMenuOpen = false;
     juce::uint32 presetMenuClosedAt = 0; // millisecond counter when the presets menu last closed
+    farrow::ui::Meter inputMeter, outputMeter;
     farrow::ui::ColourPanel colourPanel; // hidden until the options menu shows it
 
     juce::TextButton optionsButton { "Options" }, undoButton { "Undo" }, redoButton { "Redo" },
         presetsButton { "Presets" }, prevPresetButton { "<" }, nextPresetButton { ">" };
     juce::Label presetLabel;
+    farrow::ui::ChoiceBox oversamplingBox;
     juce::Label oversamplingLabel;
 
     std::unique_ptr<juce::FileChooser> chooser; // the one open preset file dialog

@@ -3,12 +3,14 @@
 #include "plugin/PluginProcessor.h"
 #include "plugin/files/Settings.h"
 #include "ui/board/MessageDialog.h"
+#include "ui/platform/Desktop.h"
 
 #include <cmath>
 
 namespace
 {
 constexpr float minScale = 0.6f, maxScale = 1.6f;
+const char* const webSite = "https://orvo.works";
 
 /** Half-way values go to the even neighbour, as the size of a 75 % window must (958.5 gives 958). */
 int roundHalfEven (double v) { return (int) std::nearbyint (v); }
@@ -93,9 +95,18 @@ bool FarrowdeckAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
     if (key.getKeyCode() == juce::KeyPress::escapeKey && ! mods.isAnyModifierKeyDown())
     {
         if (content.colourPanel.isVisible())
+        {
             content.colourPanel.setVisible (false);
+        }
+        else if (content.assignOverlay.isVisible())
+        {
+            content.assignOverlay.close(); // ends an open depth drag and its undo group first
+            content.updateButtons();
+        }
         else
+        {
             return false;
+        }
         return true;
     }
 
@@ -180,6 +191,8 @@ juce::PopupMenu FarrowdeckAudioProcessorEditor::makeOptionsMenu()
                       if (safe->isShowing())
                           safe->grabKeyboardFocus();
                   });
+    menu.addSeparator();
+    menu.addItem ("orvo.works", [] { farrow::ui::desktop().openUrl (juce::URL (webSite)); });
     return menu;
 }
 

@@ -1,4 +1,5 @@
 #include "tests/ui/Harness.h"
+#include "tests/ui/platform/FakeDesktop.h"
 
 #include "plugin/presets/FactoryPresets.h"
 #include "ui/board/MessageDialog.h"
@@ -56,6 +57,7 @@ TEST_F (BoardPresetsTest, TheMenuOffersSavingLoadingTheFactoryPresetsThenTheFile
                                                    "Save preset...\n"
                                                    "Save over \"A\"\n"
                                                    "Load preset file...\n"
+                                                   "Show the presets folder\n"
                                                    "--\n"
                                                    "Factory, by use >\n"
                                                    "Factory, by effect >\n"
@@ -63,6 +65,14 @@ TEST_F (BoardPresetsTest, TheMenuOffersSavingLoadingTheFactoryPresetsThenTheFile
                                                    "A [x]\n"
                                                    "Bass/Subs >\n"
                                                    "  x");
+}
+
+TEST_F (BoardPresetsTest, ThePresetsFolderIsShownThroughTheDesktop)
+{
+    farrow::test::FakeDesktop desktop;
+    const farrow::ui::ScopedDesktop useIt (desktop);
+    ASSERT_TRUE (runMenuItem (content.makePresetMenu(), { "Show the presets folder" }));
+    EXPECT_EQ (desktop.revealed, juce::Array<juce::File> (folder));
 }
 
 TEST_F (BoardPresetsTest, SaveOverOnlyWhileTheCurrentFileExists)

@@ -26,6 +26,7 @@ TEST_F (BoardViewTest, TheLayoutTable)
         const char* what;
     };
     const Case cases[] = {
+        { content.bypassButton, { 528, 11, 66, 28 }, "Bypass" },
         { content.prevPresetButton, { 610, 11, 24, 28 }, "<" },
         { content.presetLabel, { 634, 11, 170, 28 }, "preset name" },
         { content.nextPresetButton, { 804, 11, 24, 28 }, ">" },
@@ -33,22 +34,32 @@ TEST_F (BoardViewTest, TheLayoutTable)
         { content.undoButton, { 916, 11, 52, 28 }, "Undo" },
         { content.redoButton, { 972, 11, 52, 28 }, "Redo" },
         { content.oversamplingLabel, { 1036, 11, 84, 28 }, "Oversampling caption" },
+        { content.oversamplingBox, { 1120, 11, 64, 28 }, "Oversampling" },
         { content.optionsButton, { 1192, 11, 70, 28 }, "Options" },
         { content.endButtonA, { 30, 452, 26, 38 }, "A" },
         { content.morphStrip, { 62, 452, 290, 38 }, "morph strip" },
         { content.endButtonB, { 358, 452, 26, 38 }, "B" },
         { content.morphAssign, { 394, 445, 66, 22 }, "Assign" },
         { content.absoluteButton, { 394, 473, 66, 22 }, "Absolute" },
+        { content.assignOverlay, { 0, 0, 1278, 620 }, "assign layer" },
         { content.inputKnob, { 40, 524, 60, 84 }, "Input" },
+        { content.inputMeter, { 110, 536, 8, 56 }, "input meter" },
         { content.lowKeepKnob, { 150, 524, 60, 84 }, "Low Keep" },
         { content.gateKnob, { 226, 524, 60, 84 }, "Gate" },
         { content.mixKnob, { 609, 524, 60, 84 }, "Mix" },
+        { content.dcBlockButton, { 960, 553, 78, 26 }, "DC Block" },
+        { content.limiterButton, { 1046, 553, 78, 26 }, "Limiter" },
+        { content.outputMeter, { 1160, 536, 8, 56 }, "output meter" },
         { content.outputKnob, { 1178, 524, 60, 84 }, "Output" },
         { content.colourPanel, { 339, 70, 600, 380 }, "colour panel" },
     };
     EXPECT_EQ (content.getBounds(), juce::Rectangle<int> (0, 0, 1278, 620));
     for (const auto& c : cases)
         EXPECT_EQ (c.c.getBounds(), c.bounds) << c.what;
+
+    ASSERT_EQ (content.slotMeters.size(), 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ (content.slotMeters[i]->getBounds(), juce::Rectangle<int> (216 + 210 * i, 217, 6, 72)) << i;
 
     ASSERT_EQ (content.macroKnobs.size(), 8);
     ASSERT_EQ (content.macroAssign.size(), 8);
@@ -61,18 +72,23 @@ TEST_F (BoardViewTest, TheLayoutTable)
 
 TEST_F (BoardViewTest, TheChildrenLieInTheirOrderBackToFront)
 {
-    std::vector<juce::Component*> order {
-        &content.inputKnob,         &content.lowKeepKnob,      &content.gateKnob,         &content.mixKnob,
-        &content.outputKnob,        &content.optionsButton,    &content.undoButton,       &content.redoButton,
-        &content.presetsButton,     &content.prevPresetButton, &content.nextPresetButton, &content.presetLabel,
-        &content.oversamplingLabel, &content.morphStrip,       &content.endButtonA,       &content.endButtonB,
-        &content.morphAssign,       &content.absoluteButton
-    };
+    std::vector<juce::Component*> order;
+    for (auto* meter : content.slotMeters)
+        order.push_back (meter);
+    order.insert (order.end(), { &content.inputKnob,     &content.lowKeepKnob,      &content.gateKnob,
+                                 &content.mixKnob,       &content.outputKnob,       &content.limiterButton,
+                                 &content.dcBlockButton, &content.inputMeter,       &content.outputMeter,
+                                 &content.optionsButton, &content.undoButton,       &content.redoButton,
+                                 &content.presetsButton, &content.prevPresetButton, &content.nextPresetButton,
+                                 &content.presetLabel,   &content.oversamplingBox,  &content.oversamplingLabel,
+                                 &content.bypassButton,  &content.morphStrip,       &content.endButtonA,
+                                 &content.endButtonB,    &content.morphAssign,      &content.absoluteButton });
     for (int i = 0; i < 8; ++i)
     {
         order.push_back (content.macroKnobs[i]);
         order.push_back (content.macroAssign[i]);
     }
+    order.push_back (&content.assignOverlay);
     order.push_back (&content.colourPanel);
 
     int last = -1;
@@ -159,8 +175,76 @@ TEST_F (BoardViewTest, TextsOfTheHeader)
 
 TEST_F (BoardViewTest, TheHiddenCardsLieAboveEverythingTheColourPanelOnTop)
 {
+    EXPECT_FALSE (content.assignOverlay.isVisible());
     EXPECT_FALSE (content.colourPanel.isVisible());
-    EXPECT_EQ (content.getChildren().getLast(), &content.colourPanel);
+    const auto& children = content.getChildren();
+    EXPECT_EQ (children[children.size() - 2], &content.assignOverlay);
+    EXPECT_EQ (children.getLast(), &content.colourPanel);
+}
+
+TEST_F (BoardViewTest, TheSwitchesTheOversamplingBoxAndTheMeterTooltips)
+{
+    EXPECT_EQ (content.limiterButton.getButtonText(), "Limiter");
+    EXPECT_EQ (content.dcBlockButton.getButtonText(), "DC Block");
+    EXPECT_EQ (content.bypassButton.getButtonText(), "Bypass");
+    for (auto* lit : { &content.limiterButton, &content.dcBlockButton })
+    {
+        EXPECT_EQ (lit->findColour (juce::TextButton::buttonOnColourId), theme::meter.withAlpha ((juce::uint8) 0xd9));
+        EXPECT_EQ (lit->findColour (juce::TextButton::textColourOnId), theme::onColour);
+    }
+    EXPECT_EQ (content.bypassButton.findColour (juce::TextButton::buttonOnColourId),
+               theme::warning.withAlpha ((juce::uint8) 0xe6));
+    EXPECT_EQ (content.bypassButton.findColour (juce::TextButton::textColourOnId), juce::Colours::white);
+
+    juce::StringArray items;
+    for (int i = 0; i < content.oversamplingBox.getNumItems(); ++i)
+        items.add (content.oversamplingBox.getItemText (i));
+    EXPECT_EQ (items, juce::StringArray ({ "Off", "2x", "4x", "8x" }));
+    EXPECT_EQ (content.oversamplingBox.getTitle(), "Oversampling");
+    EXPECT_TRUE (content.oversamplingBox.getTooltip().startsWith ("Oversampling for the whole board"));
+
+    EXPECT_EQ (content.inputMeter.getTooltip(), "The level going into the first slot (after Input); red at 0 dB");
+    EXPECT_EQ (content.outputMeter.getTooltip(), "The level leaving the board (after Output); red at 0 dB");
+    EXPECT_EQ (content.slotMeters[1]->getTooltip(), "The level leaving slot 2, into slot 3; red at 0 dB. An empty "
+                                                    "slot, or one that is off, shows what passes through");
+}
+
+TEST_F (BoardViewTest, EachMeterReadsItsOwnHolder)
+{
+    // Distinct peaks: 0.5 in the input, 0.25 in the output, 2^-(i + 3) after slot i.
+    processor.meters[farrow::meter::input].store (0.5f);
+    processor.meters[farrow::meter::output].store (0.25f);
+    for (int i = 0; i < farrow::numSlots; ++i)
+        processor.meters[farrow::meter::slotPeak (i)].store (std::ldexp (1.0f, -(i + 3)));
+    content.timerCallback();
+
+    EXPECT_NEAR (content.inputMeter.getLevel(), -6.0206f, 0.001f);
+    EXPECT_NEAR (content.outputMeter.getLevel(), -12.0412f, 0.001f);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_NEAR (content.slotMeters[i]->getLevel(), -6.0206f * (float) (i + 3), 0.001f) << "after slot " << i + 1;
+}
+
+TEST_F (BoardViewTest, TheLimiterLightsOnlyWhileSwitchedOnAndReducing)
+{
+    struct Case
+    {
+        bool on;
+        float reductionDb;
+        bool warning;
+    };
+    const Case cases[] = {
+        { true, 0.0f, false },  { true, 0.05f, false }, { true, 0.06f, true },
+        { false, 3.0f, false }, { true, 3.0f, true },   { true, 0.0f, false },
+    };
+    for (const auto& c : cases)
+    {
+        content.limiterButton.setToggleState (c.on, juce::sendNotificationSync);
+        processor.limiterReduction.store (c.reductionDb);
+        content.timerCallback();
+        EXPECT_EQ (content.limiterButton.findColour (juce::TextButton::buttonOnColourId),
+                   (c.warning ? theme::warning : theme::meter).withAlpha ((juce::uint8) 0xd9))
+            << c.on << " " << c.reductionDb;
+    }
 }
 
 //==============================================================================
@@ -285,6 +369,7 @@ TEST_F (BoardViewTest, AFreshBoardsPictureInTheDefaultColours)
 {
     const auto picture = snapshot (content);
     farrow::test::savePicture (picture, "board-fresh");
+    const auto lit = theme::panel.overlaidWith (theme::meter.withAlpha ((juce::uint8) 0xd9));
     expectSamples (picture, {
                                 { { 8, 300 }, theme::background, "background outside the panels" },
                                 { { 400, 5 }, theme::header, "header" },
@@ -293,6 +378,9 @@ TEST_F (BoardViewTest, AFreshBoardsPictureInTheDefaultColours)
                                 { { 580, 500 }, theme::panel, "morph and macro strip, between two macros" },
                                 { { 468, 470 }, theme::grid, "divider of the morph section" },
                             });
+    // The lit switches: the meter colour at alpha 0xd9 over the strip (within blending's rounding).
+    expectSamples (picture, { { { 966, 566 }, lit, "DC Block, on" }, { { 1052, 566 }, lit, "Limiter, on" } }, 2);
+
     // Each "+" is written in its macro's colour: somewhere in the glyph the colour is pure.
     for (int i = 0; i < 8; ++i)
     {

@@ -1,4 +1,5 @@
 #include "tests/ui/Harness.h"
+#include "tests/ui/platform/FakeDesktop.h"
 
 #include "plugin/files/Settings.h"
 #include "ui/board/PluginEditor.h"
@@ -104,7 +105,18 @@ TEST_F (EditorTest, TheOptionsMenu)
                                                          "  130 %\n"
                                                          "  150 %\n"
                                                          "Tooltips [x]\n"
-                                                         "Colours...");
+                                                         "Colours...\n"
+                                                         "--\n"
+                                                         "orvo.works");
+}
+
+TEST_F (EditorTest, TheWebSiteOpensThroughTheDesktop)
+{
+    farrow::test::FakeDesktop desktop;
+    const farrow::ui::ScopedDesktop useIt (desktop);
+    const auto editor = open();
+    ASSERT_TRUE (runMenuItem (editor->makeOptionsMenu(), { "orvo.works" }));
+    EXPECT_EQ (desktop.opened, juce::StringArray ("https://orvo.works"));
 }
 
 TEST_F (EditorTest, TheTooltipsItemFlipsTheSwitchWritesItAndTheWindowFollowsAtTheNextTick)
@@ -156,6 +168,27 @@ TEST_F (EditorTest, EscapeClosesWhatIsOpenAndIsNotUsedOtherwise)
 
     EXPECT_TRUE (editor->keyPressed (escape));
     EXPECT_FALSE (content.colourPanel.isVisible());
+    EXPECT_FALSE (editor->keyPressed (escape));
+}
+
+TEST_F (EditorTest, EscapeClosesTheColourPanelThenTheAssignLayer)
+{
+    const auto editor = open();
+    auto& content = editor->content;
+    content.assignOverlay.open (3);
+    content.colourPanel.setVisible (true);
+    content.updateButtons();
+    ASSERT_TRUE (content.macroAssign[2]->getToggleState());
+
+    EXPECT_TRUE (editor->keyPressed (escape));
+    EXPECT_FALSE (content.colourPanel.isVisible());
+    EXPECT_TRUE (content.assignOverlay.isVisible());
+
+    EXPECT_TRUE (editor->keyPressed (escape));
+    EXPECT_FALSE (content.assignOverlay.isVisible());
+    EXPECT_TRUE (content.assignOverlay.getTargetList().empty());
+    EXPECT_FALSE (content.macroAssign[2]->getToggleState()) << "the + of macro 3 goes out with the layer";
+
     EXPECT_FALSE (editor->keyPressed (escape));
 }
 
