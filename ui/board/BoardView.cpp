@@ -133,6 +133,7 @@ FarrowdeckContent::FarrowdeckContent (FarrowdeckAudioProcessor& p)
         plus->setColour (juce::TextButton::textColourOffId, theme::sourceColour (i + 1));
         addAndMakeVisible (plus);
     }
+    wireModulation();
 
     // Above everything else, hidden.
     addChildComponent (assignOverlay);

@@ -86,6 +86,26 @@ public:
         the user's files, wrapping around. */
     void stepPreset (int step);
 
+    //==============================================================================
+    // Morph and macros (MorphControls.cpp)
+
+    /** Opens the assign layer for a source (0 the morph, 1..8 the macros), or closes it
+        when it shows that source already. Ignored during a slot drag, and for the morph
+        while it is absolute. */
+    void beginAssign (int source);
+    /** Closes the assign layer, ending an open drag on it (the "Done" button, Escape). */
+    void closeAssign();
+    /** The source the assign layer shows, or -1 while it is hidden. */
+    int assignedSource() const;
+    /** The morph menu of the strip (end -1), of end A (0) or of end B (1). */
+    juce::PopupMenu makeMorphMenu (int end);
+    /** The menu of macro 0..7. */
+    juce::PopupMenu makeMacroMenu (int macro);
+    /** Opens the in-place name entry over macro 0..7's caption. */
+    void beginMacroName (int macro);
+    /** Stores the board as it sounds as end A or B (one undo step) and flashes that end's button. */
+    void storeMorphEnd (bool toB);
+
     /** Shows a message in a dialog over the enclosing editor; nothing without one. */
     void showMessage (const juce::String& title, const juce::String& text);
 
@@ -133,6 +153,14 @@ public:
 private:
     /** The nearest editor above the board view, or null. */
     juce::Component* editor() const;
+    /** Installs the actions of the morph section, the macro knobs, their "+" buttons
+        and the assign layer. */
+    void wireModulation();
+    /** The control the assign layer outlines: the strip or the macro knob being assigned. */
+    juce::Component* assignSource();
+    /** The controls that can take a range now: the detail page's while it shows, else
+        those of every slot holding a known pedal and the five board knobs. */
+    void collectTargets (std::vector<farrow::ui::AssignOverlay::Target>&);
     /** Loads a factory preset (index >= 0) or a file, and shows a failure. */
     void loadAndReport (int factoryIndex, const juce::File& file);
 
