@@ -103,7 +103,7 @@ void FarrowdeckContent::paint (juce::Graphics& g)
     if (dragSlot >= 0 && dropSlot >= 0)
         drawDropIndicator (g, dropSlot);
 
-    drawSlotArrows (g, farrow::numSlots);
+    drawSlotArrows (g, slots.size());
 
     // The morph and macro strip.
     drawStrip (g, { 16.0f, 428.0f, 1246.0f, 88.0f });
@@ -168,6 +168,8 @@ void FarrowdeckContent::timerCallback()
         const auto now = theme::palette();
         farrow::ui::applyColours (*this, shownPalette, now);
         shownPalette = now;
+        for (auto* panel : slots)
+            panel->shownPedal = -1; // its next refresh rebuilds its texts and colours
 
         auto* e = editor();
         if (e != nullptr)
@@ -181,7 +183,9 @@ void FarrowdeckContent::timerCallback()
 
     colourPanel.tick(); // writes the picks once they pause
 
-    // 3 to 5. The controls that show parameters and modulation.
+    // 2 to 5. The panels and controls that show parameters and modulation.
+    for (auto* panel : slots)
+        panel->refresh();
     for (auto* knob : { &inputKnob, &lowKeepKnob, &gateKnob, &mixKnob, &outputKnob })
         knob->refresh();
     morphStrip.refresh();
@@ -209,6 +213,9 @@ void FarrowdeckContent::timerCallback()
     outputMeter.refresh();
     for (auto* meter : slotMeters)
         meter->refresh();
+
+    // 10. The details page.
+    detailPanel.refresh();
 
     // 11. The assign layer follows every movement while it shows.
     if (assignOverlay.isVisible())

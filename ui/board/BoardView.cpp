@@ -29,6 +29,7 @@ FarrowdeckContent::FarrowdeckContent (FarrowdeckAudioProcessor& p)
       limiterButton (p, farrow::pLimiter, "Limiter"),
       dcBlockButton (p, farrow::pDcBlock, "DC Block"),
       bypassButton (p, farrow::pBypass, "Bypass"),
+      detailPanel (p),
       morphStrip (p),
       assignOverlay (p),
       inputMeter (peakSource (p, farrow::meter::input)),
@@ -45,6 +46,16 @@ FarrowdeckContent::FarrowdeckContent (FarrowdeckAudioProcessor& p)
     shownPalette = theme::palette();
 
     colourPanel.onClose = [this] { colourPanel.setVisible (false); };
+
+    for (int s = 0; s < farrow::numSlots; ++s)
+    {
+        auto* panel = slots.add (new farrow::ui::SlotPanel (processor, s));
+        panel->setSize (196, 354);
+        panel->refresh();
+        panel->onDetails = [this] (int slot) { showDetails (slot); };
+        panel->onMessage = [this] (const juce::String& title, const juce::String& text) { showMessage (title, text); };
+        addAndMakeVisible (panel);
+    }
 
     for (int i = 0; i < farrow::numSlots - 1; ++i)
     {
@@ -136,6 +147,7 @@ FarrowdeckContent::FarrowdeckContent (FarrowdeckAudioProcessor& p)
     wireModulation();
 
     // Above everything else, hidden.
+    addChildComponent (detailPanel);
     addChildComponent (assignOverlay);
     addChildComponent (colourPanel);
 
@@ -151,6 +163,8 @@ FarrowdeckContent::~FarrowdeckContent()
 {
     stopTimer();
     removeMouseListener (this);
+    for (auto* panel : slots) // a slot drag's slide: the panels stay where they are
+        juce::Desktop::getInstance().getAnimator().cancelAnimation (panel, false);
     chooser.reset(); // closes an open file dialog; its callback then finds no board view
 }
 
@@ -168,6 +182,9 @@ void FarrowdeckContent::resized()
     oversamplingBox.setBounds (1120, 11, 64, 28);
     optionsButton.setBounds (1192, 11, 70, 28);
 
+    detailPanel.setBounds (0, headerHeight, getWidth(), getHeight() - headerHeight);
+    for (int s = 0; s < slots.size(); ++s)
+        slots[s]->setBounds (16 + 210 * s, 62, 196, 354);
     for (int i = 0; i < slotMeters.size(); ++i)
         slotMeters[i]->setBounds (216 + 210 * i, 217, 6, 72);
 
@@ -199,6 +216,20 @@ void FarrowdeckContent::resized()
 
 //==============================================================================
 juce::Component* FarrowdeckContent::editor() const { return findParentComponentOfClass<juce::AudioProcessorEditor>(); }
+
+void FarrowdeckContent::showDetails (int slot)
+{
+    if (dragSlot >= 0)
+        return;
+
+    detailPanel.showSlot (slot);
+    if (assignOverlay.isVisible())
+        assignOverlay.toFront (false); // the layer stays above the page
+    colourPanel.toFront (false);       // and the colour panel above everything
+
+    if (auto* e = editor(); e != nullptr && e->isShowing())
+        e->grabKeyboardFocus(); // so that Escape closes the page
+}
 
 void FarrowdeckContent::showMessage (const juce::String& title, const juce::String& text)
 {

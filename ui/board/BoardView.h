@@ -9,6 +9,8 @@
 #include "ui/modulation/AssignOverlay.h"
 #include "ui/modulation/MorphEndButton.h"
 #include "ui/modulation/MorphStrip.h"
+#include "ui/slots/DetailPanel.h"
+#include "ui/slots/SlotPanel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -106,6 +108,8 @@ public:
     /** Stores the board as it sounds as end A or B (one undo step) and flashes that end's button. */
     void storeMorphEnd (bool toB);
 
+    /** A slot panel's request for its details page: ignored during a slot drag. */
+    void showDetails (int slot);
     /** Shows a message in a dialog over the enclosing editor; nothing without one. */
     void showMessage (const juce::String& title, const juce::String& text);
 
@@ -115,9 +119,11 @@ public:
 
     FarrowdeckAudioProcessor& processor;
 
+    juce::OwnedArray<farrow::ui::SlotPanel> slots;                          // slot 1 first
     juce::OwnedArray<farrow::ui::Meter> slotMeters;                         // between the slots, after slot 1 first
     farrow::ui::Knob inputKnob, lowKeepKnob, gateKnob, mixKnob, outputKnob; // the board knobs
     farrow::ui::ToggleText limiterButton, dcBlockButton, bypassButton;
+    farrow::ui::DetailPanel detailPanel; // hidden until a slot's details are asked for
     farrow::ui::MorphStrip morphStrip;
     farrow::ui::MorphEndButton endButtonA { "A" }, endButtonB { "B" };
     juce::TextButton morphAssign { "Assign" }, absoluteButton { "Absolute" };

@@ -98,6 +98,10 @@ bool FarrowdeckAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
         {
             content.colourPanel.setVisible (false);
         }
+        else if (content.detailPanel.isVisible())
+        {
+            content.detailPanel.hide();
+        }
         else if (content.assignOverlay.isVisible())
         {
             content.assignOverlay.close(); // ends an open depth drag and its undo group first

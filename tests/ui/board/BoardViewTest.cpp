@@ -57,6 +57,14 @@ TEST_F (BoardViewTest, TheLayoutTable)
     for (const auto& c : cases)
         EXPECT_EQ (c.c.getBounds(), c.bounds) << c.what;
 
+    ASSERT_EQ (content.slots.size(), 6);
+    for (int s = 0; s < 6; ++s)
+    {
+        EXPECT_EQ (content.slots[s]->getBounds(), juce::Rectangle<int> (16 + 210 * s, 62, 196, 354)) << s;
+        EXPECT_EQ (content.slots[s]->getSlot(), s);
+    }
+    EXPECT_EQ (content.detailPanel.getBounds(), juce::Rectangle<int> (0, 50, 1278, 570));
+
     ASSERT_EQ (content.slotMeters.size(), 5);
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ (content.slotMeters[i]->getBounds(), juce::Rectangle<int> (216 + 210 * i, 217, 6, 72)) << i;
@@ -73,6 +81,8 @@ TEST_F (BoardViewTest, TheLayoutTable)
 TEST_F (BoardViewTest, TheChildrenLieInTheirOrderBackToFront)
 {
     std::vector<juce::Component*> order;
+    for (auto* panel : content.slots)
+        order.push_back (panel);
     for (auto* meter : content.slotMeters)
         order.push_back (meter);
     order.insert (order.end(), { &content.inputKnob,     &content.lowKeepKnob,      &content.gateKnob,
@@ -88,6 +98,7 @@ TEST_F (BoardViewTest, TheChildrenLieInTheirOrderBackToFront)
         order.push_back (content.macroKnobs[i]);
         order.push_back (content.macroAssign[i]);
     }
+    order.push_back (&content.detailPanel);
     order.push_back (&content.assignOverlay);
     order.push_back (&content.colourPanel);
 
@@ -175,10 +186,33 @@ TEST_F (BoardViewTest, TextsOfTheHeader)
 
 TEST_F (BoardViewTest, TheHiddenCardsLieAboveEverythingTheColourPanelOnTop)
 {
+    EXPECT_FALSE (content.detailPanel.isVisible());
     EXPECT_FALSE (content.assignOverlay.isVisible());
     EXPECT_FALSE (content.colourPanel.isVisible());
     const auto& children = content.getChildren();
+    EXPECT_EQ (children[children.size() - 3], &content.detailPanel);
     EXPECT_EQ (children[children.size() - 2], &content.assignOverlay);
+    EXPECT_EQ (children.getLast(), &content.colourPanel);
+}
+
+TEST_F (BoardViewTest, ADetailsRequestOpensThePageUnderTheAssignLayerButNotDuringADrag)
+{
+    processor.choosePedal (2, farrow::dsp::pedalList().front()->id);
+    content.timerCallback();
+
+    content.dragSlot = 0; // a slot drag is under way
+    content.slots[2]->detailsButton.triggerClick();
+    pump (50);
+    EXPECT_FALSE (content.detailPanel.isVisible());
+    content.dragSlot = -1;
+
+    content.assignOverlay.open (1);
+    content.slots[2]->detailsButton.triggerClick();
+    pump (50);
+    ASSERT_TRUE (content.detailPanel.isVisible());
+    EXPECT_EQ (content.detailPanel.getSlot(), 2);
+    const auto& children = content.getChildren();
+    EXPECT_GT (children.indexOf (&content.assignOverlay), children.indexOf (&content.detailPanel));
     EXPECT_EQ (children.getLast(), &content.colourPanel);
 }
 

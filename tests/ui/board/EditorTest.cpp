@@ -2,6 +2,7 @@
 #include "tests/ui/platform/FakeDesktop.h"
 
 #include "plugin/files/Settings.h"
+#include "ui/board/MessageDialog.h"
 #include "ui/board/PluginEditor.h"
 
 #include <cmath>
@@ -190,6 +191,35 @@ TEST_F (EditorTest, EscapeClosesTheColourPanelThenTheAssignLayer)
     EXPECT_FALSE (content.macroAssign[2]->getToggleState()) << "the + of macro 3 goes out with the layer";
 
     EXPECT_FALSE (editor->keyPressed (escape));
+}
+
+TEST_F (EditorTest, EscapeClosesTheDetailsPageBeforeTheAssignLayer)
+{
+    const auto editor = open();
+    auto& content = editor->content;
+    processor.choosePedal (0, farrow::dsp::pedalList().front()->id);
+    content.timerCallback();
+    content.assignOverlay.open (0);
+    content.showDetails (0);
+    ASSERT_TRUE (content.detailPanel.isVisible());
+
+    EXPECT_TRUE (editor->keyPressed (escape));
+    EXPECT_FALSE (content.detailPanel.isVisible());
+    EXPECT_TRUE (content.assignOverlay.isVisible());
+    EXPECT_TRUE (editor->keyPressed (escape));
+    EXPECT_FALSE (content.assignOverlay.isVisible());
+}
+
+TEST_F (EditorTest, ASlotsMessageIsShownInADialogOverTheWholeWindow)
+{
+    const auto editor = open();
+    editor->content.slots[3]->onMessage ("Preset not renamed", "There is already a preset called Fuzz");
+    const auto dialogs = farrow::test::findAll<CustomMessageDialog> (*editor);
+    ASSERT_EQ (dialogs.size(), 1);
+    EXPECT_EQ (dialogs.front()->getBounds(), editor->getLocalBounds());
+
+    editor->setSize (958, 465); // a dialog always covers the whole window
+    EXPECT_EQ (dialogs.front()->getBounds(), editor->getLocalBounds());
 }
 
 TEST_F (EditorTest, CtrlZUndoesShiftCtrlZRedoesAndBothWaitForAnOpenGesture)
