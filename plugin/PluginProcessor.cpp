@@ -193,9 +193,12 @@ juce::AudioProcessorParameter* FarrowdeckAudioProcessor::getBypassParameter() co
     return params[farrow::pBypass];
 }
 
+std::atomic<FarrowdeckAudioProcessor::EditorFactory> FarrowdeckAudioProcessor::editorFactory { nullptr };
+
 juce::AudioProcessorEditor* FarrowdeckAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    const auto factory = editorFactory.load();
+    return factory != nullptr ? factory (*this) : nullptr;
 }
 
 //==============================================================================
@@ -403,6 +406,3 @@ void FarrowdeckAudioProcessor::updateLatency()
     if (reportedLatency.exchange (latency) != latency)
         setLatencySamples (latency);
 }
-
-//==============================================================================
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new FarrowdeckAudioProcessor(); }

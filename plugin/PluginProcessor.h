@@ -83,7 +83,15 @@ public:
     juce::AudioProcessorParameter* getBypassParameter() const override;
 
     bool hasEditor() const override { return true; }
+    /** The board editor, made by editorFactory. */
     juce::AudioProcessorEditor* createEditor() override;
+
+    /** Makes the editor of a processor. This layer lies below the editor's and cannot
+        name it, so the plug-in's entry point (ui/board/PluginEntry.cpp) installs the
+        factory before it makes a processor. A processor made without the entry point
+        (the tests of this layer, the benchmarks) has no editor to make: null. */
+    using EditorFactory = juce::AudioProcessorEditor* (*) (FarrowdeckAudioProcessor&);
+    static std::atomic<EditorFactory> editorFactory;
 
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }

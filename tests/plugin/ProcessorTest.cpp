@@ -67,9 +67,7 @@ TEST_F (Processor, HostFacingProperties)
     EXPECT_EQ (p.getBus (true, 0)->getDefaultLayout(), juce::AudioChannelSet::stereo());
     EXPECT_EQ (p.getBus (false, 0)->getDefaultLayout(), juce::AudioChannelSet::stereo());
     EXPECT_TRUE (p.getBus (true, 0)->isEnabledByDefault());
-
-    std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditor());
-    EXPECT_NE (editor, nullptr);
+    // The editor it opens belongs to the editor's layer: tests/ui/board/EditorTest.cpp.
 }
 
 TEST_F (Processor, OnlyMatchingMonoOrStereoLayouts)

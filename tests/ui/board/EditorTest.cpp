@@ -310,6 +310,16 @@ TEST_F (EditorTest, DiscardTextEditingClosesOpenLabelEditorsWithoutCommitting)
     editor->content.removeChildComponent (&label);
 }
 
+TEST_F (EditorTest, ThePluginsEntryPointMakesProcessorsThatOpenTheBoardEditor)
+{
+    std::unique_ptr<juce::AudioProcessor> plugin (createPluginFilter());
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditor());
+    ASSERT_NE (dynamic_cast<Editor*> (editor.get()), nullptr);
+    EXPECT_TRUE (editor->isResizable());
+    EXPECT_EQ (editor->getWidth(), 1278);
+    EXPECT_EQ (editor->getHeight(), 620);
+}
+
 TEST_F (EditorTest, TheLimitsAndTheAspectRatio)
 {
     const auto editor = open();
