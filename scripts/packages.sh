@@ -11,7 +11,7 @@ packages=(
     fonts-inter
     libxsimd-dev
     libgtest-dev libbenchmark-dev
-    lilv-utils liblilv-dev xvfb xauth openbox
+    lilv-utils liblilv-dev xvfb xauth openbox x11-utils
     clang-format git
     clang libclang-rt-14-dev
 )

@@ -1,0 +1,155 @@
+// The plug-in's editor as a host opens it: the host's own window holds the plug-in's
+// view (JUCE's VST3 and LV2 hosting embed it as a child window), while audio runs on
+// a thread of its own. Needs the virtual display with its window manager that
+// scripts/test.sh provides; without a display these tests are skipped.
+
+#include "FarrowHost.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using namespace farrow::host;
+
+namespace
+{
+constexpr int designWidth = 1278, designHeight = 620;
+
+/** Blocks of noise through the plug-in on a thread of its own, about as fast as an
+    audio device asks for them, for as long as it lives. */
+class AudioRunning
+{
+public:
+    explicit AudioRunning (juce::AudioPluginInstance& p) : plugin (p), thread ([this] { run(); }) {}
+
+    ~AudioRunning()
+    {
+        stop.store (true);
+        thread.join();
+    }
+
+    int blocks() const { return count.load(); }
+
+private:
+    void run()
+    {
+        juce::AudioBuffer<float> buffer (juce::jmax (2, plugin.getTotalNumOutputChannels()), 256);
+        juce::MidiBuffer midi;
+        juce::Random random (7);
+        while (! stop.load())
+        {
+            for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
+                    buffer.setSample (ch, i, 0.3f * (random.nextFloat() * 2.0f - 1.0f));
+            plugin.processBlock (buffer, midi);
+            ++count;
+            std::this_thread::sleep_for (std::chrono::milliseconds (5)); // 256 samples at 48 kHz
+        }
+    }
+
+    juce::AudioPluginInstance& plugin;
+    std::atomic<bool> stop { false };
+    std::atomic<int> count { 0 };
+    std::thread thread;
+};
+
+/** The host's window, holding the plug-in's editor at its top left. It is as large
+    as the largest editor, so that a resize of the editor never resizes the window
+    (which the window manager would do in its own time). */
+class HostWindow : public juce::Component
+{
+public:
+    explicit HostWindow (juce::AudioProcessorEditor& editor)
+    {
+        setOpaque (true);
+        addAndMakeVisible (editor);
+        setBounds (0, 0, 2100, 1050);
+        addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        setVisible (true);
+    }
+
+    ~HostWindow() override { removeAllChildren(); }
+
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
+};
+
+bool haveDisplay() { return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr; }
+
+/** The UI scale the plug-in keeps in the host's project. */
+double storedScale (Format format, juce::AudioPluginInstance& plugin)
+{
+    const auto document = innerDocumentOf (format, stateOf (plugin));
+    return document != nullptr ? document->getDoubleAttribute ("uiScale", -1.0) : -1.0;
+}
+
+using EditorInHostWindow = HostTest;
+
+TEST_P (EditorInHostWindow, OpensResizesWithinTheLimitsAndClosesWhileAudioRuns)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "needs a display: run it through scripts/test.sh or scripts/with-display.sh";
+
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_TRUE (plugin->hasEditor());
+    const AudioRunning audio (*plugin);
+
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        HostWindow window (*editor);
+        pumpMessagesUntil (3000, [&] { return editor->isShowing() && editor->getWidth() == designWidth; });
+        EXPECT_EQ (editor->getWidth(), designWidth);
+        EXPECT_EQ (editor->getHeight(), designHeight);
+
+        // The host asks for other sizes. The plug-in keeps its window within its limits
+        // and its aspect ratio and keeps the scale (width / 1278) in the host's project.
+        // A VST3 host asks the plug-in first and takes the size it answers; an LV2 host
+        // keeps its own size and the plug-in's view fits itself inside.
+        struct Case
+        {
+            int width, height;
+            double scale; // what the plug-in keeps
+        };
+        const Case cases[] = {
+            { 1470, 713, 1470.0 / designWidth }, // 115 %
+            { 3000, 1500, 1.6 },                 // beyond the largest: 2044 wide
+            { 400, 200, 0.6 },                   // below the smallest: 766 or 767 wide
+            { 958, 465, 958.0 / designWidth },   // 75 %
+        };
+        for (const auto& c : cases)
+        {
+            editor->setSize (c.width, c.height);
+            pumpMessagesFor (300);
+            EXPECT_NEAR (storedScale (format(), *plugin), c.scale, 0.0015) << c.width << " x " << c.height;
+            if (format() == Format::vst3)
+            {
+                EXPECT_GE (editor->getWidth(), 766);
+                EXPECT_LE (editor->getWidth(), 2044);
+                EXPECT_GE (editor->getHeight(), 372);
+                EXPECT_LE (editor->getHeight(), 992);
+                EXPECT_NEAR ((double) editor->getWidth() / editor->getHeight(), 1278.0 / 620.0, 0.01);
+            }
+        }
+    }
+    pumpMessagesFor (200);
+
+    // The audio never stopped, and a second editor opens at the kept scale.
+    const int blocksBefore = audio.blocks();
+    pumpMessagesFor (100);
+    EXPECT_GT (audio.blocks(), blocksBefore);
+
+    std::unique_ptr<juce::AudioProcessorEditor> again (plugin->createEditorIfNeeded());
+    ASSERT_NE (again, nullptr);
+    {
+        HostWindow window (*again);
+        pumpMessagesUntil (3000, [&] { return again->isShowing() && again->getWidth() < designWidth; });
+        EXPECT_NEAR (again->getWidth(), 958, 2);
+    }
+    again.reset();
+    pumpMessagesFor (100);
+}
+
+FARROW_FOR_EACH_FORMAT (EditorInHostWindow);
+
+} // namespace
