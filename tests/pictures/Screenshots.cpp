@@ -5,17 +5,20 @@
 // board-fresh.png     a new board, as the editor first opens
 // board-busy.png      the busiest factory board preset with audio running through
 //                     it, so the meters stand where they would while it plays
+// detail-page.png     the details page of a pedal with four extra controls
 // colour-panel.png    the colour panel open over the board
 //
 // It runs under a fresh HOME (the user's colours and presets are not read) and needs
 // a display, as the editor's fonts and images do: scripts/screenshot.sh runs it on
 // the virtual display. Exits non-zero when a picture could not be written.
 
+#include "engine/Catalogue.h"
 #include "plugin/PluginProcessor.h"
 #include "plugin/presets/FactoryPresets.h"
 #include "tests/plugin/TempHome.h"
 #include "ui/board/PluginEditor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 
@@ -50,6 +53,16 @@ int busiestFactoryPreset()
         }
     }
     return best;
+}
+
+/** The first pedal of the catalogue that names all four extra controls. */
+int pedalWithFourExtras()
+{
+    for (const auto* info : farrow::dsp::pedalList())
+        if (std::all_of (std::begin (info->extras), std::end (info->extras),
+                         [] (const farrow::dsp::ExtraInfo& extra) { return extra.name != nullptr; }))
+            return info->id;
+    return 0;
 }
 
 /** Plays a second of a plucked, decaying chord through the processor, ticking the
@@ -100,6 +113,14 @@ int main (int argc, char* argv[])
         FarrowdeckAudioProcessorEditor editor (processor);
         editor.content.timerCallback();
         ok = save (editor, folder, "board-fresh") && ok;
+
+        processor.choosePedal (2, pedalWithFourExtras());
+        editor.content.timerCallback();
+        editor.content.showDetails (2);
+        ok = save (editor, folder, "detail-page") && ok;
+        editor.content.detailPanel.hide();
+        processor.choosePedal (2, 0);
+        editor.content.timerCallback();
 
         editor.content.colourPanel.setVisible (true);
         editor.content.colourPanel.toFront (false);
