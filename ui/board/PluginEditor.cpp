@@ -104,8 +104,7 @@ bool FarrowdeckAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
         }
         else if (content.assignOverlay.isVisible())
         {
-            content.assignOverlay.close(); // ends an open depth drag and its undo group first
-            content.updateButtons();
+            content.closeAssign(); // ends an open depth drag and its undo group first
         }
         else
         {
