@@ -1,6 +1,7 @@
 #include "tests/ui/Harness.h"
 
 #include "ui/board/BoardView.h"
+#include "ui/board/PluginEditor.h"
 #include "ui/look/Theme.h"
 
 #include <cmath>
@@ -399,9 +400,11 @@ TEST_F (BoardViewTest, UndoAndRedoButtonsFollowTheHistoryAndWaitForAnOpenGesture
 }
 
 //==============================================================================
-TEST_F (BoardViewTest, AFreshBoardsPictureInTheDefaultColours)
+TEST_F (BoardViewTest, AFreshEditorsPictureAtScaleOneInTheDefaultColours)
 {
-    const auto picture = snapshot (content);
+    // The editor at scale 1, as it opens.
+    FarrowdeckAudioProcessorEditor editor (processor);
+    const auto picture = snapshot (editor);
     farrow::test::savePicture (picture, "board-fresh");
     const auto lit = theme::panel.overlaidWith (theme::meter.withAlpha ((juce::uint8) 0xd9));
     expectSamples (picture, {
@@ -418,7 +421,7 @@ TEST_F (BoardViewTest, AFreshBoardsPictureInTheDefaultColours)
     // Each "+" is written in its macro's colour: somewhere in the glyph the colour is pure.
     for (int i = 0; i < 8; ++i)
     {
-        const auto area = content.macroAssign[i]->getBounds();
+        const auto area = editor.content.macroAssign[i]->getBounds();
         bool found = false;
         for (int y = area.getY(); y < area.getBottom() && ! found; ++y)
             for (int x = area.getX(); x < area.getRight() && ! found; ++x)

@@ -1,0 +1,88 @@
+// The editor in a real window: keyboard focus, keys routed by the window, menus
+// opening and closing. The rest of the editor's tests need no window.
+#include "tests/ui/Harness.h"
+
+#include "ui/board/PluginEditor.h"
+
+namespace
+{
+using farrow::test::pumpMessages;
+using farrow::test::pumpMessagesUntil;
+using farrow::test::TestWindow;
+
+struct EditorWindow : farrow::test::WindowFixture
+{
+    std::unique_ptr<FarrowdeckAudioProcessorEditor> editor;
+
+    void SetUp() override
+    {
+        WindowFixture::SetUp();
+        editor = std::make_unique<FarrowdeckAudioProcessorEditor> (processor); // at scale 1: design coordinates
+    }
+
+    void TearDown() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        pumpMessages (50);
+        editor.reset();
+    }
+
+    juce::Point<int> centreOf (juce::Component& c) { return editor->getLocalArea (&c, c.getLocalBounds()).getCentre(); }
+
+    bool editorHasFocus()
+    {
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        return focused != nullptr && (focused == editor.get() || editor->isParentOf (focused));
+    }
+};
+
+TEST_F (EditorWindow, APressAnywhereOnTheBoardBringsTheKeysBackSoEscapeAndUndoReachTheEditor)
+{
+    TestWindow window (*editor);
+    auto& content = editor->content;
+
+    juce::Component::unfocusAllComponents();
+    ASSERT_FALSE (editorHasFocus());
+    window.click ({ 8, 300 }); // bare board, left of the first slot
+    pumpMessages (30);
+    EXPECT_TRUE (editorHasFocus());
+
+    content.colourPanel.setVisible (true);
+    EXPECT_TRUE (window.key (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_FALSE (content.colourPanel.isVisible());
+    EXPECT_FALSE (window.key (juce::KeyPress (juce::KeyPress::escapeKey))) << "nothing open: left to the host";
+
+    // A change, then Ctrl+Z through the window.
+    auto& input = *processor.params[farrow::pInput];
+    const float start = input.getValue();
+    input.beginChangeGesture();
+    input.setValueNotifyingHost (0.9f);
+    input.endChangeGesture();
+    juce::Component::unfocusAllComponents();
+    window.click ({ 700, 600 }); // the bottom strip
+    pumpMessages (30);
+    EXPECT_TRUE (window.key (juce::KeyPress ('z', juce::ModifierKeys::commandModifier, 0)));
+    EXPECT_FLOAT_EQ (input.getValue(), start);
+}
+
+TEST_F (EditorWindow, ThePresetNameOpensThePresetsMenuAndAClickOnItAgainClosesIt)
+{
+    TestWindow window (*editor);
+    auto& content = editor->content;
+    const auto label = centreOf (content.presetLabel);
+
+    window.click (label);
+    ASSERT_TRUE (pumpMessagesUntil (1000, [&] { return content.presetMenuOpen; }));
+
+    window.click (label); // closes the menu, and does not open it again (the 300 ms guard: BoardPresetsTest)
+    pumpMessagesUntil (1000, [&] { return ! content.presetMenuOpen; });
+    EXPECT_FALSE (content.presetMenuOpen);
+    pumpMessages (100);
+    EXPECT_FALSE (content.presetMenuOpen);
+
+    pumpMessages (300);
+    window.click (label);
+    EXPECT_TRUE (pumpMessagesUntil (1000, [&] { return content.presetMenuOpen; }));
+}
+
+} // namespace
