@@ -52,6 +52,9 @@ FarrowdeckContent::FarrowdeckContent (FarrowdeckAudioProcessor& p)
         auto* panel = slots.add (new farrow::ui::SlotPanel (processor, s));
         panel->setSize (196, 354);
         panel->refresh();
+        panel->onDragStart = [this] (farrow::ui::SlotPanel& dragged, int x) { startSlotDrag (dragged, x); };
+        panel->onDrag = [this] (farrow::ui::SlotPanel& dragged, int x) { moveSlotDrag (dragged, x); };
+        panel->onDragEnd = [this] (farrow::ui::SlotPanel&) { endSlotDrag (false); };
         panel->onDetails = [this] (int slot) { showDetails (slot); };
         panel->onMessage = [this] (const juce::String& title, const juce::String& text) { showMessage (title, text); };
         addAndMakeVisible (panel);
@@ -184,7 +187,7 @@ void FarrowdeckContent::resized()
 
     detailPanel.setBounds (0, headerHeight, getWidth(), getHeight() - headerHeight);
     for (int s = 0; s < slots.size(); ++s)
-        slots[s]->setBounds (16 + 210 * s, 62, 196, 354);
+        slots[s]->setBounds (slotHome (s));
     for (int i = 0; i < slotMeters.size(); ++i)
         slotMeters[i]->setBounds (216 + 210 * i, 217, 6, 72);
 

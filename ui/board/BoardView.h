@@ -108,6 +108,25 @@ public:
     /** Stores the board as it sounds as end A or B (one undo step) and flashes that end's button. */
     void storeMorphEnd (bool toB);
 
+    //==============================================================================
+    // Slot drag and drop (SlotDrag.cpp)
+
+    /** Slot panel s's place on the board. */
+    static juce::Rectangle<int> slotHome (int s);
+    /** The slot where a pedal dragged with its panel's left edge at left would land:
+        the one whose home left edge is nearest, halfway counting for the right-hand
+        one, within 0 .. numPanels - 1. */
+    static int dropTargetFor (int left, int numPanels);
+    /** A slot panel's drag began at x (board coordinates): lifts it. */
+    void startSlotDrag (farrow::ui::SlotPanel&, int x);
+    /** The panel follows the mouse; the others slide aside when the target changes. */
+    void moveSlotDrag (farrow::ui::SlotPanel&, int x);
+    /** Sets the panel down; unless cancelled, moves its pedal to the target as one undo step. */
+    void endSlotDrag (bool cancelled);
+    /** Places every panel but the dragged one where the drag puts it, sliding there
+        over 140 ms (animate) or at once. */
+    void arrangeForDrag (bool animate);
+
     /** A slot panel's request for its details page: ignored during a slot drag. */
     void showDetails (int slot);
     /** Shows a message in a dialog over the enclosing editor; nothing without one. */
@@ -167,6 +186,9 @@ private:
     /** The controls that can take a range now: the detail page's while it shows, else
         those of every slot holding a known pedal and the five board knobs. */
     void collectTargets (std::vector<farrow::ui::AssignOverlay::Target>&);
+    /** Rotates slots from .. to (every parameter, the preset names and the
+        modulation): the pedal of from lands at to, those between move one place back. */
+    void moveSlot (int from, int to);
     /** Loads a factory preset (index >= 0) or a file, and shows a failure. */
     void loadAndReport (int factoryIndex, const juce::File& file);
 

@@ -234,8 +234,45 @@ juce::Component* FarrowdeckContent::assignSource()
 
 void FarrowdeckContent::collectTargets (std::vector<AssignOverlay::Target>& list)
 {
-    assignOverlay.dimBoard = true;
+    assignOverlay.dimBoard = ! detailPanel.isVisible();
 
+    if (detailPanel.isVisible())
+    {
+        // The page's controls only: Drive, Character, Level, then the extras, the band and MIX.
+        const int base = farrow::slotParam (detailPanel.getSlot(), 0);
+        for (const int offset : { farrow::offDrive, farrow::offChar, farrow::offLevel, farrow::offX1, farrow::offX2,
+                                  farrow::offX3, farrow::offX4 })
+        {
+            const auto& params = detailPanel.knobParams;
+            const auto found = std::find (params.begin(), params.end(), offset);
+            if (found != params.end())
+                if (auto* knob = detailPanel.knobs[(int) (found - params.begin())])
+                    list.push_back ({ base + offset, knob, AssignOverlay::knobPart });
+        }
+        if (auto* band = detailPanel.band.get())
+        {
+            list.push_back ({ base + farrow::offHp, band, AssignOverlay::bandLowPart });
+            list.push_back ({ base + farrow::offLp, band, AssignOverlay::bandHighPart });
+        }
+        if (auto* line = detailPanel.mix.get())
+            list.push_back ({ base + farrow::offMix, line, AssignOverlay::linePart });
+        return;
+    }
+
+    for (auto* panel : slots)
+    {
+        const int s = panel->getSlot();
+        const int id = (int) std::lround (processor.raw[(size_t) farrow::slotParam (s, farrow::offType)]->load());
+        if (farrow::dsp::findPedal (id) == nullptr)
+            continue;
+        const auto at = [s] (int offset) { return farrow::slotParam (s, offset); };
+        list.push_back ({ at (farrow::offDrive), &panel->driveKnob, AssignOverlay::knobPart });
+        list.push_back ({ at (farrow::offChar), &panel->charKnob, AssignOverlay::knobPart });
+        list.push_back ({ at (farrow::offLevel), &panel->levelKnob, AssignOverlay::knobPart });
+        list.push_back ({ at (farrow::offHp), &panel->band, AssignOverlay::bandLowPart });
+        list.push_back ({ at (farrow::offLp), &panel->band, AssignOverlay::bandHighPart });
+        list.push_back ({ at (farrow::offMix), &panel->mix, AssignOverlay::linePart });
+    }
     list.push_back ({ farrow::pInput, &inputKnob, AssignOverlay::knobPart });
     list.push_back ({ farrow::pLowKeep, &lowKeepKnob, AssignOverlay::knobPart });
     list.push_back ({ farrow::pGate, &gateKnob, AssignOverlay::knobPart });

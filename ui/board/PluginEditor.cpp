@@ -94,7 +94,11 @@ bool FarrowdeckAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 
     if (key.getKeyCode() == juce::KeyPress::escapeKey && ! mods.isAnyModifierKeyDown())
     {
-        if (content.colourPanel.isVisible())
+        if (content.dragSlot >= 0)
+        {
+            content.endSlotDrag (true); // the drag is cancelled: nothing moves
+        }
+        else if (content.colourPanel.isVisible())
         {
             content.colourPanel.setVisible (false);
         }

@@ -4,6 +4,7 @@
 
 #include "tests/ui/Harness.h"
 
+#include "engine/Catalogue.h"
 #include "plugin/PluginProcessor.h"
 #include "plugin/modulation/Modulation.h"
 #include "ui/board/BoardView.h"
@@ -246,19 +247,58 @@ TEST_F (MorphControls, TheAssignAndPlusButtonsOpenToggleAndSwitchTheLayer)
     board.dragSlot = -1;
 }
 
-TEST_F (MorphControls, TheBoardKnobsAreTargetsInTheirOrderAndTheSourceIsOutlined)
+TEST_F (MorphControls, TheTargetsAreTheSlotsWithPedalsThenTheBoardKnobsOrTheDetailPageAlone)
 {
+    const auto list = farrow::dsp::pedalList();
+    processor.choosePedal (0, list[4]->id);
+    processor.choosePedal (3, list[30]->id);
+    processor.params[(size_t) slotParam (5, farrow::offType)]->setValueNotifyingHost (
+        processor.params[(size_t) slotParam (5, farrow::offType)]->convertTo0to1 (
+            127.0f)); // a pedal this version lacks
     board.beginAssign (2);
+
+    std::vector<std::pair<int, juce::Component*>> expected;
+    for (int s : { 0, 3 })
+    {
+        auto& panel = *board.slots[s];
+        expected.push_back ({ slotParam (s, farrow::offDrive), &panel.driveKnob });
+        expected.push_back ({ slotParam (s, farrow::offChar), &panel.charKnob });
+        expected.push_back ({ slotParam (s, farrow::offLevel), &panel.levelKnob });
+        expected.push_back ({ slotParam (s, farrow::offHp), &panel.band });
+        expected.push_back ({ slotParam (s, farrow::offLp), &panel.band });
+        expected.push_back ({ slotParam (s, farrow::offMix), &panel.mix });
+    }
+    expected.push_back ({ farrow::pInput, &board.inputKnob });
+    expected.push_back ({ farrow::pLowKeep, &board.lowKeepKnob });
+    expected.push_back ({ farrow::pGate, &board.gateKnob });
+    expected.push_back ({ farrow::pMix, &board.mixKnob });
+    expected.push_back ({ farrow::pOutput, &board.outputKnob });
+    const int parts[] = { 0, 0, 0, 2, 3, 1 };
+
     const auto& targets = board.assignOverlay.getTargetList();
-    std::vector<int> params;
-    for (const auto& t : targets)
-        params.push_back (t.paramIndex);
-    const std::vector<int> boardKnobs = { farrow::pInput, farrow::pLowKeep, farrow::pGate, farrow::pMix,
-                                          farrow::pOutput };
-    ASSERT_GE (params.size(), boardKnobs.size());
-    EXPECT_EQ (std::vector<int> (params.end() - 5, params.end()), boardKnobs);
-    EXPECT_EQ (targets.back().control.get(), &board.outputKnob);
+    ASSERT_EQ (targets.size(), 6u + 6u + 5u);
+    for (size_t i = 0; i < targets.size(); ++i)
+    {
+        EXPECT_EQ (targets[i].paramIndex, expected[i].first) << "target " << i;
+        EXPECT_EQ (targets[i].control.get(), expected[i].second) << "target " << i;
+        EXPECT_EQ (targets[i].part, i < 12 ? parts[i % 6] : 0) << "target " << i;
+    }
     EXPECT_TRUE (board.assignOverlay.dimBoard);
+
+    // With the details page open, only its controls, and the board is not darkened.
+    board.detailPanel.showSlot (3);
+    board.assignOverlay.syncTargets();
+    const auto& page = board.assignOverlay.getTargetList();
+    ASSERT_FALSE (page.empty());
+    for (const auto& t : page)
+    {
+        EXPECT_TRUE (board.detailPanel.isParentOf (t.control.get())) << t.paramIndex;
+        EXPECT_EQ (t.paramIndex / 12, 3);
+    }
+    EXPECT_EQ (page.front().paramIndex, slotParam (3, farrow::offDrive));
+    EXPECT_EQ (page.back().paramIndex, slotParam (3, farrow::offMix));
+    EXPECT_EQ (page.back().part, AssignOverlay::linePart);
+    EXPECT_FALSE (board.assignOverlay.dimBoard);
 }
 
 TEST_F (MorphControls, EscapeMidDragClosesTheLayerAndKeepsTheDragOneStep)

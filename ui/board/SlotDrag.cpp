@@ -1,0 +1,139 @@
+// Moving a pedal along the board by dragging its slot panel: the dragged panel follows
+// the mouse, the others slide aside to show where it would land, and the drop rotates
+// the slots between the two places as one undo step.
+
+#include "ui/board/BoardView.h"
+
+#include "plugin/PluginProcessor.h"
+#include "plugin/params/ParamHistory.h"
+
+namespace
+{
+// Slot panel s sits at (16 + 210 s, 62, 196, 354).
+constexpr int slotLeft = 16, slotPitch = 210, slotTop = 62, slotWidth = 196, slotHeight = 354;
+constexpr int slideMs = 140; // how long a panel takes to slide to its new place
+} // namespace
+
+juce::Rectangle<int> FarrowdeckContent::slotHome (int s)
+{
+    return { slotLeft + slotPitch * s, slotTop, slotWidth, slotHeight };
+}
+
+int FarrowdeckContent::dropTargetFor (int left, int numPanels)
+{
+    // The slot whose home left edge is nearest; exactly halfway counts for the right-hand one.
+    const int fromFirst = juce::jmax (0, left - slotLeft);
+    return juce::jmin (numPanels - 1, (fromFirst + slotPitch / 2) / slotPitch);
+}
+
+void FarrowdeckContent::startSlotDrag (farrow::ui::SlotPanel& panel, int x)
+{
+    const int s = panel.getSlot();
+    if (s < 0 || dragSlot >= 0 || s >= slots.size())
+        return;
+
+    dragSlot = dropSlot = s;
+    grabOffset = x - slotHome (s).getX();
+    panel.setLifted (true);
+    panel.toFront (false);
+    colourPanel.toFront (false);
+    repaint();
+}
+
+void FarrowdeckContent::moveSlotDrag (farrow::ui::SlotPanel&, int x)
+{
+    if (dragSlot < 0)
+        return;
+
+    const int n = slots.size();
+    const int left = juce::jlimit (slotLeft, slotHome (n - 1).getX(), x - grabOffset);
+    slots[dragSlot]->setBounds (slotHome (0).withX (left));
+
+    const int target = dropTargetFor (left, n);
+    if (target != dropSlot)
+    {
+        dropSlot = target;
+        arrangeForDrag (true);
+        repaint();
+    }
+}
+
+void FarrowdeckContent::arrangeForDrag (bool animate)
+{
+    auto& animator = juce::Desktop::getInstance().getAnimator();
+    for (int i = 0; i < slots.size(); ++i)
+    {
+        if (i == dragSlot)
+            continue;
+
+        // The panels between the origin and the target make room, one place towards the origin.
+        int position = i;
+        if (dragSlot >= 0)
+        {
+            if (dropSlot < dragSlot && dropSlot <= i && i < dragSlot)
+                position = i + 1;
+            else if (dragSlot < dropSlot && dragSlot < i && i <= dropSlot)
+                position = i - 1;
+        }
+
+        auto* panel = slots[i];
+        if (animate)
+        {
+            animator.animateComponent (panel, slotHome (position), 1.0f, slideMs, false, 1.0, 1.0);
+        }
+        else
+        {
+            animator.cancelAnimation (panel, false);
+            panel->setBounds (slotHome (position));
+        }
+    }
+}
+
+void FarrowdeckContent::endSlotDrag (bool cancelled)
+{
+    if (dragSlot < 0)
+        return;
+
+    const int from = dragSlot, to = dropSlot;
+    auto* panel = slots[from];
+    panel->setLifted (false);
+    dragSlot = dropSlot = -1;
+    arrangeForDrag (false);
+    panel->setBounds (slotHome (from));
+
+    if (! cancelled && to >= 0 && to != from && juce::jmax (from, to) < farrow::numSlots)
+        moveSlot (from, to);
+
+    for (auto* p : slots)
+        p->refresh();
+    updateButtons();
+    repaint();
+}
+
+void FarrowdeckContent::moveSlot (int from, int to)
+{
+    const farrow::ParamHistory::ScopedGroup group (*processor.history);
+    const int d = to > from ? 1 : -1;
+
+    // A rotation, not an exchange: the pedal lands at to, the ones between move one
+    // place towards from, each with all twelve parameters.
+    for (int k = 0; k < farrow::paramsPerSlot; ++k)
+    {
+        const auto param = [this, k] (int slot) { return processor.params[(size_t) farrow::slotParam (slot, k)]; };
+        const auto plain = [&] (int slot) { return param (slot)->convertFrom0to1 (param (slot)->getValue()); };
+        if (param (from) == nullptr)
+            continue;
+
+        const float moving = plain (from);
+        for (int b = from; b != to; b += d)
+            if (param (b) != nullptr && param (b + d) != nullptr)
+                farrow::writeInGesture (*param (b), plain (b + d));
+        if (param (to) != nullptr)
+            farrow::writeInGesture (*param (to), moving);
+    }
+
+    // The preset names and the modulation go with their pedals.
+    processor.rotateSlotPresets (from, to);
+    for (int b = from; b != to; b += d)
+        processor.swapSlotDepths (b, b + d);
+}
