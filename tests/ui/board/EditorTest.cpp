@@ -154,6 +154,54 @@ TEST_F (EditorTest, ColoursShowsTheColourPanelInFront)
     EXPECT_EQ (content.getChildren().getLast(), &content.colourPanel);
 }
 
+TEST_F (EditorTest, AThemeChangeFromAnyWindowReachesThisOneAtItsNextTick)
+{
+    namespace theme = farrow::ui::theme;
+    const auto editor = open();
+    auto& content = editor->content;
+    processor.choosePedal (1, farrow::dsp::pedalList().front()->id);
+    content.timerCallback();
+    ASSERT_EQ (content.presetLabel.findColour (juce::Label::backgroundColourId), theme::panelRaised);
+
+    theme::setBackground (juce::Colour (0xff203040), juce::Colour (0xff405060)); // as another window's panel does
+    ++theme::generation;
+    content.timerCallback();
+
+    EXPECT_EQ (content.presetLabel.findColour (juce::Label::backgroundColourId), theme::panelRaised)
+        << "a colour set from the palette follows it";
+    EXPECT_EQ (editor->getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId), theme::background);
+    EXPECT_EQ (editor->getLookAndFeel().findColour (juce::TextButton::buttonColourId), theme::panelRaised);
+    EXPECT_EQ (content.shownPalette, theme::palette());
+    EXPECT_EQ (content.seenGeneration, theme::generation.load());
+    EXPECT_NE (content.slots[1]->shownPedal, -1) << "rebuilt in the same tick";
+}
+
+TEST_F (EditorTest, TheStoredColoursAreTakenWhenTheBoardIsBuilt)
+{
+    namespace theme = farrow::ui::theme;
+    const int before = theme::generation.load();
+    {
+        const auto editor = open(); // nothing stored: the theme stays as it is
+        EXPECT_EQ (theme::generation.load(), before);
+        EXPECT_EQ (theme::background, theme::defaultBackground);
+    }
+
+    {
+        juce::PropertiesFile file (preferencesFile(), juce::PropertiesFile::Options());
+        file.setValue ("backgroundColour", "ff302010");
+        file.setValue ("panelColour", "ff191d23");
+        ASSERT_TRUE (file.saveIfNeeded());
+    }
+    const auto editor = open();
+    EXPECT_EQ (theme::background, juce::Colour (0xff302010));
+    EXPECT_EQ (theme::panels, theme::defaultPanels);
+    EXPECT_EQ (theme::generation.load(), before + 1);
+    EXPECT_EQ (editor->content.seenGeneration, before + 1) << "the board starts in the colours it was built in";
+
+    const auto second = open(); // the same colours again: nothing more to do
+    EXPECT_EQ (theme::generation.load(), before + 1);
+}
+
 //==============================================================================
 TEST_F (EditorTest, EscapeClosesWhatIsOpenAndIsNotUsedOtherwise)
 {
