@@ -220,6 +220,44 @@ TEST_F (EditorTest, EscapeClosesWhatIsOpenAndIsNotUsedOtherwise)
     EXPECT_FALSE (editor->keyPressed (escape));
 }
 
+TEST_F (EditorTest, EscapeClosesADragTheColourPanelTheDetailsPageAndTheAssignLayerInThatOrder)
+{
+    const auto editor = open();
+    auto& content = editor->content;
+    processor.choosePedal (0, farrow::dsp::pedalList().front()->id);
+    content.timerCallback();
+
+    // Everything open at once: the layer, the page, the colour panel and a slot drag.
+    content.beginAssign (1);
+    content.showDetails (0);
+    content.colourPanel.setVisible (true);
+    auto& panel = *content.slots[3];
+    content.startSlotDrag (panel, content.slotHome (3).getCentreX());
+    ASSERT_EQ (content.dragSlot, 3);
+
+    const auto open = [&]
+    {
+        juce::StringArray names;
+        if (content.dragSlot >= 0)
+            names.add ("drag");
+        if (content.colourPanel.isVisible())
+            names.add ("colours");
+        if (content.detailPanel.isVisible())
+            names.add ("details");
+        if (content.assignOverlay.isVisible())
+            names.add ("assign");
+        return names.joinIntoString (" ");
+    };
+    EXPECT_EQ (open(), "drag colours details assign");
+    const char* const left[] = { "colours details assign", "details assign", "assign", "" };
+    for (const auto* expected : left)
+    {
+        EXPECT_TRUE (editor->keyPressed (escape));
+        EXPECT_EQ (open(), expected);
+    }
+    EXPECT_FALSE (editor->keyPressed (escape)) << "nothing left: the host gets it";
+}
+
 TEST_F (EditorTest, EscapeClosesTheColourPanelThenTheAssignLayer)
 {
     const auto editor = open();
