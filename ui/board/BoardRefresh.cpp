@@ -246,9 +246,10 @@ void FarrowdeckContent::timerCallback()
 //==============================================================================
 void FarrowdeckContent::updateButtons()
 {
-    auto& undo = processor.history->undoManager;
-    undoButton.setEnabled (undo.canUndo());
-    redoButton.setEnabled (undo.canRedo());
+    // The history's own answers: after a host restored a board on its thread they say no
+    // until the old board's steps are cleared, where the undo manager would still offer them.
+    undoButton.setEnabled (processor.history->canUndo());
+    redoButton.setEnabled (processor.history->canRedo());
 
     const auto name = processor.getPresetName();
     const auto presetText = name.isEmpty() ? juce::String ("No preset") : name;

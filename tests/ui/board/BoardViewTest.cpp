@@ -5,6 +5,7 @@
 #include "ui/look/Theme.h"
 
 #include <cmath>
+#include <thread>
 
 namespace
 {
@@ -397,6 +398,28 @@ TEST_F (BoardViewTest, UndoAndRedoButtonsFollowTheHistoryAndWaitForAnOpenGesture
     EXPECT_TRUE (content.redoButton.isEnabled());
     content.redoButton.onClick();
     EXPECT_FLOAT_EQ (input.getValue(), 0.8f);
+}
+
+TEST_F (BoardViewTest, UndoIsOfferedForNoStepOfTheBoardAHostReplacedOnItsThread)
+{
+    auto& input = *processor.params[farrow::pInput];
+    input.beginChangeGesture();
+    input.setValueNotifyingHost (0.8f);
+    input.endChangeGesture();
+    content.updateButtons();
+    ASSERT_TRUE (content.undoButton.isEnabled());
+
+    juce::MemoryBlock state;
+    {
+        FarrowdeckAudioProcessor other;
+        other.getStateInformation (state);
+    }
+    std::thread host ([&] { processor.setStateInformation (state.getData(), (int) state.getSize()); });
+    host.join();
+
+    content.updateButtons(); // before the processor's next tick clears the old board's steps
+    EXPECT_FALSE (content.undoButton.isEnabled());
+    EXPECT_FALSE (content.redoButton.isEnabled());
 }
 
 //==============================================================================
