@@ -1,5 +1,6 @@
 #include "LineMemoryCheck.h"
 #include "TestSignals.h"
+#include "engine/Catalogue.h"
 #include "engine/DspMath.h"
 #include "engine/pedals/ResonatorPedal.h"
 
@@ -8,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <complex>
+#include <string>
 #include <vector>
 
 using namespace farrow::dsp;
@@ -241,13 +243,13 @@ TEST (Resonator, EveryEntryStaysInsideItsLinesAtEveryRate)
 
 namespace
 {
-/** The frequency at which the pedal's answer h rings near f, for a comb whose
-    partials lie `spacing` apart: h is shifted down by f and smoothed by four moving
-    averages 1 / spacing long, which null every other partial and the mirror image
-    (four, because heavily damped partials are wide); the pole of what is left is
-    the ringing, read from the phase it turns per sample (its decay does not move
-    it, however strong the damping). */
-double ringingHz (const std::vector<float>& h, double rate, double f, double spacing)
+/** The part of the pedal's answer h that rings near f, for a comb whose partials
+    lie `spacing` apart, as a complex signal turning at the ringing's offset from f:
+    h is shifted down by f and smoothed by four moving averages 1 / spacing long,
+    which null every other partial and the mirror image (four, because heavily
+    damped partials are wide). `settled` is where the smoothing has filled. */
+std::vector<std::complex<double>> nearFrequency (const std::vector<float>& h, double rate, double f, double spacing,
+                                                 size_t& settled)
 {
     const auto length = (size_t) std::lround (rate / spacing);
     const double w = 2.0 * pi * f / rate;
@@ -268,14 +270,37 @@ double ringingHz (const std::vector<float>& h, double rate, double f, double spa
         }
         y.swap (smoothed);
     }
+    settled = passes * length;
+    return y;
+}
 
+/** The frequency at which h rings near f: the pole of what nearFrequency leaves,
+    read from the phase it turns per sample (its decay does not move it, however
+    strong the damping). */
+double ringingHz (const std::vector<float>& h, double rate, double f, double spacing)
+{
+    size_t settled = 0;
+    const auto y = nearFrequency (h, rate, f, spacing, settled);
     std::complex<double> turn {};
-    for (size_t n = passes * length; n + 1 < y.size(); ++n)
+    for (size_t n = settled; n + 1 < y.size(); ++n)
         turn += y[n + 1] * std::conj (y[n]);
     return f + std::arg (turn) * rate / (2.0 * pi);
 }
 
+/** The energy of what rings near f in h once the smoothing has filled, in dB. */
+double energyNearDb (const std::vector<float>& h, double rate, double f, double spacing)
+{
+    size_t settled = 0;
+    const auto y = nearFrequency (h, rate, f, spacing, settled);
+    double sum = 1e-300;
+    for (size_t n = settled; n < y.size(); ++n)
+        sum += std::norm (y[n]);
+    return 10.0 * std::log10 (sum);
+}
+
 double cents (double measured, double wanted) { return 1200.0 * std::log2 (measured / wanted); }
+
+std::string noteLabel (int note) { return noteName[note % 12] + std::to_string (note / 12 - 1); }
 } // namespace
 
 // Every note rings in tune whatever the Damp: the damping one-pole delays the loop
@@ -286,16 +311,15 @@ TEST (Resonator, CombsRingInTuneAtEveryDamp)
     {
         int flavour;
         const char* name;
+        float secondKnob; // the Decay, or the Chord's chord
+        int upper;        // semitones from the first note to the chord's other one, 0 for none
     };
-    const Flavour flavours[] = { { ResonatorPedal::resonator, "Resonator" },
-                                 { ResonatorPedal::hollow, "Hollow" },
-                                 { ResonatorPedal::chord, "Chord Fifth" } };
-    struct Note
-    {
-        int note;
-        const char* name;
-    };
-    const Note notes[] = { { 45, "A2" }, { 69, "A4" }, { 84, "C6" } };
+    const Flavour flavours[] = { { ResonatorPedal::resonator, "Resonator", 0.5f, 0 },
+                                 { ResonatorPedal::hollow, "Hollow", 0.5f, 0 },
+                                 { ResonatorPedal::chord, "Chord Fifth", 0.1f, 7 },
+                                 { ResonatorPedal::chord, "Chord Octave", 0.0f, 12 } };
+    // The Note knob reaches C6 at most; C7 rings as the upper note of the Octave on C6.
+    const int notes[] = { 45, 69, 84 };
     struct Damp
     {
         float extra;
@@ -305,29 +329,57 @@ TEST (Resonator, CombsRingInTuneAtEveryDamp)
 
     for (double rate : { 48000.0, 192000.0 })
         for (const auto& flavour : flavours)
-            for (const auto& note : notes)
+            for (int note : notes)
                 for (const auto& damp : damps)
                 {
                     const bool chord = flavour.flavour == ResonatorPedal::chord;
-                    // Decay in the middle; the Chord's is an extra, its knob picks the Fifth (1).
+                    // Decay in the middle; the Chord's is an extra, with no scale.
                     const Extras extras =
                         chord ? Extras { 0.5f, damp.extra, 0.0f, 0.0f } : Extras { 0.5f, damp.extra, 0.5f, 0.5f };
-                    ResonatorPedal pedal (flavour.flavour);
-                    PedalRig rig (pedal, rate);
-                    const auto h = rig.runMono (impulse ((int) (0.5 * rate), 0, 0.05f), noteKnob (note.note),
-                                                chord ? 0.1f : 0.5f, extras.data());
-
-                    const double root = noteHz (note.note);
-                    std::vector<double> rings { root };
-                    if (chord)
-                        rings.push_back (noteHz (note.note + 7));
-
-                    for (double f : rings)
+                    auto answer = [&] (int kind, float knob2, const Extras& x)
                     {
-                        const double spacing = chord ? 0.5 * root : root;
-                        EXPECT_NEAR (cents (ringingHz (h, rate, f, spacing), f), 0.0, 2.0)
-                            << flavour.name << " on " << note.name << ", ringing at " << f << " Hz, Damp " << damp.name
-                            << ", " << rate << " Hz";
+                        ResonatorPedal pedal (kind);
+                        PedalRig rig (pedal, rate);
+                        return rig.runMono (impulse ((int) (0.5 * rate), 0, 0.05f), noteKnob (note), knob2, x.data());
+                    };
+                    const auto h = answer (flavour.flavour, flavour.secondKnob, extras);
+                    const std::string where = std::string (flavour.name) + " on " + noteLabel (note) + ", Damp "
+                                              + damp.name + ", " + std::to_string ((int) rate) + " Hz: ";
+
+                    const double root = noteHz (note);
+                    // The Fifth's two notes have partials near every multiple of half the root.
+                    const double spacing = flavour.upper == 7 ? 0.5 * root : root;
+                    EXPECT_NEAR (cents (ringingHz (h, rate, root, spacing), root), 0.0, 2.0)
+                        << where << noteLabel (note);
+                    if (flavour.upper == 0)
+                        continue;
+
+                    const int upper = note + flavour.upper;
+                    const double upperHz = noteHz (upper);
+                    if (flavour.upper == 7)
+                    {
+                        EXPECT_NEAR (cents (ringingHz (h, rate, upperHz, spacing), upperHz), 0.0, 2.0)
+                            << where << noteLabel (upper);
+                        continue;
                     }
+
+                    // The Octave's upper note sits on the lower line's second harmonic, which a
+                    // heavily damped comb rings sharp (on C6 at 1500 Hz by about 37 cents), so in
+                    // the sum the two blur. The upper line is measured on its
+                    // own: the chord's lines are separate combs added at the output, and its lower
+                    // line rings exactly as a lone Resonator on the same note with the same Decay
+                    // and Damp does, scaled by 1 / sqrt (2) like every note of a two-note chord.
+                    const auto lone = answer (ResonatorPedal::resonator, 0.5f, { 0.5f, damp.extra, 0.5f, 0.5f });
+                    std::vector<float> upperLine (h.size());
+                    for (size_t n = 0; n < h.size(); ++n)
+                        upperLine[n] = (float) ((double) h[n] - (double) lone[n] / std::sqrt (2.0));
+
+                    // Nothing of the lower note's ringing is left in it: at least 60 dB below
+                    // that line's share of the chord.
+                    const double lowerDb = energyNearDb (lone, rate, root, root) - 10.0 * std::log10 (2.0);
+                    EXPECT_LT (energyNearDb (upperLine, rate, root, root), lowerDb - 60.0)
+                        << where << "the lower line does not cancel";
+                    EXPECT_NEAR (cents (ringingHz (upperLine, rate, upperHz, upperHz), upperHz), 0.0, 2.0)
+                        << where << noteLabel (upper) << " alone";
                 }
 }
