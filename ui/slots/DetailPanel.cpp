@@ -4,24 +4,12 @@
 #include "ui/controls/ControlBasics.h"
 #include "ui/look/Theme.h"
 #include "ui/slots/SlotMenus.h"
+#include "ui/slots/SlotTexts.h"
 
 namespace farrow::ui
 {
 namespace
 {
-    constexpr const char* levelHelp =
-        "Level: the slot's output, into the next slot. Use it to hit the next pedal harder or "
-        "softer";
-    constexpr const char* bandHelp =
-        "HP: a high-pass on this pedal's output, 12 dB per octave, up to 2 kHz. Takes the mud "
-        "or the boom out of what the pedal adds. All the way down it is off";
-    constexpr const char* mixHelp =
-        "MIX: this pedal against what came into its slot. 100 % is the pedal alone, 0 % is as "
-        "if it were off. Reverbs, delays and resonators put out the effect alone, so this is "
-        "how much of it you hear (choosing one sets it for you)";
-
-    juce::String orEmpty (const char* text) { return text != nullptr ? juce::String (text) : juce::String(); }
-
     /** The page's size limits of the card, before its 20 px margin. */
     int cardWidthLimit (int w) { return juce::jmin (w, 680); }
     int cardHeightLimit (int h) { return juce::jmin (h, 312); }
@@ -101,7 +89,7 @@ void DetailPanel::rebuild (const farrow::dsp::PedalInfo& info)
 {
     colour = juce::Colour (info.colour);
     title = juce::String (slot + 1) + "   " + info.name + "   " + juce::String (info.category).toUpperCase();
-    note = orEmpty (info.note);
+    note = pedalText (info.note);
 
     deleteControls();
 
@@ -115,18 +103,16 @@ void DetailPanel::rebuild (const farrow::dsp::PedalInfo& info)
         return knob;
     };
 
-    const bool third = info.thirdName != nullptr;
-    addKnob (farrow::offDrive, orEmpty (info.driveName), orEmpty (info.driveHelp));
-    addKnob (farrow::offChar, orEmpty (info.charName), orEmpty (info.charHelp));
-    addKnob (farrow::offLevel, third ? juce::String (info.thirdName) : "Level",
-             third && info.thirdHelp != nullptr ? juce::String (info.thirdHelp) : levelHelp);
+    addKnob (farrow::offDrive, pedalText (info.driveName), pedalText (info.driveHelp));
+    addKnob (farrow::offChar, pedalText (info.charName), pedalText (info.charHelp));
+    addKnob (farrow::offLevel, thirdKnobCaption (&info), thirdKnobHelp (&info));
 
     for (int k = 0; k < 4; ++k)
     {
         const auto& extra = info.extras[k];
         if (extra.name == nullptr)
             continue;
-        auto* knob = addKnob (farrow::offX1 + k, extra.name, orEmpty (extra.help));
+        auto* knob = addKnob (farrow::offX1 + k, extra.name, pedalText (extra.help));
         // Back to where this pedal starts the control, not to the table's default.
         if (auto* parameter = parameterAt (processor, knob->getParamIndex()))
             knob->setDefaultValue (parameter->convertFrom0to1 (extra.defaultValue));

@@ -7,25 +7,13 @@
 #include "ui/platform/Desktop.h"
 #include "ui/slots/PresetFiles.h"
 #include "ui/slots/SlotMenus.h"
+#include "ui/slots/SlotTexts.h"
 
 namespace farrow::ui
 {
 namespace
 {
-    constexpr const char* levelHelp =
-        "Level: the slot's output, into the next slot. Use it to hit the next pedal harder or "
-        "softer";
-    constexpr const char* bandHelp =
-        "HP: a high-pass on this pedal's output, 12 dB per octave, up to 2 kHz. Takes the mud "
-        "or the boom out of what the pedal adds. All the way down it is off";
-    constexpr const char* mixHelp =
-        "MIX: this pedal against what came into its slot. 100 % is the pedal alone, 0 % is as "
-        "if it were off. Reverbs, delays and resonators put out the effect alone, so this is "
-        "how much of it you hear (choosing one sets it for you)";
-
     constexpr int dragDistance = 6; // px from the press before a slot drag starts
-
-    juce::String orEmpty (const char* text) { return text != nullptr ? juce::String (text) : juce::String(); }
 
     int param (int slot, int offset) { return farrow::slotParam (slot, offset); }
 
@@ -172,18 +160,17 @@ void SlotPanel::rebuildForPedal (int id)
 
     setTextIfDifferent (nameButton, info != nullptr ? juce::String (info->name) : farrow::dsp::pedalName (id));
 
-    const bool thirdKnob = info != nullptr && info->thirdName != nullptr;
-    driveKnob.setLabel (info != nullptr ? orEmpty (info->driveName) : "Drive");
-    charKnob.setLabel (info != nullptr ? orEmpty (info->charName) : "Character");
-    levelKnob.setLabel (thirdKnob ? juce::String (info->thirdName) : "Level");
+    driveKnob.setLabel (info != nullptr ? pedalText (info->driveName) : "Drive");
+    charKnob.setLabel (info != nullptr ? pedalText (info->charName) : "Character");
+    levelKnob.setLabel (thirdKnobCaption (info));
 
     driveKnob.getSlider().setTooltip (
-        knobTooltip (info != nullptr ? orEmpty (info->driveHelp)
+        knobTooltip (info != nullptr ? pedalText (info->driveHelp)
                                      : "Drive: how hard the pedal in this slot is pushed (no pedal here yet)"));
-    charKnob.getSlider().setTooltip (knobTooltip (
-        info != nullptr ? orEmpty (info->charHelp) : "Character: each pedal's own second control (no pedal here yet)"));
-    levelKnob.getSlider().setTooltip (
-        knobTooltip (thirdKnob && info->thirdHelp != nullptr ? juce::String (info->thirdHelp) : levelHelp));
+    charKnob.getSlider().setTooltip (knobTooltip (info != nullptr ? pedalText (info->charHelp)
+                                                                  : "Character: each pedal's own second control (no "
+                                                                    "pedal here yet)"));
+    levelKnob.getSlider().setTooltip (knobTooltip (thirdKnobHelp (info)));
 
     for (auto* knob : { &driveKnob, &charKnob, &levelKnob })
     {
