@@ -3,6 +3,7 @@
 #include "ui/board/BoardView.h"
 
 #include "plugin/PluginProcessor.h"
+#include "ui/controls/ModulationMark.h"
 #include "ui/look/ApplyColours.h"
 #include "ui/look/Brand.h"
 #include "ui/look/LookAndFeel.h"
@@ -16,18 +17,6 @@ namespace theme = farrow::ui::theme;
 /** The morph section of the strip (the status line lies in it) and the latency text. */
 const juce::Rectangle<int> morphSection { 16, 428, 452, 88 };
 const juce::Rectangle<int> latencyArea { 752, 524, 190, 84 };
-
-/** How many of the 65 targets the morph moves. */
-int morphTargetCount (const FarrowdeckAudioProcessor& p)
-{
-    int n = 0;
-    for (const auto& depth : p.depths[0])
-        if (depth.load() != 0.0f)
-            ++n;
-    return n;
-}
-
-juce::String controlCount (int n) { return juce::String (n) + (n == 1 ? " control" : " controls"); }
 
 void drawHeader (juce::Graphics& g, int width)
 {
@@ -144,8 +133,8 @@ juce::String FarrowdeckContent::morphStatusText() const
         return "Absolute: everything goes to A or B";
     }
 
-    if (const int n = morphTargetCount (processor); n > 0)
-        return controlCount (n);
+    if (const int n = farrow::ui::rangedTargets (processor, 0); n > 0)
+        return farrow::ui::controlCount (n);
     return processor.relativeAValid.load() ? "A is set: change the board, then store B"
                                            : "Alt-click A to store it (right-click: menu)";
 }
@@ -278,7 +267,7 @@ void FarrowdeckContent::updateButtons()
     morphAssign.setEnabled (! absolute);
 
     const int key = absolute ? (processor.morphEndSet[0].load() ? 1 : 0) + (processor.morphEndSet[1].load() ? 2 : 0)
-                             : morphTargetCount (processor);
+                             : farrow::ui::rangedTargets (processor, 0);
     const bool relativeA = processor.relativeAValid.load();
     if (key != statusKey || relativeA != statusRelativeA || absolute != statusAbsolute)
     {

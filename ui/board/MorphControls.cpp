@@ -9,23 +9,25 @@
 #include "plugin/modulation/Modulation.h"
 #include "plugin/params/ParamHistory.h"
 #include "ui/controls/ControlBasics.h"
+#include "ui/controls/ModulationMark.h"
 
 using farrow::ui::AssignOverlay;
 
 namespace
 {
-/** The number of the 65 targets on which a source has a depth. */
-int rangedCount (const FarrowdeckAudioProcessor& p, int source)
-{
-    int n = 0;
-    for (const auto& depth : p.depths[(size_t) source])
-        if (depth.load() != 0.0f)
-            ++n;
-    return n;
-}
-
 /** " (1 control)" or " (n controls)". */
-juce::String countSuffix (int n) { return " (" + juce::String (n) + (n == 1 ? " control)" : " controls)"); }
+juce::String countSuffix (int n) { return " (" + farrow::ui::controlCount (n) + ")"; }
+
+/** A menu item's action on the board view, run only while the board view exists. */
+std::function<void()> onBoard (const juce::Component::SafePointer<FarrowdeckContent>& safe,
+                               std::function<void (FarrowdeckContent&)> action)
+{
+    return [safe, action = std::move (action)]
+    {
+        if (auto* board = safe.getComponent())
+            action (*board);
+    };
+}
 } // namespace
 
 //==============================================================================
@@ -77,16 +79,10 @@ juce::PopupMenu FarrowdeckContent::makeMorphMenu (int end)
 {
     const bool absolute = processor.morphAbsolute.load();
     const int n = absolute ? (processor.morphEndSet[0].load() || processor.morphEndSet[1].load() ? 1 : 0)
-                           : rangedCount (processor, 0);
+                           : farrow::ui::rangedTargets (processor, 0);
     const juce::Component::SafePointer<FarrowdeckContent> safe (this);
     const auto act = [safe] (std::function<void (FarrowdeckContent&)> action)
-    {
-        return [safe, action]
-        {
-            if (auto* board = safe.getComponent())
-                action (*board);
-        };
-    };
+    { return onBoard (safe, std::move (action)); };
 
     juce::PopupMenu menu;
     menu.addSectionHeader (end < 0 ? "Morph" : end == 0 ? "Morph: end A" : "Morph: end B");
@@ -132,18 +128,12 @@ juce::PopupMenu FarrowdeckContent::makeMorphMenu (int end)
 
 juce::PopupMenu FarrowdeckContent::makeMacroMenu (int macro)
 {
-    const int n = rangedCount (processor, macro + 1);
+    const int n = farrow::ui::rangedTargets (processor, macro + 1);
     const juce::String fallback = "Macro " + juce::String (macro + 1);
     const auto name = processor.getMacroName (macro);
     const juce::Component::SafePointer<FarrowdeckContent> safe (this);
     const auto act = [safe] (std::function<void (FarrowdeckContent&)> action)
-    {
-        return [safe, action]
-        {
-            if (auto* board = safe.getComponent())
-                action (*board);
-        };
-    };
+    { return onBoard (safe, std::move (action)); };
 
     juce::PopupMenu menu;
     menu.addSectionHeader (name == fallback ? name : fallback + ": " + name);

@@ -3,6 +3,7 @@
 #include "plugin/PluginProcessor.h"
 #include "plugin/params/ParamTable.h"
 #include "ui/controls/ControlBasics.h"
+#include "ui/look/LookAndFeel.h"
 #include "ui/look/Theme.h"
 
 #include <cmath>
@@ -186,13 +187,10 @@ void Knob::paintOverChildren (juce::Graphics& g)
 
     const auto colour = markColour (shown.mask);
 
-    // The face's track, as the look and feel draws it.
-    const auto bounds = slider.getBounds().toFloat();
-    const juce::Rectangle<float> area (bounds.getX() + 3.0f, bounds.getY() + 3.0f,
-                                       juce::jmax (0.0f, bounds.getWidth() - 6.0f),
-                                       juce::jmax (0.0f, bounds.getHeight() - 6.0f));
-    const auto centre = area.getCentre();
-    const float radius = juce::jmax (0.0f, juce::jmin (area.getWidth(), area.getHeight()) / 2.0f - 3.0f);
+    // On the face's track, as the look and feel draws it.
+    const auto dial = DialCircle::of (slider.getBounds().toFloat());
+    const auto centre = dial.centre;
+    const float radius = dial.radius;
 
     const auto& rotary = slider.getRotaryParameters();
     auto angleOf = [&rotary] (float v)
@@ -212,9 +210,7 @@ void Knob::paintOverChildren (juce::Graphics& g)
         g.strokePath (arc, juce::PathStrokeType (1.6f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     }
 
-    const auto dot =
-        juce::Rectangle<float> (5.2f, 5.2f)
-            .withCentre (centre + juce::Point<float> (radius * std::sin (heardAngle), -radius * std::cos (heardAngle)));
+    const auto dot = juce::Rectangle<float> (5.2f, 5.2f).withCentre (dial.at (radius, heardAngle));
     g.setColour (colour);
     g.fillEllipse (dot);
     g.setColour (theme::knobBody);

@@ -31,4 +31,15 @@ juce::Colour markColour (int mask)
     return theme::sourceColour (source);
 }
 
+int rangedTargets (const FarrowdeckAudioProcessor& processor, int source)
+{
+    int n = 0;
+    for (const auto& depth : processor.depths[(size_t) juce::jlimit (0, farrow::numSources - 1, source)])
+        if (depth.load() != 0.0f)
+            ++n;
+    return n;
+}
+
+juce::String controlCount (int n) { return juce::String (n) + (n == 1 ? " control" : " controls"); }
+
 } // namespace farrow::ui

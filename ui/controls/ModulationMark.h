@@ -35,4 +35,11 @@ ModulationView readModulation (const FarrowdeckAudioProcessor& processor, int pa
     before macro 1, macro 1 before macro 2 ...). */
 juce::Colour markColour (int mask);
 
+/** How many of the 65 targets a source (0 the morph, 1..8 the macros) has a depth on:
+    the count the morph status, the morph and macro menus and the assign layer show. */
+int rangedTargets (const FarrowdeckAudioProcessor& processor, int source);
+
+/** "1 control" or "n controls". */
+juce::String controlCount (int n);
+
 } // namespace farrow::ui

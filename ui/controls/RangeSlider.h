@@ -54,6 +54,8 @@ public:
         not above 0, the upper one 1 while it is negative (before the first refresh). */
     float getDrawnLow() const noexcept;
     float getDrawnHigh() const noexcept;
+    /** The x (whole pixels) at which a position on the axis is drawn. */
+    int handleX (float position) const noexcept;
 
     /** The axis: the position of a frequency (clamped to 0..1) and the frequency of a position. */
     static float positionOf (float hz) noexcept;
@@ -90,7 +92,6 @@ public:
 private:
     float span() const noexcept { return (float) (getWidth() - 14); }
     float axisAt (float x) const noexcept;
-    int handleX (float position) const noexcept;
 
     /** The drag rule for the mouse at x. */
     void dragTo (float x);

@@ -32,11 +32,6 @@ namespace
         return { 0.5f, 0.5f, juce::jmax (0.0f, width - 1.0f), juce::jmax (0.0f, height - 1.0f) };
     }
 
-    juce::Point<float> onCircle (juce::Point<float> centre, float radius, float angle)
-    {
-        return centre + juce::Point<float> (radius * std::sin (angle), -radius * std::cos (angle));
-    }
-
     void strokeArc (juce::Graphics& g, juce::Point<float> centre, float radius, float from, float to)
     {
         juce::Path arc;
@@ -181,10 +176,9 @@ void LookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, 
     if (const auto* property = slider.getProperties().getVarPointer ("colour"))
         arcColour = juce::Colour ((juce::uint32) (int) *property);
 
-    const auto area = juce::Rectangle<float> ((float) x + 3.0f, (float) y + 3.0f, juce::jmax (0.0f, width - 6.0f),
-                                              juce::jmax (0.0f, height - 6.0f));
-    const auto centre = area.getCentre();
-    const float radius = juce::jmax (0.0f, juce::jmin (area.getWidth(), area.getHeight()) / 2.0f - 3.0f);
+    const auto dial = DialCircle::of (juce::Rectangle<int> (x, y, width, height).toFloat());
+    const auto centre = dial.centre;
+    const float radius = dial.radius;
     const bool enabled = slider.isEnabled();
 
     g.setColour (theme::knobTrack);
@@ -211,7 +205,20 @@ void LookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, 
     g.drawEllipse (body, 1.0f);
 
     g.setColour (enabled ? theme::textBright : theme::textFaint);
-    g.drawLine ({ onCircle (centre, 0.25f * bodyRadius, angle), onCircle (centre, bodyRadius - 2.0f, angle) }, 2.0f);
+    g.drawLine ({ dial.at (0.25f * bodyRadius, angle), dial.at (bodyRadius - 2.0f, angle) }, 2.0f);
+}
+
+DialCircle DialCircle::of (juce::Rectangle<float> area)
+{
+    const auto face =
+        juce::Rectangle<float> (area.getX() + 3.0f, area.getY() + 3.0f, juce::jmax (0.0f, area.getWidth() - 6.0f),
+                                juce::jmax (0.0f, area.getHeight() - 6.0f));
+    return { face.getCentre(), juce::jmax (0.0f, juce::jmin (face.getWidth(), face.getHeight()) / 2.0f - 3.0f) };
+}
+
+juce::Point<float> DialCircle::at (float r, float angle) const
+{
+    return centre + juce::Point<float> (r * std::sin (angle), -r * std::cos (angle));
 }
 
 //==============================================================================

@@ -57,6 +57,20 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LookAndFeel)
 };
 
+/** The circle a knob face's track runs on, for a rotary slider drawn in area: the face
+    keeps 3 px clear on every side and the track runs 3 px inside that. The knob's
+    modulation arc and the assign layer's ranges are drawn around the same circle. */
+struct DialCircle
+{
+    juce::Point<float> centre;
+    float radius = 0.0f;
+
+    static DialCircle of (juce::Rectangle<float> area);
+
+    /** The point at angle (radians clockwise from 12 o'clock) on a circle of radius r around the centre. */
+    juce::Point<float> at (float r, float angle) const;
+};
+
 /*  The look and feel of all open editors, and the process's default look and feel
     while it lives. Editors share it through a juce::SharedResourcePointer: the first
     one creates it, the last one to go destroys it.

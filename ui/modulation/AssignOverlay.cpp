@@ -3,7 +3,10 @@
 #include "plugin/PluginProcessor.h"
 #include "plugin/modulation/Modulation.h"
 #include "ui/controls/Knob.h"
+#include "ui/controls/LineSlider.h"
+#include "ui/controls/ModulationMark.h"
 #include "ui/controls/RangeSlider.h"
+#include "ui/look/LookAndFeel.h"
 #include "ui/look/Theme.h"
 
 #include <cmath>
@@ -13,23 +16,17 @@ namespace farrow::ui
 
 namespace
 {
-    // A line or band control: its line runs from x 7 to w - 7 at y 8, and its top 15 px catch the mouse.
-    constexpr float lineInset = 7.0f;
-    constexpr float lineHeightY = 8.0f;
+    // The top of a line or band control that catches the mouse.
     constexpr int lineStripHeight = 15;
 
-    // The band's axis: 20 Hz to 20 kHz, logarithmic.
-    constexpr float bandLowHz = 20.0f;
-    constexpr float bandDecades = 1000.0f;
-
-    float bandPosition (float hz)
+    /** The line of a line or band control, in its own coordinates. */
+    juce::Line<float> lineOf (const juce::Component& control)
     {
-        return juce::jlimit (0.0f, 1.0f, std::log (juce::jmax (hz, bandLowHz) / bandLowHz) / std::log (bandDecades));
-    }
-
-    juce::Point<float> onCircle (juce::Point<float> centre, float radius, float angle)
-    {
-        return centre + juce::Point<float> (radius * std::sin (angle), -radius * std::cos (angle));
+        if (const auto* line = dynamic_cast<const LineSlider*> (&control))
+            return line->getLine();
+        if (const auto* band = dynamic_cast<const RangeSlider*> (&control))
+            return band->getLine();
+        return {};
     }
 
     /** A disc of diameter 5 in c: where the range starts. */
@@ -139,32 +136,29 @@ AssignOverlay::Place AssignOverlay::placeOf (const Target& target) const
         if (knob == nullptr)
             return place;
         const auto& dial = knob->getSlider();
-        const auto bounds = getLocalArea (control, dial.getBounds());
         const auto rotary = dial.getRotaryParameters();
-        place.area = bounds;
-        place.centre = getLocalArea (control, dial.getBounds().toFloat()).getCentre();
-        const float inner =
-            (float) juce::jmin (juce::jmax (0, dial.getWidth() - 6), juce::jmax (0, dial.getHeight() - 6));
-        place.radius = juce::jmax (0.0f, inner / 2.0f - 3.0f);
+        const auto circle = DialCircle::of (getLocalArea (control, dial.getBounds().toFloat()));
+        place.area = getLocalArea (control, dial.getBounds());
+        place.centre = circle.centre;
+        place.radius = circle.radius;
         place.startAngle = rotary.startAngleRadians;
         place.endAngle = rotary.endAngleRadians;
         return place;
     }
 
     const int w = control->getWidth();
-    place.lineX1 = getLocalPoint (control, juce::Point<float> (lineInset, lineHeightY)).x;
-    const auto end = getLocalPoint (control, juce::Point<float> ((float) w - lineInset, lineHeightY));
+    const auto line = lineOf (*control);
+    place.lineX1 = getLocalPoint (control, line.getStart()).x;
+    const auto end = getLocalPoint (control, line.getEnd());
     place.lineX2 = end.x;
     place.lineY = end.y;
 
     juce::Rectangle<int> strip (0, 0, w, lineStripHeight);
-    if (target.part == bandLowPart || target.part == bandHighPart)
+    const auto* band = dynamic_cast<const RangeSlider*> (control);
+    if (band != nullptr && (target.part == bandLowPart || target.part == bandHighPart))
     {
         // Each half of the strip picks the nearer handle: the split is midway between them as drawn.
-        const auto* band = dynamic_cast<const RangeSlider*> (control);
-        const float lower = band != nullptr ? band->getDrawnLow() : 0.0f;
-        const float upper = band != nullptr ? band->getDrawnHigh() : 1.0f;
-        const int split = (int) std::lround ((float) (w - 14) * (lower + upper) / 2.0f) + 7;
+        const int split = band->handleX ((band->getDrawnLow() + band->getDrawnHigh()) / 2.0f);
         strip = target.part == bandLowPart ? juce::Rectangle<int> (0, 0, split, lineStripHeight)
                                            : juce::Rectangle<int> (split, 0, w - split, lineStripHeight);
     }
@@ -193,15 +187,6 @@ float AssignOverlay::depthOf (int paramIndex) const
     return m >= 0 ? processor.depths[(size_t) source][(size_t) m].load() : 0.0f;
 }
 
-int AssignOverlay::rangedCount() const
-{
-    int n = 0;
-    for (const auto& depth : processor.depths[(size_t) source])
-        if (depth.load() != 0.0f)
-            ++n;
-    return n;
-}
-
 //==============================================================================
 void AssignOverlay::dragRangeTo (juce::Point<int> p)
 {
@@ -227,7 +212,7 @@ void AssignOverlay::dragRangeTo (juce::Point<int> p)
         const auto place = placeOf (dragTarget);
         const float t =
             juce::jlimit (0.0f, 1.0f, ((float) p.x - place.lineX1) / juce::jmax (place.lineX2 - place.lineX1, 1.0f));
-        end = dragTarget.part == linePart ? t : param.convertTo0to1 (bandLowHz * std::pow (bandDecades, t));
+        end = dragTarget.part == linePart ? t : param.convertTo0to1 (RangeSlider::frequencyAt (t));
     }
 
     processor.setDepth (source, dragParam, juce::jlimit (0.0f, 1.0f, end) - base);
@@ -333,7 +318,7 @@ juce::String AssignOverlay::helpText (int rangedControls)
 {
     return "Drag on a control to set how far it moves; point at it to read the range.  Double-click it to take the "
            "range away.  "
-           + juce::String (rangedControls) + (rangedControls == 1 ? " control" : " controls");
+           + controlCount (rangedControls);
 }
 
 void AssignOverlay::resized()
@@ -372,7 +357,8 @@ void AssignOverlay::paint (juce::Graphics& g)
 
     g.setFont (juce::Font (12.5f));
     g.setColour (theme::textBright.withAlpha ((juce::uint8) 0xd9));
-    g.drawText (helpText (rangedCount()), juce::Rectangle<int> (tw + 40, 0, clearButton.getX() - tw - 52, headerHeight),
+    g.drawText (helpText (rangedTargets (processor, source)),
+                juce::Rectangle<int> (tw + 40, 0, clearButton.getX() - tw - 52, headerHeight),
                 juce::Justification::centredLeft, true);
 
     if (getSource)
@@ -427,8 +413,9 @@ void AssignOverlay::paintTarget (juce::Graphics& g, const Target& t, juce::Colou
         g.strokePath (arc, juce::PathStrokeType (7.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
         g.setColour (c);
         g.strokePath (arc, juce::PathStrokeType (3.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-        startDot (g, onCircle (place.centre, r, a), c);
-        endRing (g, onCircle (place.centre, r, b), c);
+        const DialCircle dial { place.centre, place.radius };
+        startDot (g, dial.at (r, a), c);
+        endRing (g, dial.at (r, b), c);
         if (hot)
             paintPill (g, readout(), { place.centre.x, place.centre.y + place.radius + 13.0f }, c);
         return;
@@ -438,7 +425,7 @@ void AssignOverlay::paintTarget (juce::Graphics& g, const Target& t, juce::Colou
     const float span = place.lineX2 - place.lineX1;
     const auto pos = [&] (float v)
     {
-        const float along = t.part == linePart ? v : bandPosition (param.convertFrom0to1 (v));
+        const float along = t.part == linePart ? v : RangeSlider::positionOf (param.convertFrom0to1 (v));
         return place.lineX1 + along * span;
     };
 

@@ -140,8 +140,6 @@ private:
     float baseOf (int paramIndex) const;
     /** The source's depth on a parameter; 0 for one without a modulation target. */
     float depthOf (int paramIndex) const;
-    /** The number of the 65 targets on which the source has a depth. */
-    int rangedCount() const;
 
     void paintTarget (juce::Graphics&, const Target&, juce::Colour);
     void paintPill (juce::Graphics&, const juce::String&, juce::Point<float>, juce::Colour);
