@@ -19,10 +19,9 @@ namespace
 juce::String countSuffix (int n) { return " (" + farrow::ui::controlCount (n) + ")"; }
 
 /** A menu item's action on the board view, run only while the board view exists. */
-std::function<void()> onBoard (const juce::Component::SafePointer<FarrowdeckContent>& safe,
-                               std::function<void (FarrowdeckContent&)> action)
+std::function<void()> onBoard (FarrowdeckContent& boardView, std::function<void (FarrowdeckContent&)> action)
 {
-    return [safe, action = std::move (action)]
+    return [safe = juce::Component::SafePointer<FarrowdeckContent> (&boardView), action = std::move (action)]
     {
         if (auto* board = safe.getComponent())
             action (*board);
@@ -80,49 +79,46 @@ juce::PopupMenu FarrowdeckContent::makeMorphMenu (int end)
     const bool absolute = processor.morphAbsolute.load();
     const int n = absolute ? (processor.morphEndSet[0].load() || processor.morphEndSet[1].load() ? 1 : 0)
                            : farrow::ui::rangedTargets (processor, 0);
-    const juce::Component::SafePointer<FarrowdeckContent> safe (this);
-    const auto act = [safe] (std::function<void (FarrowdeckContent&)> action)
-    { return onBoard (safe, std::move (action)); };
 
     juce::PopupMenu menu;
     menu.addSectionHeader (end < 0 ? "Morph" : end == 0 ? "Morph: end A" : "Morph: end B");
     if (end != 1)
-        menu.addItem ("Set A: the board as it sounds now", act ([] (auto& b) { b.storeMorphEnd (false); }));
+        menu.addItem ("Set A: the board as it sounds now", onBoard (*this, [] (auto& b) { b.storeMorphEnd (false); }));
     if (end != 0)
     {
         juce::String setB = "Set B: the board as it sounds now";
         if (n == 0 && ! processor.relativeAValid.load())
             setB << " (A: as the knobs stand)";
-        menu.addItem (setB, act ([] (auto& b) { b.storeMorphEnd (true); }));
+        menu.addItem (setB, onBoard (*this, [] (auto& b) { b.storeMorphEnd (true); }));
     }
     menu.addSeparator();
     if (end != 1)
-        menu.addItem ("Go to A", act ([] (auto& b) { b.processor.setMorph (0.0f); }));
+        menu.addItem ("Go to A", onBoard (*this, [] (auto& b) { b.processor.setMorph (0.0f); }));
     if (end != 0)
-        menu.addItem ("Go to B", act ([] (auto& b) { b.processor.setMorph (1.0f); }));
+        menu.addItem ("Go to B", onBoard (*this, [] (auto& b) { b.processor.setMorph (1.0f); }));
     menu.addItem ("Assign...", ! absolute, false,
-                  act (
-                      [] (auto& b)
-                      {
-                          if (b.assignedSource() != 0)
-                              b.beginAssign (0);
-                      }));
+                  onBoard (*this,
+                           [] (auto& b)
+                           {
+                               if (b.assignedSource() != 0)
+                                   b.beginAssign (0);
+                           }));
     menu.addItem ("Absolute", true, absolute,
-                  act (
-                      [] (auto& b)
-                      {
-                          b.processor.setMorphAbsolute (! b.processor.morphAbsolute.load());
-                          b.updateButtons();
-                      }));
+                  onBoard (*this,
+                           [] (auto& b)
+                           {
+                               b.processor.setMorphAbsolute (! b.processor.morphAbsolute.load());
+                               b.updateButtons();
+                           }));
     menu.addSeparator();
     menu.addItem ("Remove all for the morph" + (! absolute && n >= 1 ? countSuffix (n) : juce::String()), n > 0, false,
-                  act (
-                      [] (auto& b)
-                      {
-                          b.processor.clearSource (0);
-                          b.updateButtons();
-                          b.repaint();
-                      }));
+                  onBoard (*this,
+                           [] (auto& b)
+                           {
+                               b.processor.clearSource (0);
+                               b.updateButtons();
+                               b.repaint();
+                           }));
     return menu;
 }
 
@@ -131,33 +127,30 @@ juce::PopupMenu FarrowdeckContent::makeMacroMenu (int macro)
     const int n = farrow::ui::rangedTargets (processor, macro + 1);
     const juce::String fallback = "Macro " + juce::String (macro + 1);
     const auto name = processor.getMacroName (macro);
-    const juce::Component::SafePointer<FarrowdeckContent> safe (this);
-    const auto act = [safe] (std::function<void (FarrowdeckContent&)> action)
-    { return onBoard (safe, std::move (action)); };
 
     juce::PopupMenu menu;
     menu.addSectionHeader (name == fallback ? name : fallback + ": " + name);
-    menu.addItem ("Assign...", act (
-                                   [macro] (auto& b)
-                                   {
-                                       if (b.assignedSource() != macro + 1)
-                                           b.beginAssign (macro + 1);
-                                   }));
-    menu.addItem ("Rename...", act ([macro] (auto& b) { b.beginMacroName (macro); }));
-    menu.addItem ("Back to 0 %", act (
-                                     [macro] (auto& b)
-                                     {
-                                         auto& param = *b.processor.params[(size_t) (farrow::pMacro1 + macro)];
-                                         farrow::writeInGesture (param, 0.0f);
-                                     }));
+    menu.addItem ("Assign...", onBoard (*this,
+                                        [macro] (auto& b)
+                                        {
+                                            if (b.assignedSource() != macro + 1)
+                                                b.beginAssign (macro + 1);
+                                        }));
+    menu.addItem ("Rename...", onBoard (*this, [macro] (auto& b) { b.beginMacroName (macro); }));
+    menu.addItem ("Back to 0 %", onBoard (*this,
+                                          [macro] (auto& b)
+                                          {
+                                              auto& param = *b.processor.params[(size_t) (farrow::pMacro1 + macro)];
+                                              farrow::writeInGesture (param, 0.0f);
+                                          }));
     menu.addSeparator();
     menu.addItem ("Remove all for this macro" + (n >= 1 ? countSuffix (n) : juce::String()), n > 0, false,
-                  act (
-                      [macro] (auto& b)
-                      {
-                          b.processor.clearSource (macro + 1);
-                          b.updateButtons();
-                      }));
+                  onBoard (*this,
+                           [macro] (auto& b)
+                           {
+                               b.processor.clearSource (macro + 1);
+                               b.updateButtons();
+                           }));
     return menu;
 }
 
