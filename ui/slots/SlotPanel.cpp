@@ -253,39 +253,24 @@ juce::PopupMenu SlotPanel::makePedalMenu() { return farrow::ui::makePedalMenu (p
 
 juce::PopupMenu SlotPanel::makePresetMenu()
 {
-    juce::Component::SafePointer<SlotPanel> safe (this);
-    auto guarded = [safe] (auto member)
+    // Each action runs on the panel, and only while it exists.
+    const juce::Component::SafePointer<SlotPanel> safe (this);
+    const auto onPanel = [safe] (auto action)
     {
-        return [safe, member]
+        return [safe, action] (const auto&... args)
         {
             if (auto* panel = safe.getComponent())
-                (panel->*member)();
+                action (*panel, args...);
         };
     };
 
     PresetMenuActions actions;
-    actions.load = [safe] (const PedalPresetRef& ref)
-    {
-        if (auto* panel = safe.getComponent())
-            panel->loadPreset (ref);
-    };
-    actions.saveOver = [safe] (const juce::String& name)
-    {
-        if (auto* panel = safe.getComponent())
-            panel->saveOver (name);
-    };
-    actions.saveAs = [safe]
-    {
-        if (auto* panel = safe.getComponent())
-            panel->beginPresetName (false);
-    };
-    actions.rename = [safe]
-    {
-        if (auto* panel = safe.getComponent())
-            panel->beginPresetName (true);
-    };
-    actions.remove = guarded (&SlotPanel::deletePreset);
-    actions.showFolder = guarded (&SlotPanel::showPresetFolder);
+    actions.load = onPanel ([] (SlotPanel& panel, const PedalPresetRef& ref) { panel.loadPreset (ref); });
+    actions.saveOver = onPanel ([] (SlotPanel& panel, const juce::String& name) { panel.saveOver (name); });
+    actions.saveAs = onPanel ([] (SlotPanel& panel) { panel.beginPresetName (false); });
+    actions.rename = onPanel ([] (SlotPanel& panel) { panel.beginPresetName (true); });
+    actions.remove = onPanel ([] (SlotPanel& panel) { panel.deletePreset(); });
+    actions.showFolder = onPanel ([] (SlotPanel& panel) { panel.showPresetFolder(); });
     return farrow::ui::makePresetMenu (processor, slot, actions);
 }
 
