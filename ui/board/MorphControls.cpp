@@ -10,6 +10,7 @@
 #include "plugin/params/ParamHistory.h"
 #include "ui/controls/ControlBasics.h"
 #include "ui/controls/ModulationMark.h"
+#include "ui/slots/SlotMenus.h"
 
 using farrow::ui::AssignOverlay;
 
@@ -245,8 +246,7 @@ void FarrowdeckContent::collectTargets (std::vector<AssignOverlay::Target>& list
     for (auto* panel : slots)
     {
         const int s = panel->getSlot();
-        const int id = (int) std::lround (processor.raw[(size_t) farrow::slotParam (s, farrow::offType)]->load());
-        if (farrow::dsp::findPedal (id) == nullptr)
+        if (farrow::dsp::findPedal (farrow::ui::slotPedalId (processor, s)) == nullptr)
             continue;
         const auto at = [s] (int offset) { return farrow::slotParam (s, offset); };
         list.push_back ({ at (farrow::offDrive), &panel->driveKnob, AssignOverlay::knobPart });

@@ -84,8 +84,8 @@ void RangeSlider::refresh()
     if (low == nullptr || high == nullptr)
         return;
 
-    const float newLow = positionOf (processor.raw[(size_t) lowIndex]->load());
-    const float newHigh = positionOf (processor.raw[(size_t) highIndex]->load());
+    const float newLow = positionOf (processor.rawValue (lowIndex));
+    const float newHigh = positionOf (processor.rawValue (highIndex));
     auto newLowText = low->getCurrentValueAsText();
     auto newHighText = high->getCurrentValueAsText();
 
@@ -262,7 +262,7 @@ void RangeSlider::typeEnd (bool upper, const juce::String& text)
 
     const float hz = juce::jlimit (lowestHz, highestHz, typed);
     const float typedPos = positionOf (hz);
-    const float otherPos = positionOf (processor.raw[(size_t) otherIndex]->load());
+    const float otherPos = positionOf (processor.rawValue (otherIndex));
     const float pos = upper ? juce::jmax (juce::jmin (otherPos + minimumGap, 1.0f), typedPos)
                             : juce::jmin (juce::jmax (otherPos - minimumGap, 0.0f), typedPos);
 
