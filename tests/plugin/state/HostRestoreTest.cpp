@@ -4,6 +4,7 @@
 // acts as if it had been cleared the moment the restore ended.
 #include "tests/plugin/BoardPicture.h"
 #include "tests/plugin/ProcessorFixture.h"
+#include "tests/plugin/state/StateBlock.h"
 
 #include <atomic>
 #include <chrono>
@@ -15,22 +16,12 @@ using farrow::slotParam;
 using farrow::targetParam;
 using farrow::test::BoardPicture;
 using farrow::test::expectSameBoard;
+using farrow::test::restore;
+using farrow::test::stateOf;
 
 namespace
 {
 using HostRestore = farrow::test::ProcessorFixture;
-
-juce::MemoryBlock stateOf (FarrowdeckAudioProcessor& p)
-{
-    juce::MemoryBlock block;
-    p.getStateInformation (block);
-    return block;
-}
-
-void restore (FarrowdeckAudioProcessor& p, const juce::MemoryBlock& block)
-{
-    p.setStateInformation (block.getData(), (int) block.getSize());
-}
 
 /** Absolute mode, every target at `knob` (normalised) with ends A and B, Morph at `morph`. */
 void makeAbsoluteBoard (FarrowdeckAudioProcessor& p, float knob, float endA, float endB, float morph)

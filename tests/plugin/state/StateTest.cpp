@@ -15,23 +15,13 @@ using farrow::test::expectSameBoard;
 
 using farrow::test::aSecond;
 using farrow::test::finishesWithin;
+using farrow::test::restore;
 using farrow::test::stateBlock;
+using farrow::test::stateOf;
 
 namespace
 {
 using State = farrow::test::ProcessorFixture;
-
-juce::MemoryBlock stateOf (FarrowdeckAudioProcessor& p)
-{
-    juce::MemoryBlock block;
-    p.getStateInformation (block);
-    return block;
-}
-
-void restore (FarrowdeckAudioProcessor& p, const juce::MemoryBlock& block)
-{
-    p.setStateInformation (block.getData(), (int) block.getSize());
-}
 
 juce::MemoryBlock blockOf (const juce::XmlElement& xml)
 {
