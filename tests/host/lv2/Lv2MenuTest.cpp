@@ -4,7 +4,7 @@
 // Oversampling also the latency and the sound of that mode, and for "Slot N Pedal"
 // one point per pedal in use, named as everywhere else.
 
-#include "tests/host/lv2/Lv2Host.h"
+#include "tests/host/lv2/Lv2Fixture.h"
 
 #include "engine/Catalogue.h"
 #include "plugin/params/ValueText.h"
@@ -20,12 +20,7 @@ using namespace farrow::lv2host;
 
 namespace
 {
-class Lv2Menus : public ::testing::Test
-{
-protected:
-    juce::ScopedJuceInitialiser_GUI gui;
-    Bundle bundle;
-};
+using Lv2Menus = Lv2Fixture;
 
 /** The text the plug-in itself gives a real value of a parameter (what a VST3 host shows). */
 juce::String ownText (FarrowdeckAudioProcessor& p, int index, float value)
@@ -68,7 +63,6 @@ float largestDifference (const farrow::test::Channels& a, const farrow::test::Ch
 
 TEST_F (Lv2Menus, EveryScalePointSetsTheModeItsLabelNames)
 {
-    ASSERT_TRUE (bundle.isLoaded());
     Instance lv2 (bundle);
     ASSERT_TRUE (lv2.isLoaded());
     FarrowdeckAudioProcessor own;
@@ -100,7 +94,6 @@ TEST_F (Lv2Menus, EveryScalePointSetsTheModeItsLabelNames)
 
 TEST_F (Lv2Menus, OversamplingMenuSetsTheLatencyAndSoundOfItsChoice)
 {
-    ASSERT_TRUE (bundle.isLoaded());
     const auto* oversampling = bundle.property ("Oversampling");
     ASSERT_NE (oversampling, nullptr);
 
@@ -154,8 +147,6 @@ TEST_F (Lv2Menus, OversamplingMenuSetsTheLatencyAndSoundOfItsChoice)
 
 TEST_F (Lv2Menus, PedalSlotsOfferEveryPedalInUseByName)
 {
-    ASSERT_TRUE (bundle.isLoaded());
-
     std::vector<std::pair<float, juce::String>> expected { { 0.0f, "Empty" } };
     for (const auto* pedal : farrow::dsp::pedalList())
         expected.emplace_back ((float) pedal->id, farrow::dsp::pedalName (pedal->id));

@@ -4,7 +4,7 @@
 // did not change (a host that shows patch properties, as Ardour does, has no other
 // source and would show zeros or the values of before).
 
-#include "tests/host/lv2/Lv2Host.h"
+#include "tests/host/lv2/Lv2Fixture.h"
 
 #include "plugin/PluginProcessor.h"
 
@@ -14,12 +14,7 @@ using namespace farrow::lv2host;
 
 namespace
 {
-class Lv2Values : public ::testing::Test
-{
-protected:
-    juce::ScopedJuceInitialiser_GUI gui;
-    Bundle bundle;
-};
+using Lv2Values = Lv2Fixture;
 
 /** Each parameter's real value as the plug-in itself holds it. */
 std::map<juce::String, float> valuesOf (FarrowdeckAudioProcessor& p)
@@ -74,7 +69,6 @@ const char* const storedDocument = R"(
 
 TEST_F (Lv2Values, AfterInstantiationTheFirstBlockTellsEveryValue)
 {
-    ASSERT_TRUE (bundle.isLoaded());
     Instance lv2 (bundle);
     ASSERT_TRUE (lv2.isLoaded());
     FarrowdeckAudioProcessor own;
@@ -87,7 +81,6 @@ TEST_F (Lv2Values, AfterInstantiationTheFirstBlockTellsEveryValue)
 
 TEST_F (Lv2Values, AfterAStateRestoreTheNextBlockTellsEveryValue)
 {
-    ASSERT_TRUE (bundle.isLoaded());
     const auto document = juce::parseXML (storedDocument);
     ASSERT_NE (document, nullptr);
 
