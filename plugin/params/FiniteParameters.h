@@ -37,15 +37,15 @@ inline juce::NormalisableRange<float> withFallback (const juce::NormalisableRang
     return guarded;
 }
 
-/** A float, int or choice parameter whose range takes a NaN proportion to defaultValue
-    (a real value: for a choice, its index). Every value it stores goes through its range. */
+/** A float, int or choice parameter whose range takes a NaN proportion to fallback, its
+    default (a real value: for a choice, its index). Every value it stores goes through its range. */
 template <typename Base>
 class FiniteRangedParameter : public Base
 {
 public:
     template <typename... Args>
-    explicit FiniteRangedParameter (float defaultValue, Args&&... args)
-        : Base (std::forward<Args> (args)...), guarded (withFallback (Base::getNormalisableRange(), defaultValue))
+    explicit FiniteRangedParameter (float fallback, Args&&... args)
+        : Base (std::forward<Args> (args)...), guarded (withFallback (Base::getNormalisableRange(), fallback))
     {
     }
 
@@ -68,9 +68,9 @@ protected:
         // The framework stores a bool's normalised value as it comes; its own
         // setValue is reached through the base interface.
         auto& parameter = static_cast<juce::AudioProcessorParameter&> (*this);
-        const float value = parameter.getValue();
-        if (! std::isfinite (value))
-            parameter.setValue (std::isnan (value) ? parameter.getDefaultValue() : (value > 0.0f ? 1.0f : 0.0f));
+        const float stored = parameter.getValue();
+        if (! std::isfinite (stored))
+            parameter.setValue (std::isnan (stored) ? parameter.getDefaultValue() : (stored > 0.0f ? 1.0f : 0.0f));
     }
 };
 

@@ -1,6 +1,9 @@
 #include "ui/board/MessageDialog.h"
 
-NoKeyTextButton::NoKeyTextButton (const juce::String& text) : juce::TextButton (text) { setWantsKeyboardFocus (false); }
+NoKeyTextButton::NoKeyTextButton (const juce::String& buttonText) : juce::TextButton (buttonText)
+{
+    setWantsKeyboardFocus (false);
+}
 
 NoKeyTextButton::~NoKeyTextButton() = default;
 

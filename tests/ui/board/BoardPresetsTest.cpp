@@ -106,7 +106,9 @@ TEST_F (BoardPresetsTest, TheCurrentFactoryPresetIsTickedWithItsCategoryAndBothS
     // Another category is not ticked, nor another preset in it.
     const auto& other = farrow::factory::chainPresets()[0];
     if (juce::String (other.use) != preset.use)
+    {
         EXPECT_FALSE (findMenuItem (menu, { "Factory, by use", other.use })->isTicked);
+    }
 }
 
 TEST_F (BoardPresetsTest, TheFactoryCategoriesComeInTheOrderOfTheirFirstPreset)

@@ -97,7 +97,9 @@ namespace
             EXPECT_EQ (onBoard (*page.mix), juce::Rectangle<int> (713, 385, 227, 28));
             EXPECT_EQ (page.reduction != nullptr, c.bar);
             if (page.reduction != nullptr)
+            {
                 EXPECT_EQ (onBoard (*page.reduction), juce::Rectangle<int> (337, 435, 604, 18));
+            }
 
             // The divider between the third and the fourth knob: (597, 281) on the board for seven knobs.
             const auto picture = snapshot (page);
@@ -107,8 +109,10 @@ namespace
                 EXPECT_FALSE (hasColourAt (picture, { x, page.knobs[2]->getY() + 40 }, theme::panelRaised, 2));
                 EXPECT_TRUE (hasColourAt (picture, { x - 3, page.knobs[2]->getY() + 40 }, theme::panelRaised, 2));
                 if (c.id == comp)
+                {
                     EXPECT_EQ (board.getLocalPoint (&page, juce::Point<int> (x, page.knobs[2]->getY() + 8)),
                                juce::Point<int> (597, 281));
+                }
             }
             else
                 EXPECT_TRUE (hasColourAt (picture, { 597, 231 }, theme::panelRaised, 2)) << "no divider";
