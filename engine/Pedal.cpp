@@ -43,9 +43,6 @@ void LinePedal::clearIfNeeded() noexcept
     if (! needsClear)
         return;
 
-    if (memory != nullptr && used > 0)
-        std::fill (memory, memory + used, 0.0f);
-
     std::fill (std::begin (spare), std::end (spare), 0.0f);
     needsClear = false;
 }

@@ -52,20 +52,44 @@ public:
     virtual void setMemory (float*, int) {}
 };
 
-/** A line carved out of the delay memory: its first sample and its length. */
+/** A line carved out of the delay memory: its first sample, its length, and how
+    much of it holds samples written since the kind's last reset. Everything further
+    back reads as silence, exactly as if the line had been zeroed at the reset: a
+    switch to the kind costs nothing, where zeroing a delay's lines at 8x on a
+    192 kHz host would take milliseconds of one audio block. */
 struct Line
 {
     float* data = nullptr;
     int length = 0;
+    int written = 0; // samples written since the reset, at most length
+
+    /** Writes x at the ring's write position and counts it. */
+    void write (int position, float x) noexcept
+    {
+        data[position] = x;
+        if (written < length)
+            ++written;
+    }
+
+    /** The sample `back` samples behind the write position (the newest is 1 back,
+        the oldest length back), or silence where nothing was written since the reset. */
+    float at (int writePos, int back) const noexcept
+    {
+        if (back > written)
+            return 0.0f;
+        const int i = writePos - back;
+        return data[i < 0 ? i + length : i];
+    }
 };
 
 /*  Base of the kinds that run delay lines.
 
     All instances of one slot share that slot's pool and lay their lines out from
     its start, so their lines overlap. That is sound because a slot runs one pedal
-    at a time and every switch to an instance resets it: the reset raises
-    needsClear, and the next process zeroes the memory the instance uses before
-    reading any of it.
+    at a time and every switch to an instance resets it, and a reset marks every
+    line of the instance unwritten (each kind's forget calls restart on its lines):
+    from then on a line reads only what the instance itself wrote into it, and
+    silence beyond that, whatever another instance left in the memory.
 */
 class LinePedal : public Pedal
 {
@@ -77,12 +101,20 @@ public:
 
     /** Carves the kind's lines out of the memory for the current rate. */
     virtual void layout() = 0;
-    /** Clears positions, filter states and smoothing; not the memory. */
+    /** Clears positions, filter states and smoothing, and restarts every line (so
+        that it reads silence until written again); the memory itself is not touched. */
     virtual void forget() = 0;
 
+    /** Floats of the memory the current lines take, from its start. */
+    int memoryInUse() const noexcept { return used; }
+
 protected:
-    /** First step of every process: zero the used memory after a reset. */
+    /** First step of every process: after a reset, clears the spare. */
     void clearIfNeeded() noexcept;
+
+    /** Marks a line unwritten since now, for forget. The spare is cleared at the
+        next process instead, and the lines that share it read it whole. */
+    void restart (Line& line) const noexcept { line.written = line.data == spare ? line.length : 0; }
 
     /** A line of ceil(seconds x rate) + 8 floats (8 when that is below 1), or the
         8-float spare when it does not fit in the memory. Call only from layout(). */
@@ -103,8 +135,8 @@ protected:
     writePos is the index the next sample will be written to (0 .. length - 1), so the
     newest sample is 1 back. The delay (in samples) is limited to 2 .. length - 3
     before use (a NaN delay reads 2 back); the result interpolates from the sample D
-    back towards D + 1 back by the fraction. Inline: it is the inner loop of every
-    delay-line kind. */
+    back towards D + 1 back by the fraction. A sample not written since the kind's
+    reset reads as 0. Inline: it is the inner loop of every delay-line kind. */
 inline float hermiteRead (const Line& line, int writePos, double delaySamples) noexcept
 {
     const int length = line.length;
@@ -125,10 +157,18 @@ inline float hermiteRead (const Line& line, int writePos, double delaySamples) n
     const int i2 = i1 > 0 ? i1 - 1 : length - 1;
     const int i3 = i2 > 0 ? i2 - 1 : length - 1;
 
-    const float y0 = line.data[i0];
-    const float y1 = line.data[i1];
-    const float y2 = line.data[i2];
-    const float y3 = line.data[i3];
+    float y0 = line.data[i0];
+    float y1 = line.data[i1];
+    float y2 = line.data[i2];
+    float y3 = line.data[i3];
+    if (whole + 2 > line.written)
+    {
+        // Young since a reset: what lies beyond the written part is silence.
+        y0 = whole - 1 <= line.written ? y0 : 0.0f;
+        y1 = whole <= line.written ? y1 : 0.0f;
+        y2 = whole + 1 <= line.written ? y2 : 0.0f;
+        y3 = 0.0f;
+    }
 
     const float c1 = 0.5f * (y2 - y0);
     const float c2 = y0 - 2.5f * y1 + 2.0f * y2 - 0.5f * y3;

@@ -69,6 +69,8 @@ void DelayPedal::layout()
 
 void DelayPedal::forget()
 {
+    restart (lines[0]);
+    restart (lines[1]);
     highCutFilter.clear();
     lowCutFilter.clear();
     feedbackSnap = true;
@@ -147,7 +149,7 @@ void DelayPedal::process (float* left, float* right, int numSamples, float time,
     // A 200 ms glide, so that turning Time bends the pitch of the echoes in the line.
     const double glide = smoothingFraction (0.2, rate);
 
-    const Line lineL = lines[0], lineR = lines[1];
+    Line lineL = lines[0], lineR = lines[1];
     int posL = writePos[0], posR = writePos[1];
     double t = timeNow, phase = wanderPhase;
     float fb = feedbackNow;
@@ -190,13 +192,13 @@ void DelayPedal::process (float* left, float* right, int numSamples, float time,
         {
             // Left takes the input and what came back from the right; right takes
             // the left's echo as it is: left, right, left, one feedback per round.
-            lineL.data[posL] = (left[i] + right[i]) * 0.5f + fb * sR;
-            lineR.data[posR] = sL;
+            lineL.write (posL, (left[i] + right[i]) * 0.5f + fb * sR);
+            lineR.write (posR, sL);
         }
         else
         {
-            lineL.data[posL] = left[i] + fb * sL;
-            lineR.data[posR] = right[i] + fb * sR;
+            lineL.write (posL, left[i] + fb * sL);
+            lineR.write (posR, right[i] + fb * sR);
         }
 
         if (++posL >= lineL.length)
@@ -208,6 +210,8 @@ void DelayPedal::process (float* left, float* right, int numSamples, float time,
         right[i] = tapR;
     }
 
+    lines[0] = lineL;
+    lines[1] = lineR;
     writePos[0] = posL;
     writePos[1] = posR;
     timeNow = t;

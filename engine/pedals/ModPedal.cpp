@@ -93,6 +93,8 @@ void ModPedal::layout()
 
 void ModPedal::forget()
 {
+    for (auto& tap : lines)
+        restart (tap.line);
     depthSnap = true;
     rateSnap = true;
     mainPhase = shimmerPhase = flutterPhase = drumPhase = 0.0;

@@ -90,7 +90,7 @@ private:
         float read (double delaySamples) const noexcept { return hermiteRead (line, pos, delaySamples); }
         void write (float x) noexcept
         {
-            line.data[pos] = x;
+            line.write (pos, x);
             if (++pos >= line.length)
                 pos = 0;
         }

@@ -172,6 +172,9 @@ void ResonatorPedal::forget()
     for (auto& channel : writePos)
         for (auto& w : channel)
             w = 0;
+    for (auto& channel : lines)
+        for (auto& line : channel)
+            restart (line);
 
     periodSnap = decaySnap = linesSnap = true;
     designedDampHz = 0.0f;
@@ -302,7 +305,7 @@ void ResonatorPedal::processCombs (float* left, float* right, int n, float perio
                 const float tap = hermiteRead (line, w, (double) (ratio[i] * period + lineTuning[i].offset));
                 const float v = damping[i].lowPass (tap, ch) * feedback[i];
                 const float y = input * inputGain[i] + v / std::sqrt (v * v / 64.0f + 1.0f);
-                line.data[w] = y;
+                line.write (w, y);
                 if (++w >= line.length)
                     w = 0;
                 out += y * weight[i];

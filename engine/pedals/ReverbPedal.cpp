@@ -166,7 +166,15 @@ void ReverbPedal::layout()
 void ReverbPedal::forget()
 {
     for (auto& line : lines)
+    {
         line.damping = 0.0f;
+        restart (line.line);
+    }
+    for (auto& channel : allpasses)
+        for (auto& tap : channel)
+            restart (tap.line);
+    for (auto& pre : preLines)
+        restart (pre.line);
     lowCut.clear();
     std::fill (&springIn[0][0], &springIn[0][0] + 3 * springStages, 0.0f);
     std::fill (&springOut[0][0], &springOut[0][0] + 3 * springStages, 0.0f);

@@ -73,15 +73,11 @@ public:
         int delay = 1;
 
         /** The sample `delay` back, the newest being 1 back. */
-        float read() const noexcept
-        {
-            const int i = position - delay;
-            return line.data[i < 0 ? i + line.length : i];
-        }
+        float read() const noexcept { return line.at (position, delay); }
 
         void write (float x) noexcept
         {
-            line.data[position] = x;
+            line.write (position, x);
             if (++position >= line.length)
                 position = 0;
         }

@@ -87,6 +87,7 @@ void StereoPedal::layout()
 
 void StereoPedal::forget()
 {
+    restart (line);
     chainA.clear();
     chainB.clear();
     chainC.clear();
@@ -249,7 +250,7 @@ void StereoPedal::processHaas (float* left, float* right, int n, float k1, float
         const float h = x - lows;
 
         float tap = hermiteRead (line, position, glide * rate);
-        line.data[position] = h;
+        line.write (position, h);
         if (++position >= line.length)
             position = 0;
 

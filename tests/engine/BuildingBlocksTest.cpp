@@ -29,7 +29,12 @@ public:
             lines.push_back (takeLine (seconds));
         writePos = 0;
     }
-    void forget() override { writePos = 0; }
+    void forget() override
+    {
+        writePos = 0;
+        for (auto& line : lines)
+            restart (line);
+    }
 
     void process (float* left, float*, int n, float, float) override
     {
@@ -38,7 +43,7 @@ public:
         for (int i = 0; i < n; ++i)
         {
             const float out = hermiteRead (line, writePos, 4.0);
-            line.data[writePos] = left[i];
+            line.write (writePos, left[i]);
             writePos = (writePos + 1) % line.length;
             left[i] = out;
         }
@@ -143,8 +148,8 @@ TEST (HermiteRead, WholeDelaysReadStoredSamplesAndLimitsHold)
     std::vector<float> data (16);
     for (int i = 0; i < 16; ++i)
         data[(size_t) i] = (float) i;
-    const Line line { data.data(), 16 };
-    const int writePos = 10; // newest sample is index 9
+    const Line line { data.data(), 16, 16 }; // written all through
+    const int writePos = 10;                 // newest sample is index 9
 
     EXPECT_FLOAT_EQ (hermiteRead (line, writePos, 3.0), 7.0f);
     EXPECT_FLOAT_EQ (hermiteRead (line, writePos, 3.5), 6.5f);    // a ramp is read exactly
@@ -162,6 +167,36 @@ TEST (HermiteRead, WholeDelaysReadStoredSamplesAndLimitsHold)
     EXPECT_FLOAT_EQ (hermiteRead (line, newest + 1, std::nan ("")), -2.0f);
     EXPECT_FLOAT_EQ (hermiteRead (line, newest + 1, -INFINITY), -2.0f);
     EXPECT_FLOAT_EQ (hermiteRead (line, newest + 1, INFINITY), -13.0f);
+}
+
+// A line written k samples since its reset reads exactly like a zeroed line that
+// then got those k samples, whatever its memory held before: at every delay, across
+// the end of the ring, for whole and fractional reads.
+TEST (HermiteRead, WhatWasNotWrittenSinceTheResetReadsAsSilence)
+{
+    constexpr int length = 24;
+    for (int start : { 0, 5, 20 })
+        for (int k = 0; k <= length; ++k)
+        {
+            std::vector<float> stale ((size_t) length, 1.0e6f), zeroed ((size_t) length, 0.0f);
+            Line young { stale.data(), length, 0 }, clean { zeroed.data(), length, length };
+            int position = start;
+            for (int i = 0; i < k; ++i)
+            {
+                const float x = 0.25f * (float) (i + 1);
+                young.write (position, x);
+                clean.write (position, x);
+                position = (position + 1) % length;
+            }
+            EXPECT_EQ (young.written, k);
+
+            for (double delay = 0.0; delay <= length; delay += 0.375)
+                EXPECT_EQ (hermiteRead (young, position, delay), hermiteRead (clean, position, delay))
+                    << "start " << start << ", " << k << " written, delay " << delay;
+            for (int back = 1; back <= length; ++back)
+                EXPECT_EQ (young.at (position, back), clean.at (position, back))
+                    << "start " << start << ", " << k << " written, " << back << " back";
+        }
 }
 
 TEST (BiquadDesign, LimitsAndFlatPeak)

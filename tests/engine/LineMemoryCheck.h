@@ -49,16 +49,6 @@ struct PoisonedPool
         return bits == poisonBits;
     }
 
-    /** Where the memory a kind cleared for its lines ends: the first float of the pool
-        still poisoned (lines are laid out from the start of the pool). */
-    int clearedEnd() const
-    {
-        int i = 0;
-        while (i < size && ! poisoned ((size_t) (guard + i)))
-            ++i;
-        return i;
-    }
-
     /** Nothing was written to the pool from `from` on, nor to the guards. */
     bool untouchedFrom (int from) const
     {
@@ -72,8 +62,10 @@ struct PoisonedPool
 /** Host rates x oversampling factors, each with the pool sized for 8x the host rate as
     the Board sizes it (and one pool far too small): after a reset on a spoilt pool the
     kind is silent for silent input, never reads a NaN out of memory it should not
-    touch, and never writes past the memory it cleared for its lines (nor outside the
-    pool), through at least one whole turn of its longest line. */
+    touch, sounds sample for sample like a twin on a clean pool (its lines read
+    silence wherever it has not written since the reset), and never writes past the
+    memory its lines take (nor outside the pool), through at least one whole turn of
+    its longest line. */
 inline void checkLineMemory (int pedalId, double longestLineSeconds, const float* extras, float knob1, float knob2,
                              double bpm)
 {
@@ -88,20 +80,29 @@ inline void checkLineMemory (int pedalId, double longestLineSeconds, const float
                     continue;
 
                 auto pedal = info->make();
-                PoisonedPool pool (tinyPool ? 16 : pedal->memoryNeeded (8.0 * hostRate));
+                auto twin = info->make();
+                const int size = tinyPool ? 16 : pedal->memoryNeeded (8.0 * hostRate);
+                PoisonedPool pool (size);
+                std::vector<float> cleanPool ((size_t) size, 0.0f);
                 pedal->setMemory (pool.data(), pool.size);
-                pedal->prepare (8.0 * hostRate, 256);
+                twin->setMemory (cleanPool.data(), size);
                 const double rate = hostRate * factor;
-                pedal->setSampleRate (rate);
+                for (auto* p : { pedal.get(), twin.get() })
+                {
+                    p->prepare (8.0 * hostRate, 256);
+                    p->setSampleRate (rate);
+                }
                 pool.spoil();
                 pedal->reset();
+                twin->reset();
 
                 const int chunk = dsp::Board::maxChunk * factor;
                 const int total = (int) (longestLineSeconds * rate) + 4 * chunk;
                 const auto input = noise (chunk * 64, 0.9f);
                 std::vector<float> left ((size_t) chunk), right ((size_t) chunk);
+                std::vector<float> twinLeft ((size_t) chunk), twinRight ((size_t) chunk);
                 bool silent = true, finite = true;
-                int cleared = -1;
+                int differing = 0;
 
                 for (int done = 0, k = 0; done < total && finite; done += chunk, ++k)
                 {
@@ -109,21 +110,25 @@ inline void checkLineMemory (int pedalId, double longestLineSeconds, const float
                     for (int i = 0; i < chunk; ++i)
                     {
                         const float x = quiet ? 0.0f : input[(size_t) ((done + i) % (int) input.size())];
-                        left[(size_t) i] = x;
-                        right[(size_t) i] = -x;
+                        left[(size_t) i] = twinLeft[(size_t) i] = x;
+                        right[(size_t) i] = twinRight[(size_t) i] = -x;
                     }
 
-                    pedal->setExtras (extras);
-                    pedal->setTempo (bpm);
+                    for (auto* p : { pedal.get(), twin.get() })
+                    {
+                        p->setExtras (extras);
+                        p->setTempo (bpm);
+                    }
                     pedal->process (left.data(), right.data(), chunk, knob1, knob2);
-                    if (cleared < 0)
-                        cleared = pool.clearedEnd();
+                    twin->process (twinLeft.data(), twinRight.data(), chunk, knob1, knob2);
 
                     for (int i = 0; i < chunk; ++i)
                     {
                         finite = finite && std::isfinite (left[(size_t) i]) && std::isfinite (right[(size_t) i]);
                         if (quiet)
                             silent = silent && left[(size_t) i] == 0.0f && right[(size_t) i] == 0.0f;
+                        differing +=
+                            (left[(size_t) i] != twinLeft[(size_t) i]) + (right[(size_t) i] != twinRight[(size_t) i]);
                     }
                 }
 
@@ -131,8 +136,12 @@ inline void checkLineMemory (int pedalId, double longestLineSeconds, const float
                                                         << (tinyPool ? " on a 16-float pool" : "");
                 EXPECT_TRUE (silent) << where << ": not silent after a reset on a spoilt pool";
                 EXPECT_TRUE (finite) << where << ": read memory it does not own";
-                EXPECT_TRUE (pool.untouchedFrom (cleared))
-                    << where << ": wrote outside the memory it cleared for its lines";
+                EXPECT_EQ (differing, 0) << where << ": samples that differ from a twin on a clean pool";
+
+                const auto* lines = dynamic_cast<const dsp::LinePedal*> (pedal.get());
+                ASSERT_NE (lines, nullptr) << info->name;
+                EXPECT_TRUE (pool.untouchedFrom (lines->memoryInUse()))
+                    << where << ": wrote outside the memory its lines take";
             }
 }
 
