@@ -102,56 +102,62 @@ BENCHMARK (processorTypicalBoard)->DenseRange (0, 3);
 //==========================================================================
 /** Every factory board preset restored in turn while audio runs at 48 kHz and 4x
     in host blocks of 32 samples (0.667 ms), each after the one before it has run
-    for a while. Times each processBlock and reports the slowest of the whole walk
-    ("worst_ms") and its share of the block period ("worst_of_period"); the steady
-    blocks are in "median_ms". */
+    for a while. The walk is made five times on a new processor with the same input;
+    each processBlock is timed, and a block's cost is the least of its five times,
+    which leaves out the moments the system took the core away. Reports the dearest
+    block ("worst_ms"), its share of the block period ("worst_of_period"), the preset
+    whose restore it followed ("worst_preset", counted from 0), and the median block. */
 void presetRestoreWorstBlock (benchmark::State& state)
 {
     constexpr int block = 32;
+    constexpr int walks = 5;
     const juce::ScopedJuceInitialiser_GUI gui;
-    auto p = farrow::test::makePrepared (hostRate, 2, block);
     const juce::ScopedNoDenormals noDenormals;
-
-    juce::AudioBuffer<float> buffer (2, block);
-    juce::MidiBuffer midi;
-    juce::Random random (1);
     const int presets = (int) farrow::factory::chainPresets().size();
     const int blocksPerPreset = (int) (0.25 * hostRate) / block; // fades and tails settle
-    std::vector<double> times;
-    times.reserve ((size_t) (presets * blocksPerPreset));
+    std::vector<double> best ((size_t) (presets * blocksPerPreset));
 
-    double worst = 0.0;
     for (auto _ : state)
     {
-        times.clear();
-        worst = 0.0;
-        for (int preset = 0; preset < presets; ++preset)
+        std::fill (best.begin(), best.end(), 1.0e9);
+        for (int walk = 0; walk < walks; ++walk)
         {
-            juce::String error;
-            p->loadFactoryPreset (preset, error);
+            auto p = farrow::test::makePrepared (hostRate, 2, block);
+            juce::AudioBuffer<float> buffer (2, block);
+            juce::MidiBuffer midi;
+            juce::Random random (1);
+            size_t at = 0;
 
-            for (int b = 0; b < blocksPerPreset; ++b)
+            for (int preset = 0; preset < presets; ++preset)
             {
-                for (int ch = 0; ch < 2; ++ch)
-                    for (int i = 0; i < block; ++i)
-                        buffer.setSample (ch, i, random.nextFloat() * 0.6f - 0.3f);
+                juce::String error;
+                p->loadFactoryPreset (preset, error);
 
-                const auto start = std::chrono::steady_clock::now();
-                p->processBlock (buffer, midi);
-                const double ms =
-                    std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
-                benchmark::DoNotOptimize (buffer.getReadPointer (0));
-                times.push_back (ms);
-                worst = std::max (worst, ms);
+                for (int b = 0; b < blocksPerPreset; ++b, ++at)
+                {
+                    for (int ch = 0; ch < 2; ++ch)
+                        for (int i = 0; i < block; ++i)
+                            buffer.setSample (ch, i, random.nextFloat() * 0.6f - 0.3f);
+
+                    const auto start = std::chrono::steady_clock::now();
+                    p->processBlock (buffer, midi);
+                    const double ms =
+                        std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+                    benchmark::DoNotOptimize (buffer.getReadPointer (0));
+                    best[at] = std::min (best[at], ms);
+                }
             }
         }
     }
 
-    std::nth_element (times.begin(), times.begin() + (long) times.size() / 2, times.end());
+    const auto worst = std::max_element (best.begin(), best.end());
     const double period = 1000.0 * block / hostRate;
-    state.counters["worst_ms"] = worst;
-    state.counters["worst_of_period"] = worst / period;
-    state.counters["median_ms"] = times[times.size() / 2];
+    state.counters["worst_ms"] = *worst;
+    state.counters["worst_of_period"] = *worst / period;
+    state.counters["worst_preset"] = (double) ((worst - best.begin()) / blocksPerPreset);
+    auto sorted = best;
+    std::nth_element (sorted.begin(), sorted.begin() + (long) sorted.size() / 2, sorted.end());
+    state.counters["median_ms"] = sorted[sorted.size() / 2];
 }
 BENCHMARK (presetRestoreWorstBlock)->Iterations (1)->Unit (benchmark::kMillisecond);
 } // namespace
