@@ -45,11 +45,16 @@ void Board::Ring::process (float* l, float* r, int numSamples) noexcept
     if (length <= 0)
         return;
 
-    for (int i = 0; i < numSamples; ++i)
+    // Each sample is exchanged with the ring's entry at the position, which then
+    // moves on: done a stretch at a time, up to the ring's end.
+    for (int done = 0; done < numSamples;)
     {
-        std::swap (l[i], left[(size_t) position]);
-        std::swap (r[i], right[(size_t) position]);
-        if (++position >= length)
+        const int run = std::min (numSamples - done, length - position);
+        std::swap_ranges (l + done, l + done + run, left.data() + position);
+        std::swap_ranges (r + done, r + done + run, right.data() + position);
+        done += run;
+        position += run;
+        if (position >= length)
             position = 0;
     }
 }

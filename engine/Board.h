@@ -157,6 +157,8 @@ private:
     void rest (float* left, float* right, int n) noexcept;
     void runOversampled (float* left, float* right, int n, const Settings& settings) noexcept;
     void runSlots (float* left, float* right, int m, int factor, const Settings& settings) noexcept;
+    static float steadySlot (float* left, float* right, const float* dryLeft, const float* dryRight, int m, float gain,
+                             float wet) noexcept;
     void crossfadeBoard (float* left, float* right, int n) noexcept;
 
     // BoardStages.cpp
@@ -177,13 +179,8 @@ private:
         return value;
     }
 
-    static float peakOf (const float* left, const float* right, int n) noexcept
-    {
-        float p = 0.0f;
-        for (int i = 0; i < n; ++i)
-            p = std::max ({ p, std::abs (left[i]), std::abs (right[i]) });
-        return p;
-    }
+    /** The largest absolute sample of both channels. */
+    static float peakOf (const float* left, const float* right, int n) noexcept;
 
     /** Per-sample constants of the host rate, computed at preparation. */
     struct HostRateConstants

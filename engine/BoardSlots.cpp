@@ -1,5 +1,7 @@
 #include "Board.h"
 
+#include "Simd.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -213,6 +215,16 @@ void Board::runSlots (float* left, float* right, int m, int factor, const Settin
         const float* dryRight = slotDry[1].data();
         float p = 0.0f;
 
+        if (! runHp && ! runLp && ! slot.level.isSmoothing() && ! slot.mix.isSmoothing()
+            && slot.fade == slot.fadeTarget)
+        {
+            // A steady slot: level, fade and mix hold still over the chunk, so each
+            // sample gets the same few operations, a batch of samples at a time.
+            slot.peak = passing = steadySlot (left, right, dryLeft, dryRight, m, slot.level.getTargetValue(),
+                                              slot.mix.getTargetValue() * slot.fade);
+            continue;
+        }
+
         for (int i = 0; i < m; ++i)
         {
             const float g = slot.level.getNextValue();
@@ -250,6 +262,50 @@ void Board::runSlots (float* left, float* right, int m, int factor, const Settin
         slot.peak = p;
         passing = p;
     }
+}
+
+float Board::peakOf (const float* left, const float* right, int n) noexcept
+{
+    using simd::Floats;
+    // A NaN never becomes the peak: it fails the comparison, as in std::max.
+    const auto larger = [] (Floats p, Floats x) { return xsimd::select (x > p, x, p); };
+    Floats p (0.0f);
+    for (int i = 0; i < n; i += (int) Floats::size)
+    {
+        p = larger (p, xsimd::abs (simd::loadFirst (left + i, n - i)));
+        p = larger (p, xsimd::abs (simd::loadFirst (right + i, n - i)));
+    }
+    alignas (Floats::arch_type::alignment()) float lanes[Floats::size];
+    p.store_aligned (lanes);
+    float peak = 0.0f;
+    for (float lane : lanes)
+        peak = lane > peak ? lane : peak;
+    return peak;
+}
+
+float Board::steadySlot (float* left, float* right, const float* dryLeft, const float* dryRight, int m, float gain,
+                         float wet) noexcept
+{
+    using simd::Floats;
+    const Floats g (gain), w (wet);
+
+    const auto run = [&] (float* x, const float* dry)
+    {
+        simd::forEachBatch (x, m,
+                            [&] (Floats y, int i)
+                            {
+                                y = y * g;
+                                if (wet < 1.0f)
+                                {
+                                    const Floats d = simd::loadFirst (dry + i, m - i);
+                                    y = d + w * (y - d);
+                                }
+                                return y;
+                            });
+    };
+    run (left, dryLeft);
+    run (right, dryRight);
+    return peakOf (left, right, m);
 }
 
 void Board::crossfadeBoard (float* left, float* right, int n) noexcept

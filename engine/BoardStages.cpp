@@ -1,5 +1,7 @@
 #include "Board.h"
 
+#include "Simd.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -20,15 +22,22 @@ void Board::applyInputGain (float* left, float* right, int n, float inputDb) noe
 {
     inputGain.setTargetValue (dbToGain (inputDb));
 
-    float p = 0.0f;
-    for (int i = 0; i < n; ++i)
+    if (inputGain.isSmoothing())
     {
-        const float g = inputGain.getNextValue();
-        left[i] *= g;
-        right[i] *= g;
-        p = std::max ({ p, std::abs (left[i]), std::abs (right[i]) });
+        for (int i = 0; i < n; ++i)
+        {
+            const float g = inputGain.getNextValue();
+            left[i] *= g;
+            right[i] *= g;
+        }
     }
-    inputPeak = p;
+    else
+    {
+        const simd::Floats g (inputGain.getTargetValue());
+        simd::forEachBatch (left, n, [&] (simd::Floats x) { return x * g; });
+        simd::forEachBatch (right, n, [&] (simd::Floats x) { return x * g; });
+    }
+    inputPeak = peakOf (left, right, n);
 }
 
 void Board::splitLows (float* left, float* right, int n, float lowKeep) noexcept
@@ -96,12 +105,14 @@ void Board::blockDc (float* left, float* right, int n, bool on) noexcept
     }
 
     const float target = on ? 1.0f : 0.0f;
+    simd::OnePoleLanes filter (dcFilter);
     for (int i = 0; i < n; ++i)
     {
         dcFade = towards (dcFade, target, k.dcFadeStep);
-        left[i] -= dcFade * dcFilter.lowPass (left[i], 0);
-        right[i] -= dcFade * dcFilter.lowPass (right[i], 1);
+        const simd::Floats x = simd::stereo (left[i], right[i]);
+        simd::split (x - simd::Floats (dcFade) * filter.lowPass (x), left[i], right[i]);
     }
+    filter.storeTo (dcFilter);
 }
 
 void Board::runGate (float* left, float* right, int n, float gateDb) noexcept

@@ -23,18 +23,6 @@ namespace
         return *juce::dsp::FilterDesign<float>::designFIRLowpassHalfBandEquirippleMethod (transition, stopband);
     }
 
-    /** Writes n samples of a batch, all of them or the first few. */
-    void storeFirst (const Floats& x, float* to, int n) noexcept
-    {
-        if (n >= width)
-        {
-            x.store_unaligned (to);
-            return;
-        }
-        alignas (Floats::arch_type::alignment()) float values[width];
-        x.store_aligned (values);
-        std::copy (values, values + n, to);
-    }
 } // namespace
 
 Oversampler::HalfBand::HalfBand (const juce::dsp::FIR::Coefficients<float>& coefficients)
@@ -193,9 +181,9 @@ void Oversampler::upStage (Stage& stage, int ch, const float* in, int n) noexcep
         const Floats middle = Floats::load_unaligned (now - centreBack) * centre;
 
         const int left = 2 * std::min (width, n - i);
-        storeFirst (xsimd::zip_lo (sum, middle), out + 2 * i, left);
+        simd::storeFirst (xsimd::zip_lo (sum, middle), out + 2 * i, left);
         if (left > width)
-            storeFirst (xsimd::zip_hi (sum, middle), out + 2 * i + width, left - width);
+            simd::storeFirst (xsimd::zip_hi (sum, middle), out + 2 * i + width, left - width);
     }
 
     std::memmove (history, history + n, (size_t) reach * sizeof (float));
@@ -228,7 +216,7 @@ void Oversampler::downStage (Stage& stage, int ch, const float* in, float* out, 
                   + (Floats::load_unaligned (now - (reach - m)) + Floats::load_unaligned (now - m))
                         * Floats (filter.pairTaps[(size_t) m]);
         sum = sum + Floats::load_unaligned (odds + i) * centre;
-        storeFirst (sum, out + i, n - i);
+        simd::storeFirst (sum, out + i, n - i);
     }
 
     std::memmove (evens, evens + n, (size_t) reach * sizeof (float));

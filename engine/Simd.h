@@ -3,6 +3,7 @@
 #include "Filters.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include <xsimd/xsimd.hpp>
 
@@ -63,22 +64,48 @@ inline void split (const Batch& x, typename Batch::value_type& left, typename Ba
     right = values[1];
 }
 
+/** The first count values at x (all of a batch when count reaches its width), the
+    rest of the batch zeros. */
+inline Floats loadFirst (const float* x, int count) noexcept
+{
+    constexpr int width = (int) Floats::size;
+    if (count >= width)
+        return Floats::load_unaligned (x);
+
+    alignas (Floats::arch_type::alignment()) float values[width] = {};
+    std::copy (x, x + std::max (count, 0), values);
+    return Floats::load_aligned (values);
+}
+
+/** Writes the first count values of a batch to x. */
+inline void storeFirst (const Floats& values, float* x, int count) noexcept
+{
+    constexpr int width = (int) Floats::size;
+    if (count >= width)
+    {
+        values.store_unaligned (x);
+        return;
+    }
+
+    alignas (Floats::arch_type::alignment()) float all[width];
+    values.store_aligned (all);
+    std::copy (all, all + std::max (count, 0), x);
+}
+
 /** Replaces each of n samples by f of it, a batch of consecutive samples at a time
-    (the last, partial batch padded with zeros that are thrown away). */
+    (the last, partial batch padded with zeros that are thrown away). f takes the
+    batch, or the batch and the index of its first sample. */
 template <typename Function>
 inline void forEachBatch (float* x, int n, Function&& f) noexcept
 {
     constexpr int width = (int) Floats::size;
-    int i = 0;
-    for (; i + width <= n; i += width)
-        f (Floats::load_unaligned (x + i)).store_unaligned (x + i);
-
-    if (i < n)
+    for (int i = 0; i < n; i += width)
     {
-        alignas (Floats::arch_type::alignment()) float rest[width] = {};
-        std::copy (x + i, x + n, rest);
-        f (Floats::load_aligned (rest)).store_aligned (rest);
-        std::copy (rest, rest + (n - i), x + i);
+        const Floats in = loadFirst (x + i, n - i);
+        if constexpr (std::is_invocable_v<Function, Floats, int>)
+            storeFirst (f (in, i), x + i, n - i);
+        else
+            storeFirst (f (in), x + i, n - i);
     }
 }
 

@@ -147,5 +147,11 @@ TEST (StereoLanes, ForEachBatchCoversEveryLength)
         for (int i = 0; i < n; ++i)
             EXPECT_EQ (x[(size_t) i], 3.0f) << "length " << n << ", sample " << i;
         EXPECT_EQ (x.back(), 1.0f) << "length " << n << ": the sample after the run";
+
+        // The form that is told where its batch starts.
+        std::vector<float> y ((size_t) n, 0.0f);
+        simd::forEachBatch (y.data(), n, [] (simd::Floats b, int first) { return b + simd::Floats ((float) first); });
+        for (int i = 0; i < n; ++i)
+            EXPECT_EQ (y[(size_t) i], (float) (i / (int) simd::Floats::size * (int) simd::Floats::size)) << i;
     }
 }
