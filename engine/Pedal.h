@@ -130,6 +130,58 @@ protected:
     float spare[8] = {};
 };
 
+namespace detail
+{
+    /** Where a Hermite read of delaySamples lands: the whole part D (limited to
+        2 .. length - 3, a NaN read as 2), the fraction, and the four indices from
+        D - 1 to D + 2 back. */
+    struct HermiteTaps
+    {
+        int whole, i0, i1, i2, i3;
+        float fraction;
+
+        HermiteTaps (int length, int writePos, double delaySamples) noexcept
+        {
+            // Written so that a NaN delay reads 2 back: it must never reach the
+            // conversion to int, whose result would index anywhere.
+            const double d =
+                delaySamples > 2.0 ? (delaySamples < length - 3 ? delaySamples : (double) (length - 3)) : 2.0;
+            whole = (int) d;
+            fraction = (float) (d - whole);
+
+            // The sample D back and its neighbours, each wrapped once: D lies in 2 .. length - 3.
+            i1 = writePos - whole;
+            if (i1 < 0)
+                i1 += length;
+            i0 = i1 + 1 < length ? i1 + 1 : 0;
+            i2 = i1 > 0 ? i1 - 1 : length - 1;
+            i3 = i2 > 0 ? i2 - 1 : length - 1;
+        }
+
+        float read (const Line& line) const noexcept
+        {
+            float y0 = line.data[i0];
+            float y1 = line.data[i1];
+            float y2 = line.data[i2];
+            float y3 = line.data[i3];
+            if (whole + 2 > line.written)
+            {
+                // Young since a reset: what lies beyond the written part is silence.
+                y0 = whole - 1 <= line.written ? y0 : 0.0f;
+                y1 = whole <= line.written ? y1 : 0.0f;
+                y2 = whole + 1 <= line.written ? y2 : 0.0f;
+                y3 = 0.0f;
+            }
+
+            const float f = fraction;
+            const float c1 = 0.5f * (y2 - y0);
+            const float c2 = y0 - 2.5f * y1 + 2.0f * y2 - 0.5f * y3;
+            const float c3 = 0.5f * (y3 - y0) + 1.5f * (y1 - y2);
+            return ((c3 * f + c2) * f + c1) * f + y1;
+        }
+    };
+} // namespace detail
+
 /** 4-point cubic Hermite (Catmull-Rom) read of a ring line.
 
     writePos is the index the next sample will be written to (0 .. length - 1), so the
@@ -139,41 +191,26 @@ protected:
     reset reads as 0. Inline: it is the inner loop of every delay-line kind. */
 inline float hermiteRead (const Line& line, int writePos, double delaySamples) noexcept
 {
-    const int length = line.length;
-    if (line.data == nullptr || length < 5)
+    if (line.data == nullptr || line.length < 5)
         return 0.0f;
+    return detail::HermiteTaps (line.length, writePos, delaySamples).read (line);
+}
 
-    // Written so that a NaN delay reads 2 back: it must never reach the conversion
-    // to int, whose result would index anywhere.
-    const double d = delaySamples > 2.0 ? (delaySamples < length - 3 ? delaySamples : (double) (length - 3)) : 2.0;
-    const int whole = (int) d;
-    const float f = (float) (d - whole);
-
-    // The sample D back and its neighbours, each wrapped once: D lies in 2 .. length - 3.
-    int i1 = writePos - whole;
-    if (i1 < 0)
-        i1 += length;
-    const int i0 = i1 + 1 < length ? i1 + 1 : 0;
-    const int i2 = i1 > 0 ? i1 - 1 : length - 1;
-    const int i3 = i2 > 0 ? i2 - 1 : length - 1;
-
-    float y0 = line.data[i0];
-    float y1 = line.data[i1];
-    float y2 = line.data[i2];
-    float y3 = line.data[i3];
-    if (whole + 2 > line.written)
+/** The same read from two lines, such as a kind's left and right line. When they run
+    in step (one length, one write position, as much written), the taps are found once. */
+inline void hermiteRead (const Line& a, int writeA, const Line& b, int writeB, double delaySamples, float& fromA,
+                         float& fromB) noexcept
+{
+    if (a.length != b.length || writeA != writeB || a.written != b.written || a.data == nullptr || b.data == nullptr
+        || a.length < 5)
     {
-        // Young since a reset: what lies beyond the written part is silence.
-        y0 = whole - 1 <= line.written ? y0 : 0.0f;
-        y1 = whole <= line.written ? y1 : 0.0f;
-        y2 = whole + 1 <= line.written ? y2 : 0.0f;
-        y3 = 0.0f;
+        fromA = hermiteRead (a, writeA, delaySamples);
+        fromB = hermiteRead (b, writeB, delaySamples);
+        return;
     }
-
-    const float c1 = 0.5f * (y2 - y0);
-    const float c2 = y0 - 2.5f * y1 + 2.0f * y2 - 0.5f * y3;
-    const float c3 = 0.5f * (y3 - y0) + 1.5f * (y1 - y2);
-    return ((c3 * f + c2) * f + c1) * f + y1;
+    const detail::HermiteTaps taps (a.length, writeA, delaySamples);
+    fromA = taps.read (a);
+    fromB = taps.read (b);
 }
 
 } // namespace farrow::dsp

@@ -2,6 +2,7 @@
 
 #include "../DspMath.h"
 #include "../PedalKinds.h"
+#include "../Simd.h"
 #include "../TempoDivisions.h"
 
 #include <algorithm>
@@ -26,17 +27,6 @@ namespace
 
     constexpr double lineSeconds = 2.01;
     constexpr float twoPiF = (float) (2.0 * pi);
-
-    /** Saturation of the feedback path. With drive it is bounded by 1 / drive; without,
-        it leaves the signal alone up to 2 and bends it below 3 beyond, so that even a
-        loop gain above 1 grows only up to a ceiling. */
-    inline float saturate (float s, float drive, float invDrive) noexcept
-    {
-        if (drive > 0.02f)
-            return std::tanh (drive * s) * invDrive;
-
-        return softLimit (s, 2.0f);
-    }
 } // namespace
 
 const DelayPedal::Voice& DelayPedal::voiceFor (int flavour) noexcept
@@ -149,65 +139,104 @@ void DelayPedal::process (float* left, float* right, int numSamples, float time,
     // A 200 ms glide, so that turning Time bends the pitch of the echoes in the line.
     const double glide = smoothingFraction (0.2, rate);
 
+    // A run at a time: the delay of every sample first (the time's glide and the
+    // wander, its sines a batch at a time), then the lines sample by sample.
+    using simd::Floats;
+    constexpr int maxRun = 64;
     Line lineL = lines[0], lineR = lines[1];
     int posL = writePos[0], posR = writePos[1];
     double t = timeNow, phase = wanderPhase;
     float fb = feedbackNow;
+    const Floats driveLanes (driveNow), invDriveLanes (invDrive), knee (2.0f);
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int done = 0; done < numSamples;)
     {
-        t += (targetTime - t) * glide;
-        double d = t * rate;
+        const int n = std::min (numSamples - done, maxRun);
+        float* const l = left + done;
+        float* const r = right + done;
+        done += n;
+
+        double delays[maxRun];
+        for (int j = 0; j < n; ++j)
+        {
+            t += (targetTime - t) * glide;
+            delays[j] = t * rate;
+        }
 
         if (wander)
         {
-            phase += wanderStep;
-            if (phase >= 1.0)
-                phase -= 1.0;
-            const double fast = 4.0 * phase;
-            d += wowSamples
-                 * (std::sin (twoPiF * (float) phase) + 0.3f * std::sin (twoPiF * (float) (fast - std::floor (fast))));
+            float slow[maxRun], fast[maxRun];
+            for (int j = 0; j < n; ++j)
+            {
+                phase += wanderStep;
+                if (phase >= 1.0)
+                    phase -= 1.0;
+                const double quick = 4.0 * phase;
+                slow[j] = twoPiF * (float) phase;
+                fast[j] = twoPiF * (float) (quick - std::floor (quick));
+            }
+            const auto sine = [] (Floats angle) { return xsimd::sin (angle); };
+            simd::forEachBatch (slow, n, sine);
+            simd::forEachBatch (fast, n, sine);
+            for (int j = 0; j < n; ++j)
+                delays[j] += wowSamples * (slow[j] + 0.3f * fast[j]);
         }
 
-        const float tapL = hermiteRead (lineL, posL, d);
-        const float tapR = hermiteRead (lineR, posR, d);
-
-        float sL = tapL, sR = tapR;
-        if (highCutOn)
+        for (int j = 0; j < n; ++j)
         {
-            sL = highCutFilter.lowPass (sL, 0);
-            sR = highCutFilter.lowPass (sR, 1);
-        }
-        if (lowCutOn)
-        {
-            sL -= lowCutFilter.lowPass (sL, 0);
-            sR -= lowCutFilter.lowPass (sR, 1);
-        }
-        sL = saturate (sL, driveNow, invDrive);
-        sR = saturate (sR, driveNow, invDrive);
+            float tapL, tapR;
+            hermiteRead (lineL, posL, lineR, posR, delays[j], tapL, tapR);
 
-        fb += (targetFeedback - fb) * feedbackCoef;
+            float sL = tapL, sR = tapR;
+            if (highCutOn)
+            {
+                sL = highCutFilter.lowPass (sL, 0);
+                sR = highCutFilter.lowPass (sR, 1);
+            }
+            if (lowCutOn)
+            {
+                sL -= lowCutFilter.lowPass (sL, 0);
+                sR -= lowCutFilter.lowPass (sR, 1);
+            }
 
-        if (pingPongRouting)
-        {
-            // Left takes the input and what came back from the right; right takes
-            // the left's echo as it is: left, right, left, one feedback per round.
-            lineL.write (posL, (left[i] + right[i]) * 0.5f + fb * sR);
-            lineR.write (posR, sL);
+            // Saturation of the feedback path, both channels' tanh in one batch. With
+            // drive it is bounded by 1 / drive; without, it leaves the signal alone up
+            // to 2 and bends it below 3 beyond, so that even a loop gain above 1 grows
+            // only up to a ceiling.
+            if (driveNow > 0.02f)
+            {
+                simd::split (xsimd::tanh (driveLanes * simd::stereo (sL, sR)) * invDriveLanes, sL, sR);
+            }
+            else if (std::abs (sL) > 2.0f || std::abs (sR) > 2.0f)
+            {
+                const Floats x = simd::stereo (sL, sR), size = xsimd::abs (x);
+                const Floats bent = (knee + xsimd::tanh (size - knee)) | xsimd::bitofsign (x);
+                simd::split (xsimd::select (size <= knee, x, bent), sL, sR);
+            }
+
+            fb += (targetFeedback - fb) * feedbackCoef;
+
+            if (pingPongRouting)
+            {
+                // Left takes the input and what came back from the right; right takes
+                // the left's echo as it is: left, right, left, one feedback per round.
+                lineL.write (posL, (l[j] + r[j]) * 0.5f + fb * sR);
+                lineR.write (posR, sL);
+            }
+            else
+            {
+                lineL.write (posL, l[j] + fb * sL);
+                lineR.write (posR, r[j] + fb * sR);
+            }
+
+            if (++posL >= lineL.length)
+                posL = 0;
+            if (++posR >= lineR.length)
+                posR = 0;
+
+            l[j] = tapL;
+            r[j] = tapR;
         }
-        else
-        {
-            lineL.write (posL, left[i] + fb * sL);
-            lineR.write (posR, right[i] + fb * sR);
-        }
-
-        if (++posL >= lineL.length)
-            posL = 0;
-        if (++posR >= lineR.length)
-            posR = 0;
-
-        left[i] = tapL;
-        right[i] = tapR;
     }
 
     lines[0] = lineL;

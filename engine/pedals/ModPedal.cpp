@@ -2,6 +2,7 @@
 
 #include "../DspMath.h"
 #include "../PedalKinds.h"
+#include "../Simd.h"
 
 #include <algorithm>
 #include <cmath>
@@ -211,42 +212,112 @@ void ModPedal::processModulatedDelay (float* left, float* right, int numSamples,
     float depth = depthNow;
     double phase = mainPhase, shimmerAt = shimmerPhase;
 
-    for (int i = 0; i < numSamples; ++i)
+    // A run at a time: first everything that does not depend on the lines (the
+    // glides and phases sample by sample, the waves and delays a batch of samples at
+    // a time), then the reads and writes of the lines sample by sample.
+    using simd::Floats;
+    constexpr int maxRun = 64;
+    for (int done = 0; done < numSamples;)
     {
-        depth += (depthTarget - depth) * depthCoef;
-        phase = wrap (phase + step);
-        shimmerAt = wrap (shimmerAt + 5.83 * step);
-        const float d = depth * depthLimit;
-        const Rotor mainRotor = triangle ? Rotor {} : Rotor::at (phase);
-        const Rotor shimmerNow = shimmer > 0.0f ? Rotor::at (shimmerAt) : Rotor {};
+        const int n = std::min (numSamples - done, maxRun);
+        float* const l = left + done;
+        float* const r = right + done;
+        done += n;
 
-        float wetOut[2];
-        for (int c = 0; c < 2; ++c)
+        double phases[maxRun];
+        float depths[maxRun], mainSin[maxRun], mainCos[maxRun], shimmerSin[maxRun], shimmerCos[maxRun];
+        for (int j = 0; j < n; ++j)
         {
-            float sum = 0.0f;
-            for (int v = 0; v < count; ++v)
-            {
-                float wave = triangle ? std::abs ((float) wrap (offset[c][v] + phase) - 0.5f) * 4.0f - 1.0f
-                                      : mainRotor.plus (offsetRotor[c][v]).sin;
-                if (shimmer > 0.0f)
-                    wave = wave * (1.0f - shimmer) + shimmerNow.plus (shimmerRotor[c][v]).sin * shimmer;
-
-                const float delayMs = logSweep ? base * std::exp (logRatio * d * (wave + 1.0f) * 0.5f)
-                                               : base + 1.9f * (float) v + depthMs * d * wave;
-                sum += channelLine[c]->read (delayMs * ms);
-            }
-            wetOut[c] = sum * norm;
+            depth += (depthTarget - depth) * depthCoef;
+            phase = wrap (phase + step);
+            shimmerAt = wrap (shimmerAt + 5.83 * step);
+            depths[j] = depth * depthLimit;
+            phases[j] = phase;
+            mainSin[j] = twoPiF * (float) phase;
+            shimmerSin[j] = twoPiF * (float) shimmerAt;
         }
 
-        const float inL = left[i], inR = right[i];
-        // What goes round again stays below 5, whatever the feedback.
-        channelLine[0]->write (inL + fb * softLimit (previousWet[0], 4.0f));
-        channelLine[1]->write (inR + fb * softLimit (previousWet[1], 4.0f));
-        previousWet[0] = wetOut[0];
-        previousWet[1] = wetOut[1];
+        const auto sineAndCosine = [n] (float* sine, float* cosine)
+        {
+            for (int j = 0; j < n; j += (int) Floats::size)
+            {
+                const auto [s, c] = xsimd::sincos (simd::loadFirst (sine + j, n - j));
+                simd::storeFirst (s, sine + j, n - j);
+                simd::storeFirst (c, cosine + j, n - j);
+            }
+        };
+        if (! triangle)
+            sineAndCosine (mainSin, mainCos);
+        if (shimmer > 0.0f)
+            sineAndCosine (shimmerSin, shimmerCos);
 
-        left[i] = inL * dry + (wetOut[0] + cross * wetOut[1]) * wet;
-        right[i] = inR * dry + (wetOut[1] + cross * wetOut[0]) * wet;
+        // Each channel's and voice's delay in ms.
+        float delays[2][3][maxRun];
+        for (int c = 0; c < 2; ++c)
+            for (int v = 0; v < count; ++v)
+            {
+                float* delay = delays[c][v];
+                if (triangle)
+                    for (int j = 0; j < n; ++j)
+                        delay[j] = std::abs ((float) wrap (offset[c][v] + phases[j]) - 0.5f) * 4.0f - 1.0f;
+                else
+                {
+                    // The main rotor turned on by the voice's offset: its sine.
+                    const Floats os (offsetRotor[c][v].sin), oc (offsetRotor[c][v].cos);
+                    for (int j = 0; j < n; j += (int) Floats::size)
+                        simd::storeFirst (simd::loadFirst (mainSin + j, n - j) * oc
+                                              + simd::loadFirst (mainCos + j, n - j) * os,
+                                          delay + j, n - j);
+                }
+
+                if (shimmer > 0.0f)
+                {
+                    const Floats ss (shimmerRotor[c][v].sin), sc (shimmerRotor[c][v].cos), mix (shimmer),
+                        keep (1.0f - shimmer);
+                    simd::forEachBatch (delay, n,
+                                        [&] (Floats wave, int j)
+                                        {
+                                            const Floats shimmerWave = simd::loadFirst (shimmerSin + j, n - j) * sc
+                                                                       + simd::loadFirst (shimmerCos + j, n - j) * ss;
+                                            return wave * keep + shimmerWave * mix;
+                                        });
+                }
+
+                if (logSweep)
+                {
+                    for (int j = 0; j < n; ++j)
+                        delay[j] = base * std::exp (logRatio * depths[j] * (delay[j] + 1.0f) * 0.5f);
+                }
+                else
+                {
+                    const Floats start (base + 1.9f * (float) v), swing (depthMs);
+                    simd::forEachBatch (delay, n,
+                                        [&] (Floats wave, int j)
+                                        { return start + swing * simd::loadFirst (depths + j, n - j) * wave; });
+                }
+            }
+
+        for (int j = 0; j < n; ++j)
+        {
+            float wetOut[2];
+            for (int c = 0; c < 2; ++c)
+            {
+                float sum = 0.0f;
+                for (int v = 0; v < count; ++v)
+                    sum += channelLine[c]->read (delays[c][v][j] * ms);
+                wetOut[c] = sum * norm;
+            }
+
+            const float inL = l[j], inR = r[j];
+            // What goes round again stays below 5, whatever the feedback.
+            channelLine[0]->write (inL + fb * softLimit (previousWet[0], 4.0f));
+            channelLine[1]->write (inR + fb * softLimit (previousWet[1], 4.0f));
+            previousWet[0] = wetOut[0];
+            previousWet[1] = wetOut[1];
+
+            l[j] = inL * dry + (wetOut[0] + cross * wetOut[1]) * wet;
+            r[j] = inR * dry + (wetOut[1] + cross * wetOut[0]) * wet;
+        }
     }
 
     depthNow = depth;

@@ -1,6 +1,7 @@
 #include "ReverbPedal.h"
 
 #include "../PedalKinds.h"
+#include "../Simd.h"
 
 #include <algorithm>
 #include <cmath>
@@ -228,88 +229,215 @@ void ReverbPedal::process (float* left, float* right, int n, float decayKnob, fl
     if (preDelay < 0.0f)
         preDelay = preDelayMs;
 
-    const float spread = 2.0f / (float) count;
-    const float a = voice.allpassGain;
-    const bool modulated = voice.modMs > 0.0f && modScale > 0.0f;
-    const double swing = voice.modMs * modScale * 0.001 * rate;
-    const double phaseStep = voice.modHz / rate;
-    const int opposite = count / 2;
+    // Runs short enough that nothing in the network or the diffusion reads what
+    // the run itself writes: the whole run's taps can be read first, then worked
+    // out sample by sample with the lines side by side in SIMD lanes, then written.
+    int longestRun = maxRun;
+    for (int i = 0; i < count; ++i)
+        longestRun = std::min (longestRun, lines[i].delay - 1); // a modulated read reaches 1 nearer
+    for (const auto& channel : allpasses)
+        for (int k = 0; k < voice.allpasses; ++k)
+            longestRun = std::min (longestRun, channel[k].delay);
+    longestRun = std::max (longestRun, 1);
 
+    for (int done = 0; done < n;)
+    {
+        const int run = std::min (n - done, longestRun);
+        processRun (left + done, right + done, run, outputGain, damping);
+        done += run;
+    }
+}
+
+void ReverbPedal::Tap::readAhead (float* out, int count) const noexcept
+{
+    // Sample k reads delay back from position + k, after k more writes: silence
+    // while the line has not yet been written that far back since its reset.
+    const int silent = std::clamp (delay - line.written, 0, count);
+    std::fill (out, out + silent, 0.0f);
+
+    int from = position - delay + silent;
+    from = from < 0 ? from + line.length : (from >= line.length ? from - line.length : from);
+    for (int k = silent; k < count;)
+    {
+        const int stretch = std::min (count - k, line.length - from);
+        std::copy (line.data + from, line.data + from + stretch, out + k);
+        k += stretch;
+        from = 0;
+    }
+}
+
+void ReverbPedal::Tap::writeRun (const float* in, int stride, int count) noexcept
+{
+    for (int k = 0; k < count; ++k)
+    {
+        line.data[position] = in[k * stride];
+        if (++position >= line.length)
+            position = 0;
+    }
+    line.written = std::min (line.written + count, line.length);
+}
+
+void ReverbPedal::processRun (float* left, float* right, int n, float outputGain, float damping) noexcept
+{
+    using simd::Floats;
+    constexpr int laneCount = (int) Floats::size;
+    constexpr int groups = (maxLines + laneCount - 1) / laneCount;
+    static_assert (laneCount >= 3, "the spring's three lines share one batch");
+
+    const int count = voice.lines;
+    const float a = voice.allpassGain;
+
+    // Pre-delay, sample by sample. The pre-delay lines are written even while they
+    // are out of the path, so that turning the pre-delay up plays what came in just
+    // now, never what was left there long ago.
+    float diffused[2][maxRun];
     for (int j = 0; j < n; ++j)
     {
-        // Pre-delay and diffusion. The pre-delay lines are written even while
-        // they are out of the path, so that turning the pre-delay up plays
-        // what came in just now, never what was left there long ago.
         preDelay += (preDelayMs - preDelay) * preDelayCoefficient;
         const bool usePreDelay = preDelay > 0.02f || preDelayMs > 0.02f;
         const double preSamples = std::max (preDelay * 0.001 * rate, 2.0);
 
-        float in[2] = { left[j], right[j] };
-        for (int ch = 0; ch < 2; ++ch)
+        if (usePreDelay)
+            hermiteRead (preLines[0].line, preLines[0].position, preLines[1].line, preLines[1].position, preSamples,
+                         diffused[0][j], diffused[1][j]);
+        else
         {
-            auto& pre = preLines[ch];
-            float x = usePreDelay ? hermiteRead (pre.line, pre.position, preSamples) : in[ch];
-            pre.write (in[ch]);
+            diffused[0][j] = left[j];
+            diffused[1][j] = right[j];
+        }
+        preLines[0].write (left[j]);
+        preLines[1].write (right[j]);
+    }
 
-            for (int k = 0; k < voice.allpasses; ++k)
-            {
-                auto& ap = allpasses[ch][k];
-                const float d = ap.read();
-                const float v = x - a * d;
-                ap.write (v);
-                x = a * v + d;
-            }
-            in[ch] = x;
+    // Diffusion: each allpass over the whole run, a batch of samples at a time.
+    const Floats gain (a);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int k = 0; k < voice.allpasses; ++k)
+        {
+            auto& ap = allpasses[ch][k];
+            float delayed[maxRun], into[maxRun];
+            ap.readAhead (delayed, n);
+            simd::forEachBatch (diffused[ch], n,
+                                [&] (Floats x, int j)
+                                {
+                                    const Floats d = simd::loadFirst (delayed + j, n - j);
+                                    const Floats v = x - gain * d;
+                                    simd::storeFirst (v, into + j, n - j);
+                                    return gain * v + d;
+                                });
+            ap.writeRun (into, 1, n);
         }
 
-        // The network.
+    // The network's taps for the whole run, sample by sample, the lines side by side.
+    alignas (Floats::arch_type::alignment()) float taps[maxRun][maxLines] = {};
+    const bool modulated = voice.modMs > 0.0f && modScale > 0.0f;
+    const int opposite = count / 2;
+    float waves[maxRun];
+    const double phaseStep = voice.modHz / rate;
+    for (int j = 0; j < n; ++j)
+    {
         modPhase += phaseStep;
         if (modPhase >= 1.0)
             modPhase -= 1.0;
-        const double wave = modulated ? std::sin (2.0 * pi * modPhase) : 0.0;
+        waves[j] = (float) (2.0 * pi * modPhase);
+    }
+    if (modulated)
+        simd::forEachBatch (waves, n, [] (Floats angle) { return xsimd::sin (angle); });
 
-        float o[maxLines];
-        float sum = 0.0f;
-        for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i)
+    {
+        auto& line = lines[i];
+        if (modulated && (i == 0 || i == opposite))
         {
-            auto& line = lines[i];
-            float tap;
-            if (modulated && (i == 0 || i == opposite))
+            // The opposite line sways half a cycle apart.
+            const double swing = voice.modMs * modScale * 0.001 * rate;
+            Line view = line.line;
+            int position = line.position;
+            for (int j = 0; j < n; ++j)
             {
-                const double sway = 1.0 + (i == 0 ? wave : -wave); // the opposite line half a cycle apart
-                tap = hermiteRead (line.line, line.position, line.delay + sway * swing);
+                const double sway = 1.0 + (double) (i == 0 ? waves[j] : -waves[j]);
+                taps[j][i] = hermiteRead (view, position, line.delay + sway * swing);
+                view.written = std::min (view.written + 1, view.length);
+                if (++position >= view.length)
+                    position = 0;
             }
-            else
-            {
-                tap = line.read();
-            }
+        }
+        else
+        {
+            float run[maxRun];
+            line.readAhead (run, n);
+            for (int j = 0; j < n; ++j)
+                taps[j][i] = run[j];
+        }
+    }
 
-            if (voice.spring)
+    // Per sample: (the spring's chirp,) damping, the decay gain, the rotated
+    // Householder matrix, and the output taps.
+    alignas (Floats::arch_type::alignment()) float lanes[maxLines] = {};
+    Floats state[groups], feedback[groups];
+    for (int i = 0; i < count; ++i)
+        lanes[i] = lines[i].damping;
+    for (int g = 0; g < groups; ++g)
+        state[g] = Floats::load_aligned (lanes + g * laneCount);
+    for (int i = 0; i < count; ++i)
+        lanes[i] = lines[i].feedback;
+    for (int g = 0; g < groups; ++g)
+        feedback[g] = Floats::load_aligned (lanes + g * laneCount);
+
+    Floats springCoefficients (0.0f), springInputs[springStages], springOutputs[springStages];
+    if (voice.spring)
+    {
+        std::fill (lanes, lanes + maxLines, 0.0f);
+        std::copy (springCoefficient, springCoefficient + 3, lanes);
+        springCoefficients = Floats::load_aligned (lanes);
+        for (int s = 0; s < springStages; ++s)
+        {
+            for (int i = 0; i < 3; ++i)
+                lanes[i] = springIn[i][s];
+            springInputs[s] = Floats::load_aligned (lanes);
+            for (int i = 0; i < 3; ++i)
+                lanes[i] = springOut[i][s];
+            springOutputs[s] = Floats::load_aligned (lanes);
+        }
+    }
+
+    const Floats damp (damping);
+    const float spread = 2.0f / (float) count;
+    alignas (Floats::arch_type::alignment()) float writes[maxRun][maxLines];
+
+    for (int j = 0; j < n; ++j)
+    {
+        alignas (Floats::arch_type::alignment()) float o[maxLines];
+        for (int g = 0; g < groups; ++g)
+        {
+            Floats tap = Floats::load_aligned (taps[j] + g * laneCount);
+            if (voice.spring && g == 0)
             {
                 // The chirp of a spring: high frequencies arrive late.
-                const float c = springCoefficient[i];
                 for (int s = 0; s < springStages; ++s)
                 {
-                    const float y = c * tap + springIn[i][s] - c * springOut[i][s];
-                    springIn[i][s] = tap;
-                    springOut[i][s] = y;
+                    const Floats y = springCoefficients * tap + springInputs[s] - springCoefficients * springOutputs[s];
+                    springInputs[s] = tap;
+                    springOutputs[s] = y;
                     tap = y;
                 }
             }
 
-            const float v = (tap - line.damping) * damping;
-            const float low = line.damping + v;
-            line.damping = low + v;
-            o[i] = low * line.feedback;
-            sum += o[i];
+            const Floats v = (tap - state[g]) * damp;
+            const Floats low = state[g] + v;
+            state[g] = low + v;
+            (low * feedback[g]).store_aligned (o + g * laneCount);
         }
 
-        const float both = 0.5f * (in[0] + in[1]);
+        float sum = 0.0f;
         for (int i = 0; i < count; ++i)
-        {
-            const float u = voice.spring ? both : in[i & 1];
-            lines[i + 1 < count ? i + 1 : 0].write (o[i] - spread * sum + u);
-        }
+            sum += o[i];
+
+        const float l = diffused[0][j], r = diffused[1][j];
+        const Floats u = voice.spring ? Floats (0.5f * (l + r)) : simd::stereo (l, r);
+        const Floats spreadSum (spread * sum);
+        for (int g = 0; g < groups; ++g)
+            (Floats::load_aligned (o + g * laneCount) - spreadSum + u).store_aligned (writes[j] + g * laneCount);
 
         float tl, tr;
         if (voice.spring)
@@ -330,6 +458,26 @@ void ReverbPedal::process (float* left, float* right, int n, float decayKnob, fl
         left[j] = mid + side;
         right[j] = mid - side;
     }
+
+    // Each line i's output goes round into line i + 1.
+    for (int i = 0; i < count; ++i)
+        lines[i + 1 < count ? i + 1 : 0].writeRun (&writes[0][i], maxLines, n);
+
+    for (int g = 0; g < groups; ++g)
+        state[g].store_aligned (lanes + g * laneCount);
+    for (int i = 0; i < count; ++i)
+        lines[i].damping = lanes[i];
+
+    if (voice.spring)
+        for (int s = 0; s < springStages; ++s)
+        {
+            springInputs[s].store_aligned (lanes);
+            for (int i = 0; i < 3; ++i)
+                springIn[i][s] = lanes[i];
+            springOutputs[s].store_aligned (lanes);
+            for (int i = 0; i < 3; ++i)
+                springOut[i][s] = lanes[i];
+        }
 }
 
 namespace kinds

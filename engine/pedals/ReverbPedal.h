@@ -82,6 +82,13 @@ public:
                 position = 0;
         }
 
+        /** What read() gives for the next count samples, when none of them is
+            written before the last is read (count at most delay). */
+        void readAhead (float* out, int count) const noexcept;
+
+        /** count writes, the k-th taking in[k x stride]. */
+        void writeRun (const float* in, int stride, int count) noexcept;
+
         /** Takes a line and a delay, limiting the delay to lowest..length. */
         void place (Line newLine, int wanted, int lowest) noexcept;
     };
@@ -93,6 +100,12 @@ public:
     bool isComplete() const noexcept { return complete; }
 
 private:
+    /** Samples the network computes together: every line and allpass reads only
+        what was written before such a run began. */
+    static constexpr int maxRun = 64;
+
+    void processRun (float* left, float* right, int n, float outputGain, float damping) noexcept;
+
     struct NetworkLine : Tap
     {
         float damping = 0.0f;  // one-pole state

@@ -28,12 +28,13 @@ struct VectorFunction
     std::string name;
     std::function<simd::Floats (simd::Floats)> vector;
     std::function<double (double)> reference;
-    float lowest, highest; // both included
+    float lowest, highest;    // both included
+    float denseFrom, denseTo; // where every float is tried
 };
 
 /** Largest |vector(x) - reference(x)| over every stride-th float of [lowest,
     highest] and every float of the dense stretch [denseFrom, denseTo). */
-double largestError (const VectorFunction& f, std::uint32_t stride, float denseFrom, float denseTo, float& worstAt)
+double largestError (const VectorFunction& f, std::uint32_t stride, float& worstAt)
 {
     std::vector<float> inputs;
     const auto add = [&] (float x)
@@ -45,7 +46,7 @@ double largestError (const VectorFunction& f, std::uint32_t stride, float denseF
     for (float sign : { 1.0f, -1.0f })
         for (std::uint64_t bits = 0; bits < 0x7f800000u; bits += stride)
             add (sign * floatFromBits ((std::uint32_t) bits));
-    for (float x = denseFrom; x < denseTo; x = std::nextafter (x, denseTo))
+    for (float x = f.denseFrom; x < f.denseTo; x = std::nextafter (x, f.denseTo))
         add (x);
     add (f.lowest);
     add (f.highest);
@@ -73,21 +74,30 @@ double largestError (const VectorFunction& f, std::uint32_t stride, float denseF
 } // namespace
 
 // The vector maths stands in for the C library's only within 1e-6 of the exact
-// function, over everything the pedals can feed it: the amps' and clippers' tanh
-// takes any finite float. Every 1009th float of the whole range, and each float of
-// the stretch where tanh changes its formula (0.625) and its error peaks.
+// function, over everything the pedals can feed it: the amps', clippers' and
+// delays' tanh takes any finite float; the sines and cosines of the modulation
+// take angles of 0 to 2 pi. Every 1009th float of the range, and each float of a
+// stretch where the function's error peaks (tanh changes its formula at 0.625).
 TEST (VectorMaths, StaysWithinOneMillionthOfTheExactFunction)
 {
+    using simd::Floats;
     const float largest = std::numeric_limits<float>::max();
+    const float twoPi = (float) (2.0 * farrow::dsp::pi);
     const VectorFunction functions[] = {
-        { "tanh", [] (simd::Floats x) { return xsimd::tanh (x); }, [] (double x) { return std::tanh (x); }, -largest,
-          largest },
+        { "tanh", [] (Floats x) { return xsimd::tanh (x); }, [] (double x) { return std::tanh (x); }, -largest, largest,
+          0.5f, 1.0f },
+        { "sin", [] (Floats x) { return xsimd::sin (x); }, [] (double x) { return std::sin (x); }, 0.0f, twoPi, 3.0f,
+          twoPi },
+        { "sincos (sine)", [] (Floats x) { return xsimd::sincos (x).first; }, [] (double x) { return std::sin (x); },
+          0.0f, twoPi, 3.0f, twoPi },
+        { "sincos (cosine)", [] (Floats x) { return xsimd::sincos (x).second; }, [] (double x) { return std::cos (x); },
+          0.0f, twoPi, 3.0f, twoPi },
     };
 
     for (const auto& f : functions)
     {
         float worstAt = 0.0f;
-        const double error = largestError (f, 1009, 0.5f, 1.0f, worstAt);
+        const double error = largestError (f, 1009, worstAt);
         EXPECT_LE (error, 1e-6) << f.name << " at " << worstAt;
     }
 }
