@@ -269,8 +269,15 @@ float Board::peakOf (const float* left, const float* right, int n) noexcept
     using simd::Floats;
     // A NaN never becomes the peak: it fails the comparison, as in std::max.
     const auto larger = [] (Floats p, Floats x) { return xsimd::select (x > p, x, p); };
+    constexpr int width = (int) Floats::size;
     Floats p (0.0f);
-    for (int i = 0; i < n; i += (int) Floats::size)
+    int i = 0;
+    for (; i + width <= n; i += width)
+    {
+        p = larger (p, xsimd::abs (Floats::load_unaligned (left + i)));
+        p = larger (p, xsimd::abs (Floats::load_unaligned (right + i)));
+    }
+    if (i < n)
     {
         p = larger (p, xsimd::abs (simd::loadFirst (left + i, n - i)));
         p = larger (p, xsimd::abs (simd::loadFirst (right + i, n - i)));

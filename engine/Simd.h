@@ -99,14 +99,19 @@ template <typename Function>
 inline void forEachBatch (float* x, int n, Function&& f) noexcept
 {
     constexpr int width = (int) Floats::size;
-    for (int i = 0; i < n; i += width)
+    const auto apply = [&f] (Floats in, int i)
     {
-        const Floats in = loadFirst (x + i, n - i);
         if constexpr (std::is_invocable_v<Function, Floats, int>)
-            storeFirst (f (in, i), x + i, n - i);
+            return f (in, i);
         else
-            storeFirst (f (in), x + i, n - i);
-    }
+            return f (in);
+    };
+
+    int i = 0;
+    for (; i + width <= n; i += width)
+        apply (Floats::load_unaligned (x + i), i).store_unaligned (x + i);
+    if (i < n)
+        storeFirst (apply (loadFirst (x + i, n - i), i), x + i, n - i);
 }
 
 /** One value through the vector tanh, for constants that must match what the

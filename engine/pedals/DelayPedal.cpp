@@ -139,8 +139,10 @@ void DelayPedal::process (float* left, float* right, int numSamples, float time,
     // A 200 ms glide, so that turning Time bends the pitch of the echoes in the line.
     const double glide = smoothingFraction (0.2, rate);
 
-    // A run at a time: the delay of every sample first (the time's glide and the
-    // wander, its sines a batch at a time), then the lines sample by sample.
+    // A run at a time, never longer than the shortest delay in it, so that its taps
+    // can all be read before any of its writes: the delays (the time's glide and
+    // the wander), then the taps, the filters, the saturation a batch of samples at
+    // a time, and the writes.
     using simd::Floats;
     constexpr int maxRun = 64;
     Line lineL = lines[0], lineR = lines[1];
@@ -151,82 +153,120 @@ void DelayPedal::process (float* left, float* right, int numSamples, float time,
 
     for (int done = 0; done < numSamples;)
     {
-        const int n = std::min (numSamples - done, maxRun);
-        float* const l = left + done;
-        float* const r = right + done;
-        done += n;
-
-        double delays[maxRun];
-        for (int j = 0; j < n; ++j)
+        const int room = std::min (numSamples - done, maxRun);
+        double delays[maxRun], times[maxRun], phases[maxRun];
+        for (int j = 0; j < room; ++j)
         {
             t += (targetTime - t) * glide;
+            times[j] = t;
             delays[j] = t * rate;
         }
 
         if (wander)
         {
             float slow[maxRun], fast[maxRun];
-            for (int j = 0; j < n; ++j)
+            for (int j = 0; j < room; ++j)
             {
                 phase += wanderStep;
                 if (phase >= 1.0)
                     phase -= 1.0;
+                phases[j] = phase;
                 const double quick = 4.0 * phase;
                 slow[j] = twoPiF * (float) phase;
                 fast[j] = twoPiF * (float) (quick - std::floor (quick));
             }
             const auto sine = [] (Floats angle) { return xsimd::sin (angle); };
-            simd::forEachBatch (slow, n, sine);
-            simd::forEachBatch (fast, n, sine);
-            for (int j = 0; j < n; ++j)
+            simd::forEachBatch (slow, room, sine);
+            simd::forEachBatch (fast, room, sine);
+            for (int j = 0; j < room; ++j)
                 delays[j] += wowSamples * (slow[j] + 0.3f * fast[j]);
         }
 
+        // Sample j's read reaches from one sample nearer than its whole delay, j
+        // samples after the run began: the run ends where that would reach into it.
+        int n = 1;
+        double nearest = delays[0];
+        while (n < room)
+        {
+            nearest = std::min (nearest, delays[n]);
+            if (n + 1 > (int) std::min (nearest, (double) (lineL.length - 3)) - 1)
+                break;
+            ++n;
+        }
+        t = times[n - 1];
+        if (wander)
+            phase = phases[n - 1];
+
+        float* const l = left + done;
+        float* const r = right + done;
+        done += n;
+
+        float tapL[maxRun], tapR[maxRun];
+        {
+            Line viewL = lineL, viewR = lineR;
+            int atL = posL, atR = posR;
+            for (int j = 0; j < n; ++j)
+            {
+                hermiteRead (viewL, atL, viewR, atR, delays[j], tapL[j], tapR[j]);
+                viewL.written = std::min (viewL.written + 1, viewL.length);
+                viewR.written = std::min (viewR.written + 1, viewR.length);
+                atL = atL + 1 < viewL.length ? atL + 1 : 0;
+                atR = atR + 1 < viewR.length ? atR + 1 : 0;
+            }
+        }
+
+        float sL[maxRun], sR[maxRun];
+        OnePole highCutNow = highCutFilter, lowCutNow = lowCutFilter; // locals stay in registers
         for (int j = 0; j < n; ++j)
         {
-            float tapL, tapR;
-            hermiteRead (lineL, posL, lineR, posR, delays[j], tapL, tapR);
-
-            float sL = tapL, sR = tapR;
+            float a = tapL[j], b = tapR[j];
             if (highCutOn)
             {
-                sL = highCutFilter.lowPass (sL, 0);
-                sR = highCutFilter.lowPass (sR, 1);
+                a = highCutNow.lowPass (a, 0);
+                b = highCutNow.lowPass (b, 1);
             }
             if (lowCutOn)
             {
-                sL -= lowCutFilter.lowPass (sL, 0);
-                sR -= lowCutFilter.lowPass (sR, 1);
+                a -= lowCutNow.lowPass (a, 0);
+                b -= lowCutNow.lowPass (b, 1);
             }
+            sL[j] = a;
+            sR[j] = b;
+        }
+        highCutFilter = highCutNow;
+        lowCutFilter = lowCutNow;
 
-            // Saturation of the feedback path, both channels' tanh in one batch. With
-            // drive it is bounded by 1 / drive; without, it leaves the signal alone up
-            // to 2 and bends it below 3 beyond, so that even a loop gain above 1 grows
-            // only up to a ceiling.
+        // Saturation of the feedback path. With drive it is bounded by 1 / drive;
+        // without, it leaves the signal alone up to 2 and bends it below 3 beyond,
+        // so that even a loop gain above 1 grows only up to a ceiling.
+        const auto saturate = [&] (Floats x)
+        {
             if (driveNow > 0.02f)
-            {
-                simd::split (xsimd::tanh (driveLanes * simd::stereo (sL, sR)) * invDriveLanes, sL, sR);
-            }
-            else if (std::abs (sL) > 2.0f || std::abs (sR) > 2.0f)
-            {
-                const Floats x = simd::stereo (sL, sR), size = xsimd::abs (x);
-                const Floats bent = (knee + xsimd::tanh (size - knee)) | xsimd::bitofsign (x);
-                simd::split (xsimd::select (size <= knee, x, bent), sL, sR);
-            }
+                return xsimd::tanh (driveLanes * x) * invDriveLanes;
 
+            const Floats size = xsimd::abs (x);
+            if (! xsimd::any (size > knee))
+                return x;
+            return xsimd::select (size <= knee, x, (knee + xsimd::tanh (size - knee)) | xsimd::bitofsign (x));
+        };
+        simd::forEachBatch (sL, n, saturate);
+        simd::forEachBatch (sR, n, saturate);
+
+        for (int j = 0; j < n; ++j)
+        {
             fb += (targetFeedback - fb) * feedbackCoef;
 
             if (pingPongRouting)
             {
                 // Left takes the input and what came back from the right; right takes
                 // the left's echo as it is: left, right, left, one feedback per round.
-                lineL.write (posL, (l[j] + r[j]) * 0.5f + fb * sR);
-                lineR.write (posR, sL);
+                lineL.write (posL, (l[j] + r[j]) * 0.5f + fb * sR[j]);
+                lineR.write (posR, sL[j]);
             }
             else
             {
-                lineL.write (posL, l[j] + fb * sL);
-                lineR.write (posR, r[j] + fb * sR);
+                lineL.write (posL, l[j] + fb * sL[j]);
+                lineR.write (posR, r[j] + fb * sR[j]);
             }
 
             if (++posL >= lineL.length)
@@ -234,8 +274,8 @@ void DelayPedal::process (float* left, float* right, int numSamples, float time,
             if (++posR >= lineR.length)
                 posR = 0;
 
-            l[j] = tapL;
-            r[j] = tapR;
+            l[j] = tapL[j];
+            r[j] = tapR[j];
         }
     }
 

@@ -1,31 +1,10 @@
 #include "DistortionPedals.h"
 
 #include "../PedalKinds.h"
+#include "../Simd.h"
 
 namespace farrow::dsp
 {
-
-namespace
-{
-    /** Antiderivative of the hard clip at +-1. */
-    double clipIntegral (double u) noexcept
-    {
-        const double a = std::abs (u);
-        return a <= 1.0 ? 0.5 * u * u : a - 0.5;
-    }
-
-    /** The hard clip averaged over the step from the previous input w to y. The
-        difference quotient is taken in double: near the clip level, the float
-        squares of two values 1e-4 apart carry enough rounding to put the quotient
-        a little past +-1, and the output past its bound of 0.42. */
-    float antialiasedClip (float y, float w) noexcept
-    {
-        if (std::abs (y - w) > 1.0e-4f)
-            return (float) ((clipIntegral (y) - clipIntegral (w)) / ((double) y - (double) w));
-
-        return std::clamp ((y + w) * 0.5f, -1.0f, 1.0f);
-    }
-} // namespace
 
 //==============================================================================
 void RodentPedal::setSampleRate (double sampleRate)
@@ -44,17 +23,6 @@ void RodentPedal::setSampleRate (double sampleRate)
     // impulse response is never negative, so the output stays within the clip's
     // bound; at one half the two are the same filter.
     outputTwoTap = outputLowPass.G > 0.5f;
-}
-
-float RodentPedal::outputFilter (float x, int channel) noexcept
-{
-    if (! outputTwoTap)
-        return outputLowPass.lowPass (x, channel);
-
-    const float G = outputLowPass.G;
-    const float y = G * x + (1.0f - G) * outputIn[channel];
-    outputIn[channel] = x;
-    return y;
 }
 
 void RodentPedal::reset()
@@ -91,29 +59,118 @@ void RodentPedal::process (float* left, float* right, int numSamples, float driv
         bandwidth.setFrequency (bandwidthHz, rate);
     }
 
+    // A run at a time: gain, bandwidth and the slew limit sample by sample (their
+    // states carry from one sample to the next), then the clip over the whole run,
+    // its quotients two at a time in double, then the output filter.
     const auto rateF = (float) rate;
-    float* const channels[2] = { left, right };
+    constexpr int maxRun = 64;
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int done = 0; done < numSamples;)
     {
-        const float g = gain.next();
-        const float limit = slew.next() / rateF;
+        const int n = std::min (numSamples - done, maxRun);
+        float* const run[2] = { left + done, right + done };
+        done += n;
+
+        // The states live in locals over each loop, where the compiler keeps them
+        // in registers.
+        {
+            OnePole highPass = inputHighPass, band = bandwidth;
+            Smoothed g = gain, s = slew;
+            float y[2] = { slewOut[0], slewOut[1] }, p[2] = { slewIn[0], slewIn[1] };
+            for (int i = 0; i < n; ++i)
+            {
+                const float gi = g.next();
+                const float limit = s.next() / rateF;
+
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    float x = highPass.highPass (run[ch][i], ch) * gi;
+                    x = band.lowPass (x, ch);
+                    y[ch] += slewStep (p[ch], x, y[ch], limit);
+                    p[ch] = x;
+                    run[ch][i] = y[ch];
+                }
+            }
+            inputHighPass = highPass;
+            bandwidth = band;
+            gain = g;
+            slew = s;
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                slewOut[ch] = y[ch];
+                slewIn[ch] = p[ch];
+            }
+        }
 
         for (int ch = 0; ch < 2; ++ch)
         {
-            float x = inputHighPass.highPass (channels[ch][i], ch) * g;
-            x = bandwidth.lowPass (x, ch);
+            clipRun (run[ch], clipIn[ch], n);
 
-            float& y = slewOut[ch];
-            y += slewStep (slewIn[ch], x, y, limit);
-            slewIn[ch] = x;
-
-            const float clipped = antialiasedClip (y, clipIn[ch]);
-            clipIn[ch] = y;
-
-            channels[ch][i] = outputFilter (clipped, ch) * 0.42f;
+            // The 7.5 kHz output low-pass, whose impulse response must never go
+            // negative, or a clipped square would overshoot the clip's bound: see
+            // setSampleRate.
+            float* x = run[ch];
+            if (outputTwoTap)
+            {
+                const float G = outputLowPass.G;
+                float last = outputIn[ch];
+                for (int i = 0; i < n; ++i)
+                {
+                    const float in = x[i];
+                    x[i] = (G * in + (1.0f - G) * last) * 0.42f;
+                    last = in;
+                }
+                outputIn[ch] = last;
+            }
+            else
+            {
+                OnePole low = outputLowPass;
+                for (int i = 0; i < n; ++i)
+                    x[i] = low.lowPass (x[i], ch) * 0.42f;
+                outputLowPass.s[ch] = low.s[ch];
+            }
         }
     }
+}
+
+void RodentPedal::clipRun (float* y, float& previous, int n) noexcept
+{
+    // Each sample's clip is the average over the step from the one before it: the
+    // difference quotient of the clip's antiderivative, taken in double. Near the
+    // clip level, the float squares of two values 1e-4 apart carry enough rounding
+    // to put the quotient a little past +-1, and the output past its bound of 0.42.
+    using simd::Doubles;
+    constexpr int maxRun = 64;
+    double now[maxRun + Doubles::size], before[maxRun + Doubles::size], quotient[maxRun + Doubles::size];
+    float earlier[maxRun];
+    earlier[0] = previous;
+    std::copy (y, y + n - 1, earlier + 1);
+    previous = y[n - 1];
+
+    for (int i = 0; i < n; ++i)
+    {
+        now[i] = (double) y[i];
+        before[i] = (double) earlier[i];
+    }
+    for (int i = n; i < n + (int) Doubles::size; ++i)
+        now[i] = before[i] = 0.0;
+
+    const Doubles one (1.0), half (0.5);
+    const auto integral = [&] (Doubles u)
+    {
+        const Doubles a = xsimd::abs (u);
+        return xsimd::select (a <= one, half * u * u, a - half);
+    };
+    for (int i = 0; i < n; i += (int) Doubles::size)
+    {
+        const Doubles u = Doubles::load_unaligned (now + i), w = Doubles::load_unaligned (before + i);
+        ((integral (u) - integral (w)) / (u - w)).store_unaligned (quotient + i);
+    }
+
+    // Where the step is too short for the quotient to be exact, the midpoint.
+    for (int i = 0; i < n; ++i)
+        y[i] = std::abs (y[i] - earlier[i]) > 1.0e-4f ? (float) quotient[i]
+                                                      : std::clamp ((y[i] + earlier[i]) * 0.5f, -1.0f, 1.0f);
 }
 
 //==============================================================================

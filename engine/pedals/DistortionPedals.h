@@ -30,9 +30,10 @@ public:
     static float slewStep (float p, float x, float y, float limit) noexcept;
 
 private:
-    /** The 7.5 kHz output low-pass. Its impulse response must never go negative, or a
-        clipped square would overshoot the clip's bound: see setSampleRate. */
-    float outputFilter (float x, int channel) noexcept;
+    /** Replaces each of n slewed samples by the hard clip at +-1 averaged over the
+        step from the sample before it (previous: the one before the run, updated to
+        the run's last), the clip's first-order antiderivative anti-aliasing. */
+    static void clipRun (float* y, float& previous, int n) noexcept;
 
     double rate = 48000.0;
     Smoothed gain, slew;

@@ -72,28 +72,31 @@ void CompressorPedal::process (float* left, float* right, int n, float amount, f
 
     float g = reduction;
     float deepest = 0.0f;
+    // The states in locals over the loop, where they stay in registers.
+    float thresholdNow = threshold, square = meanSquare;
+    OnePole filter = sidechain;
 
     for (int i = 0; i < n; ++i)
     {
-        threshold += (thresholdTarget - threshold) * thresholdCoefficient;
+        thresholdNow += (thresholdTarget - thresholdNow) * thresholdCoefficient;
 
         float sl = left[i], sr = right[i];
         if (highPass)
         {
-            sl = sidechain.highPass (sl, 0);
-            sr = sidechain.highPass (sr, 1);
+            sl = filter.highPass (sl, 0);
+            sr = filter.highPass (sr, 1);
         }
 
         float level = std::max (std::abs (sl), std::abs (sr));
         if (rms)
         {
-            meanSquare += (level * level - meanSquare) * window;
-            if (meanSquare < 1.0e-20f)
-                meanSquare = 0.0f;
-            level = std::sqrt (meanSquare);
+            square += (level * level - square) * window;
+            if (square < 1.0e-20f)
+                square = 0.0f;
+            level = std::sqrt (square);
         }
 
-        const float over = 20.0f * std::log10 (level + 1.0e-9f) - threshold;
+        const float over = 20.0f * std::log10 (level + 1.0e-9f) - thresholdNow;
         float target = 0.0f;
         if (over >= halfKnee)
             target = over * slope;
@@ -115,7 +118,7 @@ void CompressorPedal::process (float* left, float* right, int n, float amount, f
             g = 0.0f;
         deepest = std::max (deepest, g);
 
-        const float gain = dbToGain (-threshold * slope * 0.55f + makeupDb - g);
+        const float gain = dbToGain (-thresholdNow * slope * 0.55f + makeupDb - g);
         float yl = left[i] * gain, yr = right[i] * gain;
         if (voice.grit)
         {
@@ -126,6 +129,9 @@ void CompressorPedal::process (float* left, float* right, int n, float amount, f
         right[i] = yr;
     }
 
+    threshold = thresholdNow;
+    meanSquare = square;
+    sidechain = filter;
     reduction = g;
     reported = deepest;
 }

@@ -403,6 +403,7 @@ void ReverbPedal::processRun (float* left, float* right, int n, float outputGain
 
     const Floats damp (damping);
     const float spread = 2.0f / (float) count;
+    OnePole cut = lowCut; // in a local, where it stays in registers
     alignas (Floats::arch_type::alignment()) float writes[maxRun][maxLines];
 
     for (int j = 0; j < n; ++j)
@@ -451,13 +452,15 @@ void ReverbPedal::processRun (float* left, float* right, int n, float outputGain
             tr = o[1] - o[3] + o[5] - o[7];
         }
 
-        const float yl = lowCut.highPass (tl, 0) * outputGain;
-        const float yr = lowCut.highPass (tr, 1) * outputGain;
+        const float yl = cut.highPass (tl, 0) * outputGain;
+        const float yr = cut.highPass (tr, 1) * outputGain;
         const float mid = 0.5f * (yl + yr);
         const float side = 0.5f * (yl - yr) * width;
         left[j] = mid + side;
         right[j] = mid - side;
     }
+
+    lowCut = cut;
 
     // Each line i's output goes round into line i + 1.
     for (int i = 0; i < count; ++i)
