@@ -1,4 +1,4 @@
-#include "PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 #include "plugin/files/Settings.h"
 #include "plugin/params/FiniteParameters.h"

@@ -1,7 +1,7 @@
 // Slot editing of FarrowdeckAudioProcessor: pedal choice, stepping and slot swaps.
 // Everything acts through parameter writes (the audio thread crossfades to the
 // pedal instance that already exists) and the modulation tables.
-#include "PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 // allocations of a thread while an AllocationCounter is alive on it. Include this
 // from exactly one .cpp per executable.
 
-#include "AllocationCounter.h"
+#include "tests/AllocationCounter.h"
 
 #include <cstdlib>
 #include <new>

@@ -4,7 +4,7 @@
 // silence after a reset, the channels stay apart, a reset starts at the knob values,
 // and a knob step glides over 5 ms.
 
-#include "TestSignals.h"
+#include "tests/TestSignals.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // Steady-state responses: measured through a pedal, and the closed forms to hold
 // them against.
 
-#include "TestSignals.h"
+#include "tests/TestSignals.h"
 #include "engine/Filters.h"
 
 #include <cmath>

@@ -4,8 +4,8 @@
 // gestures on the test (message) thread, audio in host blocks, a play head, and
 // a message loop that lets the processor's timer run.
 
-#include "MessageLoop.h"
 #include "plugin/PluginProcessor.h"
+#include "tests/MessageLoop.h"
 
 #include <optional>
 #include <vector>

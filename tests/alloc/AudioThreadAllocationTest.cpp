@@ -4,8 +4,8 @@
 // inside a counted callback are counted, so the message thread, the timer thread
 // and the test's own set-up allocate freely.
 
-#include "ProcessorRig.h"
-#include "TestSignals.h"
+#include "tests/ProcessorRig.h"
+#include "tests/TestSignals.h"
 
 #include <gtest/gtest.h>
 

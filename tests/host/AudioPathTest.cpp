@@ -2,7 +2,7 @@
 // exactly the latency the host is told, for every oversampling choice, and the
 // host's bypass passes the same aligned input.
 
-#include "FarrowHost.h"
+#include "tests/host/FarrowHost.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

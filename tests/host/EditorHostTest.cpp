@@ -3,7 +3,7 @@
 // a thread of its own. Needs the virtual display with its window manager that
 // scripts/test.sh provides; without a display these tests are skipped.
 
-#include "FarrowHost.h"
+#include "tests/host/FarrowHost.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,6 +1,6 @@
-#include "FarrowHost.h"
+#include "tests/host/FarrowHost.h"
 
-#include "MessageLoop.h"
+#include "tests/MessageLoop.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
 // What a host sees of the built bundles: name, parameters, defaults, programs,
 // layouts and bypass.
 
-#include "FarrowHost.h"
+#include "tests/host/FarrowHost.h"
 
 using namespace farrow::host;
 

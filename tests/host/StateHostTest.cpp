@@ -2,7 +2,7 @@
 // the first's state has the same parameters, the same state document and renders
 // the same audio.
 
-#include "FarrowHost.h"
+#include "tests/host/FarrowHost.h"
 
 #include <limits>
 #include <map>

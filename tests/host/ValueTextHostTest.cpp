@@ -3,7 +3,7 @@
 // An LV2 host makes its own texts from the numbers, except for the values the
 // bundle names by scale points: the pedals and the oversampling choices.
 
-#include "FarrowHost.h"
+#include "tests/host/FarrowHost.h"
 
 #include <cmath>
 

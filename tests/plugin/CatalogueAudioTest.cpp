@@ -1,7 +1,7 @@
 // Every pedal of the catalogue heard through the whole callback, in every slot.
-#include "ProcessorFixture.h"
+#include "tests/plugin/ProcessorFixture.h"
 
-#include "TestSignals.h"
+#include "tests/TestSignals.h"
 
 namespace
 {

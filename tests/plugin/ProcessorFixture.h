@@ -3,7 +3,7 @@
 // A processor on a test thread that is the message thread, with the small moves
 // the editing tests make: host writes, knob drags, counting undo steps.
 
-#include "ProcessorRig.h"
+#include "tests/ProcessorRig.h"
 
 #include <gtest/gtest.h>
 

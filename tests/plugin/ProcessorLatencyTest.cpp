@@ -1,5 +1,5 @@
-#include "ProcessorFixture.h"
-#include "TestSignals.h"
+#include "tests/TestSignals.h"
+#include "tests/plugin/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
 

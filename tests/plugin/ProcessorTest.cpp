@@ -1,5 +1,5 @@
-#include "ProcessorRig.h"
-#include "TestSignals.h"
+#include "tests/ProcessorRig.h"
+#include "tests/TestSignals.h"
 
 #include <gtest/gtest.h>
 

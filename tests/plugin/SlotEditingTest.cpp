@@ -1,4 +1,4 @@
-#include "ProcessorFixture.h"
+#include "tests/plugin/ProcessorFixture.h"
 
 #include "engine/Catalogue.h"
 

@@ -1,7 +1,7 @@
 // The host's tempo reaching a synced delay through the whole callback.
-#include "ProcessorFixture.h"
+#include "tests/plugin/ProcessorFixture.h"
 
-#include "TestSignals.h"
+#include "tests/TestSignals.h"
 
 #include <algorithm>
 #include <cmath>
