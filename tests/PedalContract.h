@@ -2,7 +2,8 @@
 
 // Checks every pedal kind must pass, whatever it does to the sound: silence stays
 // silence after a reset, the channels stay apart, a reset starts at the knob values,
-// and a knob step glides over 5 ms.
+// and a knob step glides over 5 ms. The test's thread plays the audio thread; each
+// case makes and owns its pedal.
 
 #include "tests/TestSignals.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 
 // Steady-state responses: measured through a pedal, and the closed forms to hold
-// them against.
+// them against. Plain functions on the test's thread; they own only what they return.
 
-#include "tests/TestSignals.h"
 #include "engine/Filters.h"
+#include "tests/TestSignals.h"
 
 #include <cmath>
 #include <complex>

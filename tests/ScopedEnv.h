@@ -1,6 +1,7 @@
 #pragma once
 
-// Sets or unsets an environment variable for a scope.
+// Sets or unsets an environment variable for a scope. Test thread, while no other
+// thread reads the environment (setenv is not safe alongside getenv).
 
 #include <juce_core/juce_core.h>
 

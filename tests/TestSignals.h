@@ -1,6 +1,7 @@
 #pragma once
 
-// Signals and measurements shared by the DSP tests.
+// Signals and measurements shared by the DSP tests: plain functions on the test's
+// thread, owning only the buffers they return.
 
 #include "engine/Board.h"
 #include "engine/Catalogue.h"

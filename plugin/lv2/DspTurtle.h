@@ -2,8 +2,9 @@
 
 /*  Mends the plug-in description (dsp.ttl) that JUCE's LV2 wrapper writes at build
     time, so that LV2 hosts see our parameters as the other formats do. It runs in a
-    build step right after the wrapper's own (plugin/lv2/MendTurtle.cpp) and owns
-    nothing; it reads only the parameter table and the pedal catalogue.
+    build step right after the wrapper's own (plugin/lv2/MendTurtle.cpp), a program
+    of one thread, and owns nothing; it reads only the parameter table and the pedal
+    catalogue.
 
     What the wrapper gets wrong, and what this writes instead:
     - A discrete parameter's scale points carry its normalised value (0, 0.333333,

@@ -1,7 +1,8 @@
 #pragma once
 
 // A rich board to store and restore, and a picture of everything a state or a
-// board preset holds, to compare two processors by.
+// board preset holds, to compare two processors by. Message thread (the test's); a
+// picture owns copies of the values it read.
 
 #include "plugin/PluginProcessor.h"
 

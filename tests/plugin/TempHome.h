@@ -1,6 +1,7 @@
 #pragma once
 
-// A fresh, empty home folder for tests that touch the user's folders.
+// A fresh, empty home folder for tests that touch the user's folders. Test thread,
+// made before any other thread starts; it owns the folder and deletes it.
 
 #include <juce_core/juce_core.h>
 

@@ -1,6 +1,7 @@
 #pragma once
 
-// The fixtures of the editor tests. See tests/ui/Harness.h.
+// The fixtures of the editor tests. See tests/ui/Harness.h. The test's thread is
+// JUCE's message thread; a fixture owns its processor, home folder and look and feel.
 
 #include "tests/MessageLoop.h"
 #include "tests/plugin/TempHome.h"

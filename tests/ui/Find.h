@@ -1,6 +1,7 @@
 #pragma once
 
-// Finding components of a type in a tree. See tests/ui/Harness.h.
+// Finding components of a type in a tree. See tests/ui/Harness.h. Message thread;
+// the results point into the tree, which keeps owning the components.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

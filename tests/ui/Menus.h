@@ -1,7 +1,7 @@
 #pragma once
 
 // Reading and running menus built by functions that return a juce::PopupMenu, without
-// showing them. See tests/ui/Harness.h.
+// showing them. See tests/ui/Harness.h. Message thread; the menu stays the caller's.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // Synthetic mouse events for components that are not on the screen (no window, no
-// display needed). See tests/ui/Harness.h for the whole harness.
+// display needed). See tests/ui/Harness.h for the whole harness. Message thread; a
+// Mouse refers to the tree it drives and owns nothing of it.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

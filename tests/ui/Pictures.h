@@ -1,6 +1,7 @@
 #pragma once
 
 // Pictures of components and checks of their colours at points. See tests/ui/Harness.h.
+// Message thread; a picture is a copy the caller owns.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

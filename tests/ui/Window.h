@@ -3,7 +3,8 @@
 // A real window for the few editor tests that need one (keyboard focus, keys routed by
 // the window, button clicks through JUCE's own mouse handling, menus that open). Needs
 // a display with a window manager: scripts/test.sh runs ctest on a virtual one with
-// openbox (scripts/with-display.sh). See tests/ui/Harness.h.
+// openbox (scripts/with-display.sh). See tests/ui/Harness.h. Message thread; a
+// TestWindow puts the caller's component on the desktop while it lives.
 
 #include "tests/MessageLoop.h"
 #include "tests/ui/EditorFixture.h"

@@ -2,7 +2,8 @@
 
 // What the control tests share: the change gestures a host sees, undo steps counted,
 // parameter values set as a host would, and pictures zoomed so that thin strokes
-// cover a sample whole. See tests/ui/Harness.h for the harness under them.
+// cover a sample whole. See tests/ui/Harness.h for the harness under them. Message
+// thread; a log listens to the processor it is given while it lives.
 
 #include "tests/ui/Harness.h"
 

@@ -3,6 +3,7 @@
 // A desktop double for the editor tests: it records every call and never opens a
 // window or starts a program. Trashing really moves the file into trashFolder (a
 // freedesktop.org trash in the test's own folders) unless trashWorks is false.
+// Message thread, as the editor's desktop calls are; it owns its records of the calls.
 
 #include "ui/platform/Desktop.h"
 #include "ui/platform/Trash.h"
