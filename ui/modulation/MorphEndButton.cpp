@@ -37,9 +37,10 @@ void MorphEndButton::flashStored()
 void MorphEndButton::mouseDown (const juce::MouseEvent& e)
 {
     const auto& m = e.mods;
-    const bool menuKey = isPopupClick (e) || m.isCommandDown(); // Cmd is Ctrl but on macOS
 
-    if (m.isAltDown() && ! menuKey)
+    // Alt stores, with Cmd or Shift held too; with Ctrl or the right button it is a
+    // menu press. (Cmd is Ctrl but on macOS.)
+    if (m.isAltDown() && ! isPopupClick (e))
     {
         consumed = true;
         if (isEnabled() && onStore)
@@ -47,7 +48,7 @@ void MorphEndButton::mouseDown (const juce::MouseEvent& e)
         return;
     }
 
-    if (menuKey || m.isShiftDown())
+    if (isPopupClick (e) || m.isCommandDown() || m.isShiftDown())
     {
         consumed = true;
         if (isEnabled() && onMenu)
