@@ -209,12 +209,10 @@ void FarrowdeckContent::stepPreset (int step)
     else
         index = step < 1 ? n - 1 : 0;
 
-    juce::String error;
-    const bool loaded = index < factoryCount ? processor.loadFactoryPreset (index, error)
-                                             : processor.loadPreset (files[index - factoryCount], error);
-    if (! loaded && error.isNotEmpty())
-        showMessage (notLoaded, error);
-    updateButtons();
+    if (index < factoryCount)
+        loadAndReport (index, {});
+    else
+        loadAndReport (-1, files[index - factoryCount]);
 }
 
 void FarrowdeckContent::loadAndReport (int factoryIndex, const juce::File& file)
@@ -222,7 +220,7 @@ void FarrowdeckContent::loadAndReport (int factoryIndex, const juce::File& file)
     juce::String error;
     const bool loaded =
         factoryIndex >= 0 ? processor.loadFactoryPreset (factoryIndex, error) : processor.loadPreset (file, error);
-    if (! loaded)
+    if (! loaded && error.isNotEmpty()) // the processor says why; a failure without a text shows nothing
         showMessage (notLoaded, error);
     updateButtons();
 }

@@ -189,7 +189,8 @@ private:
     /** Rotates slots from .. to (every parameter, the preset names and the
         modulation): the pedal of from lands at to, those between move one place back. */
     void moveSlot (int from, int to);
-    /** Loads a factory preset (index >= 0) or a file, and shows a failure. */
+    /** Loads a factory preset (index >= 0) or a file, shows a failure with its text, and
+        brings the buttons up to date. */
     void loadAndReport (int factoryIndex, const juce::File& file);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FarrowdeckContent)
