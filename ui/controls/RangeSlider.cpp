@@ -256,11 +256,7 @@ void RangeSlider::typeEnd (bool upper, const juce::String& text)
     // blank text is, rather than pushed away from the other end.
     if (! std::isfinite (farrow::valueFromText (index, text)))
         return;
-    const float typed = processor.valueForText (index, text);
-    if (! std::isfinite (typed))
-        return;
-
-    const float hz = juce::jlimit (lowestHz, highestHz, typed);
+    const float hz = juce::jlimit (lowestHz, highestHz, processor.valueForText (index, text)); // always a number
     const float typedPos = positionOf (hz);
     const float otherPos = positionOf (processor.rawValue (otherIndex));
     const float pos = upper ? juce::jmax (juce::jmin (otherPos + minimumGap, 1.0f), typedPos)
