@@ -311,6 +311,29 @@ TEST_F (AudioThreadAllocation, NoneInTheAudioCallbacks)
     EXPECT_TRUE (audio.found.empty()) << "allocations on the audio thread:\n" << audio.report();
 }
 
+// Every factory board preset restored while audio runs in short host blocks at 4x
+// and at 8x: the pedals switched in start on lines that were never cleared.
+TEST_F (AudioThreadAllocation, NoneWhileFactoryPresetsAreRestored)
+{
+    auto p = makePrepared (48000.0, 2, 32);
+    AudioThread audio (*p, 2, 32);
+    for (float oversampling : { 2.0f, 3.0f })
+    {
+        setReal (*p, farrow::pOversampling, oversampling);
+        audio.run ("oversampling switch", 40, 32);
+        for (int preset = 0; preset < (int) farrow::factory::chainPresets().size(); ++preset)
+        {
+            juce::String error;
+            ASSERT_TRUE (p->loadFactoryPreset (preset, error)) << error;
+            // Past the fade out, the switch and into the fade in.
+            audio.run ("factory preset " + std::to_string (preset) + " at choice "
+                           + std::to_string ((int) oversampling),
+                       50, 32);
+        }
+    }
+    EXPECT_TRUE (audio.found.empty()) << "allocations on the audio thread:\n" << audio.report();
+}
+
 // A mono host, with its one-channel buffers.
 TEST_F (AudioThreadAllocation, NoneInAMonoHost)
 {
