@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <type_traits>
+#include <utility>
 
 #include <xsimd/xsimd.hpp>
 
@@ -114,9 +115,16 @@ inline void forEachBatch (float* x, int n, Function&& f) noexcept
         storeFirst (apply (loadFirst (x + i, n - i), i), x + i, n - i);
 }
 
+/** The engine's vector maths, xsimd's: within 1e-7 of the exact functions, and the
+    same in every lane and on every machine. Every pedal takes its tanh, sine and
+    cosine from here (a test sweeps them against the double-precision functions). */
+inline Floats tanh (Floats x) noexcept { return xsimd::tanh (x); }
+inline Floats sin (Floats x) noexcept { return xsimd::sin (x); }
+inline std::pair<Floats, Floats> sincos (Floats x) noexcept { return xsimd::sincos (x); }
+
 /** One value through the vector tanh, for constants that must match what the
     batches compute. */
-inline float tanh (float x) noexcept { return xsimd::tanh (Floats (x)).get (0); }
+inline float tanh (float x) noexcept { return tanh (Floats (x)).get (0); }
 
 /** A Biquad in stereo lanes: y = b0 x + s1; s1 = b1 x - a1 y + s2; s2 = b2 x - a2 y. */
 struct BiquadLanes

@@ -157,7 +157,7 @@ void AmpPedal::runCircuit (float* left, float* right, int n) noexcept
     const auto clip = [&] (bool stage)
     {
         // Each stage takes its resting offset away again, so silence stays silence.
-        const auto shape = [&] (Floats x) { return stage ? xsimd::tanh (x) - restingOutput : xsimd::tanh (x); };
+        const auto shape = [&] (Floats x) { return stage ? simd::tanh (x) - restingOutput : simd::tanh (x); };
         simd::forEachBatch (left, n, shape);
         simd::forEachBatch (right, n, shape);
     };

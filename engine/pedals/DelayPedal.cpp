@@ -175,7 +175,7 @@ void DelayPedal::process (float* left, float* right, int numSamples, float time,
                 slow[j] = twoPiF * (float) phase;
                 fast[j] = twoPiF * (float) (quick - std::floor (quick));
             }
-            const auto sine = [] (Floats angle) { return xsimd::sin (angle); };
+            const auto sine = [] (Floats angle) { return simd::sin (angle); };
             simd::forEachBatch (slow, room, sine);
             simd::forEachBatch (fast, room, sine);
             for (int j = 0; j < room; ++j)
@@ -242,12 +242,12 @@ void DelayPedal::process (float* left, float* right, int numSamples, float time,
         const auto saturate = [&] (Floats x)
         {
             if (driveNow > 0.02f)
-                return xsimd::tanh (driveLanes * x) * invDriveLanes;
+                return simd::tanh (driveLanes * x) * invDriveLanes;
 
             const Floats size = xsimd::abs (x);
             if (! xsimd::any (size > knee))
                 return x;
-            return xsimd::select (size <= knee, x, (knee + xsimd::tanh (size - knee)) | xsimd::bitofsign (x));
+            return xsimd::select (size <= knee, x, (knee + simd::tanh (size - knee)) | xsimd::bitofsign (x));
         };
         simd::forEachBatch (sL, n, saturate);
         simd::forEachBatch (sR, n, saturate);

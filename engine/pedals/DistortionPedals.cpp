@@ -196,21 +196,45 @@ void WarmPedal::process (float* left, float* right, int numSamples, float drive,
     gain.setTarget (dbToGain (6.0f + 36.0f * clamp01 (drive)));
     tone.setTarget (900.0f * std::pow (10.0f, clamp01 (character)));
 
+    // A run at a time: the glides, then the high-pass into the clipper, the tanh a
+    // batch of samples at a time, then the low-passes.
     const auto rateF = (float) rate;
-    float* const channels[2] = { left, right };
-
-    for (int i = 0; i < numSamples; ++i)
+    constexpr int maxRun = 64;
+    for (int done = 0; done < numSamples;)
     {
-        const float g = gain.next();
-        toneLowPass.G = OnePole::coefficientFloat (tone.next(), rateF);
+        const int n = std::min (numSamples - done, maxRun);
+        float* const run[2] = { left + done, right + done };
+        done += n;
 
+        float gains[maxRun], toneCoefficients[maxRun];
+        for (int i = 0; i < n; ++i)
+        {
+            gains[i] = gain.next();
+            toneCoefficients[i] = OnePole::coefficientFloat (tone.next(), rateF);
+        }
+
+        float clipped[2][maxRun];
+        OnePole highPass = clipHighPass;
         for (int ch = 0; ch < 2; ++ch)
         {
-            const float x = channels[ch][i];
-            float k = std::tanh (clipHighPass.highPass (x, ch) * g);
-            k = clipLowPass.lowPass (k, ch);
-            channels[ch][i] = toneLowPass.lowPass (0.5f * x + k, ch) * 0.55f;
+            for (int i = 0; i < n; ++i)
+                clipped[ch][i] = highPass.highPass (run[ch][i], ch) * gains[i];
+            simd::forEachBatch (clipped[ch], n, [] (simd::Floats x) { return simd::tanh (x); });
         }
+        clipHighPass = highPass;
+
+        OnePole lowPass = clipLowPass, toneFilter = toneLowPass;
+        for (int i = 0; i < n; ++i)
+        {
+            toneFilter.G = toneCoefficients[i];
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                const float k = lowPass.lowPass (clipped[ch][i], ch);
+                run[ch][i] = toneFilter.lowPass (0.5f * run[ch][i] + k, ch) * 0.55f;
+            }
+        }
+        clipLowPass = lowPass;
+        toneLowPass = toneFilter;
     }
 }
 
@@ -281,22 +305,42 @@ void IronPedal::process (float* left, float* right, int numSamples, float drive,
     gain.setTarget (dbToGain (26.0f * clamp01 (drive)));
     core.setTarget (60.0f * std::pow (500.0f / 60.0f, clamp01 (character)));
 
+    // A run at a time: the glides, the split's lows, then their tanh a batch of
+    // samples at a time.
     const auto rateF = (float) rate;
-    float* const channels[2] = { left, right };
-
-    for (int i = 0; i < numSamples; ++i)
+    constexpr int maxRun = 64;
+    for (int done = 0; done < numSamples;)
     {
-        const float g = gain.next();
-        const float makeUp = 1.0f / std::sqrt (g);
-        const float G = OnePole::coefficientFloat (core.next(), rateF);
-        for (auto& p : split)
-            p.G = G;
+        const int n = std::min (numSamples - done, maxRun);
+        float* const run[2] = { left + done, right + done };
+        done += n;
+
+        float gains[maxRun], makeUps[maxRun], lows[2][maxRun];
+        OnePole a = split[0], b = split[1], c = split[2];
+        for (int i = 0; i < n; ++i)
+        {
+            const float g = gain.next();
+            gains[i] = g;
+            makeUps[i] = 1.0f / std::sqrt (g);
+            a.G = b.G = c.G = OnePole::coefficientFloat (core.next(), rateF);
+            for (int ch = 0; ch < 2; ++ch)
+                lows[ch][i] = c.lowPass (b.lowPass (a.lowPass (run[ch][i], ch), ch), ch);
+        }
+        split[0] = a;
+        split[1] = b;
+        split[2] = c;
 
         for (int ch = 0; ch < 2; ++ch)
         {
-            const float x = channels[ch][i];
-            const float low = split[2].lowPass (split[1].lowPass (split[0].lowPass (x, ch), ch), ch);
-            channels[ch][i] = x - low + std::tanh (low * g) * makeUp;
+            float saturated[maxRun];
+            std::copy (lows[ch], lows[ch] + n, saturated);
+            simd::forEachBatch (saturated, n,
+                                [&] (simd::Floats low, int i) {
+                                    return simd::tanh (low * simd::loadFirst (gains + i, n - i))
+                                           * simd::loadFirst (makeUps + i, n - i);
+                                });
+            for (int i = 0; i < n; ++i)
+                run[ch][i] = run[ch][i] - lows[ch][i] + saturated[i];
         }
     }
 }

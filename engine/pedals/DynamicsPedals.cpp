@@ -1,6 +1,7 @@
 #include "DynamicsPedals.h"
 
 #include "../PedalKinds.h"
+#include "../Simd.h"
 
 #include <algorithm>
 #include <cmath>
@@ -119,14 +120,17 @@ void CompressorPedal::process (float* left, float* right, int n, float amount, f
         deepest = std::max (deepest, g);
 
         const float gain = dbToGain (-thresholdNow * slope * 0.55f + makeupDb - g);
-        float yl = left[i] * gain, yr = right[i] * gain;
-        if (voice.grit)
-        {
-            yl = std::tanh (0.8f * yl) * 1.25f;
-            yr = std::tanh (0.8f * yr) * 1.25f;
-        }
-        left[i] = yl;
-        right[i] = yr;
+        left[i] *= gain;
+        right[i] *= gain;
+    }
+
+    if (voice.grit)
+    {
+        // Nothing above reads the output, so the grit's tanh runs over the whole
+        // call, a batch of samples at a time.
+        const auto grit = [] (simd::Floats y) { return simd::tanh (simd::Floats (0.8f) * y) * simd::Floats (1.25f); };
+        simd::forEachBatch (left, n, grit);
+        simd::forEachBatch (right, n, grit);
     }
 
     threshold = thresholdNow;
@@ -182,63 +186,123 @@ void LimiterPedal::process (float* left, float* right, int n, float gainKnob, fl
     float e = envelope;
     float lowest = 1.0f;
 
-    for (int i = 0; i < n; ++i)
+    // A run at a time: the glides and the drive, then each tanh a batch of samples
+    // at a time, with the envelope between them where there is one.
+    using simd::Floats;
+    constexpr int maxRun = 64;
+    const Floats ceilingLanes (c), shaperLanes (shaperScale), one (1.0f);
+    float driveNow = drive, softNow = soft; // in locals, where they stay in registers
+    const int kind = flavour;
+    for (int done = 0; done < n;)
     {
-        drive += (driveTarget - drive) * smoothing;
-        soft += (softTarget - soft) * smoothing;
+        const int count = std::min (n - done, maxRun);
+        float* const l = left + done;
+        float* const r = right + done;
+        done += count;
 
-        float xl = left[i] * drive, xr = right[i] * drive;
-        const float peak = std::max (std::abs (xl), std::abs (xr));
-
-        if (flavour == clipper)
+        // The envelope: down at once (a moment late for the Vintage), up with the release.
+        const auto follow = [&] (float target)
         {
-            auto clip = [c, s = soft] (float x)
+            if (target < e)
             {
-                const float h = std::clamp (x / c, -1.0f, 1.0f);
-                return (h + (std::tanh (x / c) - h) * s) * c;
-            };
-            left[i] = clip (xl);
-            right[i] = clip (xr);
-            if (peak > c)
-                lowest = std::min (lowest, c / peak);
+                e = kind == vintage ? e + (target - e) * vintageAttack : target;
+            }
+            else
+            {
+                e += (target - e) * release;
+                if (1.0f - e < 1.0e-6f)
+                    e = 1.0f;
+            }
+        };
+
+        if (kind == limiter)
+        {
+            // No tanh: the whole chain in one pass.
+            for (int i = 0; i < count; ++i)
+            {
+                driveNow += (driveTarget - driveNow) * smoothing;
+                softNow += (softTarget - softNow) * smoothing;
+                const float xl = l[i] * driveNow, xr = r[i] * driveNow;
+                const float peak = std::max (std::abs (xl), std::abs (xr));
+                follow (peak > c ? c / peak : 1.0f);
+                l[i] = std::clamp (xl * e, -c, c);
+                r[i] = std::clamp (xr * e, -c, c);
+                lowest = std::min (lowest, e);
+            }
             continue;
         }
 
-        float shaped = peak, preShaping = 1.0f;
-        if (flavour == maximize)
+        float softs[maxRun], peaks[maxRun];
+        for (int i = 0; i < count; ++i)
         {
-            xl = std::tanh (xl / shaperScale) * shaperScale;
-            xr = std::tanh (xr / shaperScale) * shaperScale;
-            shaped = std::max (std::abs (xl), std::abs (xr));
-            if (peak > c)
-                preShaping = shaped / peak;
+            driveNow += (driveTarget - driveNow) * smoothing;
+            softNow += (softTarget - softNow) * smoothing;
+            softs[i] = softNow;
+            l[i] *= driveNow;
+            r[i] *= driveNow;
+            peaks[i] = std::max (std::abs (l[i]), std::abs (r[i]));
         }
 
-        const float target = shaped > c ? c / shaped : 1.0f;
-        if (target < e)
+        if (kind == clipper)
         {
-            e = flavour == vintage ? e + (target - e) * vintageAttack : target;
+            // A square cut at Soft 0, a rounded one at 1, no gain riding.
+            const auto clip = [&] (Floats x, int i)
+            {
+                const Floats q = x / ceilingLanes;
+                const Floats h = xsimd::select (q < -one, -one, xsimd::select (one < q, one, q));
+                return (h + (simd::tanh (q) - h) * simd::loadFirst (softs + i, count - i)) * ceilingLanes;
+            };
+            simd::forEachBatch (l, count, clip);
+            simd::forEachBatch (r, count, clip);
+            for (int i = 0; i < count; ++i)
+                if (peaks[i] > c)
+                    lowest = std::min (lowest, c / peaks[i]);
+            continue;
+        }
+
+        float shaped[maxRun];
+        if (kind == maximize)
+        {
+            // The peaks rounded first.
+            const auto round = [&] (Floats x) { return simd::tanh (x / shaperLanes) * shaperLanes; };
+            simd::forEachBatch (l, count, round);
+            simd::forEachBatch (r, count, round);
+            for (int i = 0; i < count; ++i)
+                shaped[i] = std::max (std::abs (l[i]), std::abs (r[i]));
         }
         else
         {
-            e += (target - e) * release;
-            if (1.0f - e < 1.0e-6f)
-                e = 1.0f;
+            std::copy (peaks, peaks + count, shaped);
         }
 
-        if (flavour == vintage)
+        float envelopes[maxRun];
+        for (int i = 0; i < count; ++i)
         {
-            left[i] = std::tanh (xl * e / c) * c;
-            right[i] = std::tanh (xr * e / c) * c;
+            const float preShaping = kind == maximize && peaks[i] > c ? shaped[i] / peaks[i] : 1.0f;
+            follow (shaped[i] > c ? c / shaped[i] : 1.0f);
+
+            envelopes[i] = e;
+            if (kind != vintage)
+            {
+                // Nothing gets past.
+                l[i] = std::clamp (l[i] * e, -c, c);
+                r[i] = std::clamp (r[i] * e, -c, c);
+            }
+            lowest = std::min (lowest, preShaping * e);
         }
-        else
+
+        if (kind == vintage)
         {
-            left[i] = std::clamp (xl * e, -c, c);
-            right[i] = std::clamp (xr * e, -c, c);
+            // What slips through is rounded.
+            const auto round = [&] (Floats x, int i)
+            { return simd::tanh (x * simd::loadFirst (envelopes + i, count - i) / ceilingLanes) * ceilingLanes; };
+            simd::forEachBatch (l, count, round);
+            simd::forEachBatch (r, count, round);
         }
-        lowest = std::min (lowest, preShaping * e);
     }
 
+    drive = driveNow;
+    soft = softNow;
     envelope = e;
     reported = std::max (0.0f, -20.0f * std::log10 (std::max (lowest, 1.0e-4f)));
 }

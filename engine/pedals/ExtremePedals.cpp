@@ -1,6 +1,7 @@
 #include "ExtremePedals.h"
 
 #include "../PedalKinds.h"
+#include "../Simd.h"
 
 #include <algorithm>
 
@@ -58,21 +59,42 @@ void ChainsawPedal::process (float* left, float* right, int numSamples, float dr
     if (std::abs (teethValue - designedTeeth) > 1.0e-4f)
         designTeeth (teethValue);
 
-    float* const channels[2] = { left, right };
-
-    for (int i = 0; i < numSamples; ++i)
+    // A run at a time: the high-pass into the first clipper, its tanh a batch of
+    // samples at a time, then the rest.
+    constexpr int maxRun = 64;
+    for (int done = 0; done < numSamples;)
     {
-        const float g = gain.next() * 0.25f;
+        const int n = std::min (numSamples - done, maxRun);
+        float* const run[2] = { left + done, right + done };
+        done += n;
 
+        float gains[maxRun];
+        for (int i = 0; i < n; ++i)
+            gains[i] = gain.next() * 0.25f;
+
+        OnePole highPass = inputHighPass, lowPass = clipLowPass, output = outputLowPass;
+        Biquad teeth[4] = { peaks[0], peaks[1], peaks[2], peaks[3] };
         for (int ch = 0; ch < 2; ++ch)
         {
-            float u = std::tanh (inputHighPass.highPass (channels[ch][i], ch) * g);
-            u = clipLowPass.lowPass (u, ch);
-            float v = std::clamp (4.0f * u, -1.0f, 1.0f);
-            for (auto& p : peaks)
-                v = p.process (v, ch);
-            channels[ch][i] = outputLowPass.lowPass (v, ch) * outputGain;
+            float* x = run[ch];
+            for (int i = 0; i < n; ++i)
+                x[i] = highPass.highPass (x[i], ch) * gains[i];
+            simd::forEachBatch (x, n, [] (simd::Floats u) { return simd::tanh (u); });
+
+            for (int i = 0; i < n; ++i)
+            {
+                const float u = lowPass.lowPass (x[i], ch);
+                float v = std::clamp (4.0f * u, -1.0f, 1.0f);
+                for (auto& p : teeth)
+                    v = p.process (v, ch);
+                x[i] = output.lowPass (v, ch) * outputGain;
+            }
         }
+        inputHighPass = highPass;
+        clipLowPass = lowPass;
+        outputLowPass = output;
+        for (int k = 0; k < 4; ++k)
+            peaks[k] = teeth[k];
     }
 }
 

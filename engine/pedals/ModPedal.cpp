@@ -241,7 +241,7 @@ void ModPedal::processModulatedDelay (float* left, float* right, int numSamples,
         {
             for (int j = 0; j < n; j += (int) Floats::size)
             {
-                const auto [s, c] = xsimd::sincos (simd::loadFirst (sine + j, n - j));
+                const auto [s, c] = simd::sincos (simd::loadFirst (sine + j, n - j));
                 simd::storeFirst (s, sine + j, n - j);
                 simd::storeFirst (c, cosine + j, n - j);
             }

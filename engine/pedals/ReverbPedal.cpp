@@ -342,7 +342,7 @@ void ReverbPedal::processRun (float* left, float* right, int n, float outputGain
         waves[j] = (float) (2.0 * pi * modPhase);
     }
     if (modulated)
-        simd::forEachBatch (waves, n, [] (Floats angle) { return xsimd::sin (angle); });
+        simd::forEachBatch (waves, n, [] (Floats angle) { return simd::sin (angle); });
 
     for (int i = 0; i < count; ++i)
     {

@@ -84,13 +84,13 @@ TEST (VectorMaths, StaysWithinOneMillionthOfTheExactFunction)
     const float largest = std::numeric_limits<float>::max();
     const float twoPi = (float) (2.0 * farrow::dsp::pi);
     const VectorFunction functions[] = {
-        { "tanh", [] (Floats x) { return xsimd::tanh (x); }, [] (double x) { return std::tanh (x); }, -largest, largest,
+        { "tanh", [] (Floats x) { return simd::tanh (x); }, [] (double x) { return std::tanh (x); }, -largest, largest,
           0.5f, 1.0f },
-        { "sin", [] (Floats x) { return xsimd::sin (x); }, [] (double x) { return std::sin (x); }, 0.0f, twoPi, 3.0f,
+        { "sin", [] (Floats x) { return simd::sin (x); }, [] (double x) { return std::sin (x); }, 0.0f, twoPi, 3.0f,
           twoPi },
-        { "sincos (sine)", [] (Floats x) { return xsimd::sincos (x).first; }, [] (double x) { return std::sin (x); },
+        { "sincos (sine)", [] (Floats x) { return simd::sincos (x).first; }, [] (double x) { return std::sin (x); },
           0.0f, twoPi, 3.0f, twoPi },
-        { "sincos (cosine)", [] (Floats x) { return xsimd::sincos (x).second; }, [] (double x) { return std::cos (x); },
+        { "sincos (cosine)", [] (Floats x) { return simd::sincos (x).second; }, [] (double x) { return std::cos (x); },
           0.0f, twoPi, 3.0f, twoPi },
     };
 
