@@ -266,24 +266,29 @@ void Board::runSlots (float* left, float* right, int m, int factor, const Settin
 
 float Board::peakOf (const float* left, const float* right, int n) noexcept
 {
+    // A NaN never becomes the peak: it fails the comparison, as in std::max. Four
+    // running maxima, so that each comparison waits on one batch in four.
     using simd::Floats;
-    // A NaN never becomes the peak: it fails the comparison, as in std::max.
-    const auto larger = [] (Floats p, Floats x) { return xsimd::select (x > p, x, p); };
     constexpr int width = (int) Floats::size;
-    Floats p (0.0f);
+    const auto larger = [] (Floats p, Floats x) { return xsimd::select (x > p, x, p); };
+    Floats p[4] = { Floats (0.0f), Floats (0.0f), Floats (0.0f), Floats (0.0f) };
     int i = 0;
-    for (; i + width <= n; i += width)
+    for (; i + 2 * width <= n; i += 2 * width)
     {
-        p = larger (p, xsimd::abs (Floats::load_unaligned (left + i)));
-        p = larger (p, xsimd::abs (Floats::load_unaligned (right + i)));
+        p[0] = larger (p[0], xsimd::abs (Floats::load_unaligned (left + i)));
+        p[1] = larger (p[1], xsimd::abs (Floats::load_unaligned (right + i)));
+        p[2] = larger (p[2], xsimd::abs (Floats::load_unaligned (left + i + width)));
+        p[3] = larger (p[3], xsimd::abs (Floats::load_unaligned (right + i + width)));
     }
-    if (i < n)
+    for (; i < n; i += width)
     {
-        p = larger (p, xsimd::abs (simd::loadFirst (left + i, n - i)));
-        p = larger (p, xsimd::abs (simd::loadFirst (right + i, n - i)));
+        p[0] = larger (p[0], xsimd::abs (simd::loadFirst (left + i, n - i)));
+        p[1] = larger (p[1], xsimd::abs (simd::loadFirst (right + i, n - i)));
     }
-    alignas (Floats::arch_type::alignment()) float lanes[Floats::size];
-    p.store_aligned (lanes);
+
+    alignas (Floats::arch_type::alignment()) float lanes[4 * width];
+    for (int k = 0; k < 4; ++k)
+        p[k].store_aligned (lanes + k * width);
     float peak = 0.0f;
     for (float lane : lanes)
         peak = lane > peak ? lane : peak;

@@ -208,7 +208,10 @@ void ModPedal::processModulatedDelay (float* left, float* right, int numSamples,
             shimmerRotor[c][v] = Rotor::at (0.21 * c + 0.37 * v);
         }
 
-    Tap* channelLine[2] = { &lines[leftMain], &lines[rightMain] };
+    // The lines and the feedback's source in locals over the loops, where the
+    // compiler keeps them in registers.
+    Tap channelLine[2] = { lines[leftMain], lines[rightMain] };
+    float lastWet[2] = { previousWet[0], previousWet[1] };
     float depth = depthNow;
     double phase = mainPhase, shimmerAt = shimmerPhase;
 
@@ -304,22 +307,26 @@ void ModPedal::processModulatedDelay (float* left, float* right, int numSamples,
             {
                 float sum = 0.0f;
                 for (int v = 0; v < count; ++v)
-                    sum += channelLine[c]->read (delays[c][v][j] * ms);
+                    sum += channelLine[c].read (delays[c][v][j] * ms);
                 wetOut[c] = sum * norm;
             }
 
             const float inL = l[j], inR = r[j];
             // What goes round again stays below 5, whatever the feedback.
-            channelLine[0]->write (inL + fb * softLimit (previousWet[0], 4.0f));
-            channelLine[1]->write (inR + fb * softLimit (previousWet[1], 4.0f));
-            previousWet[0] = wetOut[0];
-            previousWet[1] = wetOut[1];
+            channelLine[0].write (inL + fb * softLimit (lastWet[0], 4.0f));
+            channelLine[1].write (inR + fb * softLimit (lastWet[1], 4.0f));
+            lastWet[0] = wetOut[0];
+            lastWet[1] = wetOut[1];
 
             l[j] = inL * dry + (wetOut[0] + cross * wetOut[1]) * wet;
             r[j] = inR * dry + (wetOut[1] + cross * wetOut[0]) * wet;
         }
     }
 
+    lines[leftMain] = channelLine[0];
+    lines[rightMain] = channelLine[1];
+    previousWet[0] = lastWet[0];
+    previousWet[1] = lastWet[1];
     depthNow = depth;
     mainPhase = phase;
     shimmerPhase = shimmerAt;

@@ -290,23 +290,32 @@ void ReverbPedal::processRun (float* left, float* right, int n, float outputGain
     // Pre-delay, sample by sample. The pre-delay lines are written even while they
     // are out of the path, so that turning the pre-delay up plays what came in just
     // now, never what was left there long ago.
+    // (States that change per sample are kept in locals over the loops, where the
+    // compiler keeps them in registers.)
     float diffused[2][maxRun];
-    for (int j = 0; j < n; ++j)
     {
-        preDelay += (preDelayMs - preDelay) * preDelayCoefficient;
-        const bool usePreDelay = preDelay > 0.02f || preDelayMs > 0.02f;
-        const double preSamples = std::max (preDelay * 0.001 * rate, 2.0);
-
-        if (usePreDelay)
-            hermiteRead (preLines[0].line, preLines[0].position, preLines[1].line, preLines[1].position, preSamples,
-                         diffused[0][j], diffused[1][j]);
-        else
+        Tap preLeft = preLines[0], preRight = preLines[1];
+        float glided = preDelay;
+        for (int j = 0; j < n; ++j)
         {
-            diffused[0][j] = left[j];
-            diffused[1][j] = right[j];
+            glided += (preDelayMs - glided) * preDelayCoefficient;
+            const bool usePreDelay = glided > 0.02f || preDelayMs > 0.02f;
+            const double preSamples = std::max (glided * 0.001 * rate, 2.0);
+
+            if (usePreDelay)
+                hermiteRead (preLeft.line, preLeft.position, preRight.line, preRight.position, preSamples,
+                             diffused[0][j], diffused[1][j]);
+            else
+            {
+                diffused[0][j] = left[j];
+                diffused[1][j] = right[j];
+            }
+            preLeft.write (left[j]);
+            preRight.write (right[j]);
         }
-        preLines[0].write (left[j]);
-        preLines[1].write (right[j]);
+        preLines[0] = preLeft;
+        preLines[1] = preRight;
+        preDelay = glided;
     }
 
     // Diffusion: each allpass over the whole run, a batch of samples at a time.
@@ -334,13 +343,15 @@ void ReverbPedal::processRun (float* left, float* right, int n, float outputGain
     const int opposite = count / 2;
     float waves[maxRun];
     const double phaseStep = voice.modHz / rate;
+    double turns = modPhase;
     for (int j = 0; j < n; ++j)
     {
-        modPhase += phaseStep;
-        if (modPhase >= 1.0)
-            modPhase -= 1.0;
-        waves[j] = (float) (2.0 * pi * modPhase);
+        turns += phaseStep;
+        if (turns >= 1.0)
+            turns -= 1.0;
+        waves[j] = (float) (2.0 * pi * turns);
     }
+    modPhase = turns;
     if (modulated)
         simd::forEachBatch (waves, n, [] (Floats angle) { return simd::sin (angle); });
 
