@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 #include <vector>
 
 namespace
@@ -160,4 +161,71 @@ void presetRestoreWorstBlock (benchmark::State& state)
     state.counters["median_ms"] = sorted[sorted.size() / 2];
 }
 BENCHMARK (presetRestoreWorstBlock)->Iterations (1)->Unit (benchmark::kMillisecond);
+
+/** A delay or a reverb switched into an empty board at 8x on a 192 kHz host, in host
+    blocks of 64 samples (0.33 ms): each iteration times the block in which it is
+    switched in, then, once it has faded in, eight steady blocks, and switches it
+    out again. Reports the medians over the iterations of the first block
+    ("first_ms") and of the steady ones ("steady_ms"), and their ratio. */
+void switchInFirstBlock (benchmark::State& state, int id)
+{
+    constexpr double rate = 192000.0;
+    constexpr int block = 64;
+    const juce::ScopedJuceInitialiser_GUI gui;
+    auto p = farrow::test::makePrepared (rate, 2, block);
+    const juce::ScopedNoDenormals noDenormals;
+
+    juce::AudioBuffer<float> buffer (2, block);
+    juce::MidiBuffer midi;
+    juce::Random random (1);
+    const auto timedBlock = [&]
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < block; ++i)
+                buffer.setSample (ch, i, random.nextFloat() * 0.6f - 0.3f);
+        const auto start = std::chrono::steady_clock::now();
+        p->processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+    };
+    const auto runFor = [&] (double seconds)
+    {
+        for (int b = 0; b < (int) (seconds * rate) / block; ++b)
+            timedBlock();
+    };
+
+    farrow::test::setReal (*p, farrow::pOversampling, 3.0f);
+    runFor (0.1); // the oversampling switch
+
+    std::vector<double> first, steady;
+    for (auto _ : state)
+    {
+        farrow::test::setReal (*p, slotParam (1, farrow::offType), (float) id);
+        first.push_back (timedBlock());
+        runFor (0.05);
+        for (int b = 0; b < 8; ++b)
+            steady.push_back (timedBlock());
+        farrow::test::setReal (*p, slotParam (1, farrow::offType), 0.0f);
+        runFor (0.05);
+    }
+
+    const auto median = [] (std::vector<double> v)
+    {
+        std::nth_element (v.begin(), v.begin() + (long) v.size() / 2, v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["first_ms"] = median (first);
+    state.counters["steady_ms"] = median (steady);
+    state.counters["first_over_steady"] = median (first) / median (steady);
+}
+
+const bool switchesRegistered = []
+{
+    for (int id : { 58, 60, 54, 55, 56, 57 }) // Delay, Ping Pong, Room, Hall, Plate, Spring
+        benchmark::RegisterBenchmark ((std::string ("switchInFirstBlock/") + farrow::dsp::findPedal (id)->name).c_str(),
+                                      switchInFirstBlock, id)
+            ->Iterations (30)
+            ->Unit (benchmark::kMillisecond);
+    return true;
+}();
 } // namespace
