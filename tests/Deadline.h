@@ -49,7 +49,8 @@ void finishesWithin (std::chrono::milliseconds limit, const std::string& what, W
     watchdog.join();
 }
 
-/** The time every hostile input gets. */
-constexpr std::chrono::milliseconds aSecond { 1000 };
+/** The time every hostile input gets. A read takes milliseconds, so only a reader
+    caught in a loop reaches this, even on a loaded machine or in a sanitizer build. */
+constexpr std::chrono::milliseconds hangLimit { 10000 };
 
 } // namespace farrow::test

@@ -80,10 +80,12 @@ inline void useChannels (FarrowdeckAudioProcessor& p, int channels)
     p.setBusesLayout (layoutOf (set, set));
 }
 
-/** A processor with the given main layout (1 = mono, 2 = stereo), prepared at `rate`. */
-inline std::unique_ptr<FarrowdeckAudioProcessor> makePrepared (double rate = 48000.0, int channels = 2, int block = 512)
+/** A processor (or a test's subclass of it) with the given main layout (1 = mono,
+    2 = stereo), prepared at `rate`. */
+template <typename Processor = FarrowdeckAudioProcessor>
+std::unique_ptr<Processor> makePrepared (double rate = 48000.0, int channels = 2, int block = 512)
 {
-    auto p = std::make_unique<FarrowdeckAudioProcessor>();
+    auto p = std::make_unique<Processor>();
     useChannels (*p, channels);
     p->setRateAndBufferSizeDetails (rate, block);
     p->prepareToPlay (rate, block);

@@ -29,7 +29,7 @@ int mismatches (const std::vector<float>& in, const std::vector<float>& out, int
 int latencyOnceReported (juce::AudioPluginInstance& plugin, int wanted)
 {
     const std::vector<float> silence (512, 0.0f);
-    pumpMessagesUntil (1000,
+    pumpMessagesUntil (hangMs,
                        [&]
                        {
                            process (plugin, { silence, silence }, 512);

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 using namespace farrow::host;
@@ -98,7 +99,7 @@ TEST_P (EditorInHostWindow, OpensResizesWithinTheLimitsAndClosesWhileAudioRuns)
         std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
         ASSERT_NE (editor, nullptr);
         HostWindow window (*editor);
-        pumpMessagesUntil (3000, [&] { return editor->isShowing() && editor->getWidth() == designWidth; });
+        pumpMessagesUntil (hangMs, [&] { return editor->isShowing() && editor->getWidth() == designWidth; });
         EXPECT_EQ (editor->getWidth(), designWidth);
         EXPECT_EQ (editor->getHeight(), designHeight);
 
@@ -120,7 +121,16 @@ TEST_P (EditorInHostWindow, OpensResizesWithinTheLimitsAndClosesWhileAudioRuns)
         for (const auto& c : cases)
         {
             editor->setSize (c.width, c.height);
-            pumpMessagesFor (300);
+            pumpMessagesUntil (hangMs,
+                               [&]
+                               {
+                                   const bool kept = std::abs (storedScale (format(), *plugin) - c.scale) <= 0.0015;
+                                   const double w = editor->getWidth(), h = editor->getHeight();
+                                   return kept
+                                          && (format() != Format::vst3
+                                              || (w >= 766 && w <= 2044 && h >= 372 && h <= 992
+                                                  && std::abs (w / h - 1278.0 / 620.0) <= 0.01));
+                               });
             EXPECT_NEAR (storedScale (format(), *plugin), c.scale, 0.0015) << c.width << " x " << c.height;
             if (format() == Format::vst3)
             {
@@ -136,14 +146,14 @@ TEST_P (EditorInHostWindow, OpensResizesWithinTheLimitsAndClosesWhileAudioRuns)
 
     // The audio never stopped, and a second editor opens at the kept scale.
     const int blocksBefore = audio.blocks();
-    pumpMessagesFor (100);
+    pumpMessagesUntil (hangMs, [&] { return audio.blocks() > blocksBefore; });
     EXPECT_GT (audio.blocks(), blocksBefore);
 
     std::unique_ptr<juce::AudioProcessorEditor> again (plugin->createEditorIfNeeded());
     ASSERT_NE (again, nullptr);
     {
         HostWindow window (*again);
-        pumpMessagesUntil (3000, [&] { return again->isShowing() && again->getWidth() < designWidth; });
+        pumpMessagesUntil (hangMs, [&] { return again->isShowing() && again->getWidth() < designWidth; });
         EXPECT_NEAR (again->getWidth(), 958, 2);
     }
     again.reset();

@@ -257,6 +257,8 @@ bool pumpMessagesUntil (int ms, const std::function<bool()>& done) { return test
 
 void pumpMessagesFor (int ms) { test::pumpMessages (ms); }
 
+static_assert (hangMs == test::hangMs);
+
 std::unique_ptr<juce::AudioPluginInstance> HostTest::load (double rate, int blockSize)
 {
     juce::String error;

@@ -114,9 +114,13 @@ std::unique_ptr<juce::XmlElement> innerDocumentOf (Format format, const juce::Me
 juce::MemoryBlock withInnerDocument (Format format, const juce::MemoryBlock& hostState,
                                      const juce::XmlElement& document);
 
-/** Runs the host's message loop on the calling thread. */
+/** Runs the host's message loop on the calling thread: pumpMessagesFor for a while
+    (what is already queued is dispatched first), pumpMessagesUntil until done()
+    holds. A test waits for what must happen with pumpMessagesUntil (hangMs, ...),
+    never for a duration: only a hang reaches hangMs. */
 void pumpMessagesFor (int ms);
 bool pumpMessagesUntil (int ms, const std::function<bool()>& done);
+constexpr int hangMs = 20000;
 
 /** Fixture for tests that run once per format. */
 class HostTest : public ::testing::TestWithParam<Format>

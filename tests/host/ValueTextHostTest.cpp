@@ -68,8 +68,8 @@ TEST_P (ValueTextHostTest, ParameterTextsAndTypedValues)
 
     // With the Delay in slot 1, its Drive is the delay time.
     setNormalised (*type, 58.0f / 127.0f);
-    pumpMessagesFor (50);
     auto* drive = find (*plugin, "Slot1Drive");
+    pumpMessagesUntil (hangMs, [&] { return drive->getText (0.0f, 1024) == "30 ms"; });
     EXPECT_EQ (drive->getText (0.0f, 1024), "30 ms");
     EXPECT_EQ (drive->getText (1.0f, 1024), "1.00 s");
     const float quarterSecond = (float) (std::log (0.25 / 0.03) / std::log (1.0 / 0.03));

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace farrow::test
@@ -71,8 +72,16 @@ protected:
         outR = std::move (out[1]);
     }
 
-    /** Runs the message loop for a while, so that the 50 ms timer fires. */
+    /** Runs the message loop for a while. To let the processor's 50 ms timer run, wait
+        for what it does (pumpMessagesUntil) or for its ticks (pumpTimerTicks). */
     static void pumpMessages (int milliseconds) { farrow::test::pumpMessages (milliseconds); }
+    template <typename Done>
+    static bool pumpMessagesUntil (int milliseconds, Done&& done)
+    {
+        return farrow::test::pumpMessagesUntil (milliseconds, std::forward<Done> (done));
+    }
+    static bool pumpTimerTicks (int count) { return farrow::test::pumpTimerTicks (count); }
+    static constexpr int hangMs = farrow::test::hangMs;
 };
 
 } // namespace farrow::test

@@ -13,12 +13,11 @@ struct ProcessorLatency : ProcessorFixture
 {
     void chooseOversampling (int choice) { setNorm (farrow::pOversampling, (float) choice / 3.0f); }
 
-    /** Lets the 50 ms timer run until the reported latency is `wanted`; a
-            loaded test machine may delay a tick, so this waits up to a second. */
+    /** Lets the 50 ms timer run until the reported latency is `wanted` (or the wait
+        is a hang: a loaded test machine may delay a tick a long way). */
     int latencyAfterTicks (int wanted)
     {
-        for (int waited = 0; waited < 1000 && p.getLatencySamples() != wanted; waited += 10)
-            pumpMessages (10);
+        pumpMessagesUntil (hangMs, [&] { return p.getLatencySamples() == wanted; });
         return p.getLatencySamples();
     }
 };
@@ -104,6 +103,6 @@ TEST_F (ProcessorLatency, DefaultsAndBypassPassTheInputDelayedByTheReportedLaten
     run (left, right, left, right); // in place
     EXPECT_EQ (compare (inLeft, left, 4800), 0);
     EXPECT_EQ (compare (inRight, right, 4800), 0);
-    pumpMessages (60);
+    ASSERT_TRUE (pumpTimerTicks (2));
     EXPECT_EQ (p.getLatencySamples(), 60) << "bypass changed the latency";
 }

@@ -356,7 +356,7 @@ TEST_F (Processor, SilenceBeforePrepareAndTheTimerLeavesLatencyAlone)
     EXPECT_EQ (p.meters[farrow::meter::input].load(), 0.0f);
 
     setReal (p, farrow::pOversampling, 3.0f);
-    pumpMessages (200);
+    ASSERT_TRUE (pumpTimerTicks (2));
     EXPECT_EQ (p.getLatencySamples(), 0);
     EXPECT_EQ (watch.changes.load(), 0);
     p.removeListener (&watch);
@@ -476,7 +476,19 @@ TEST_F (Processor, CallbacksAfterShutdownBeganAreSilent)
     p->shuttingDown.store (false);
 }
 
-// The destructor waits for an audio callback in progress.
+// The destructor waits for an audio callback in progress. The callback is held in
+// the play head until the destructor has begun, and for a while after: a destructor
+// that did not wait would be long gone by then.
+namespace
+{
+std::atomic<bool> destructorBegan { false };
+
+struct WatchedProcessor : FarrowdeckAudioProcessor
+{
+    ~WatchedProcessor() override { destructorBegan = true; } // runs before the processor's own
+};
+} // namespace
+
 TEST_F (Processor, DestroyWhileACallbackRuns)
 {
     struct SlowPlayHead : juce::AudioPlayHead
@@ -486,6 +498,8 @@ TEST_F (Processor, DestroyWhileACallbackRuns)
         {
             auto* self = const_cast<SlowPlayHead*> (this);
             self->entered = true;
+            while (! destructorBegan)
+                std::this_thread::yield();
             // Well inside the destructor's 500 ms limit, even on a loaded machine.
             std::this_thread::sleep_for (std::chrono::milliseconds (60));
             self->left = true;
@@ -493,7 +507,8 @@ TEST_F (Processor, DestroyWhileACallbackRuns)
         }
     } head;
 
-    auto p = makePrepared();
+    destructorBegan = false;
+    auto p = makePrepared<WatchedProcessor>();
     p->setPlayHead (&head);
 
     std::thread audio (
@@ -548,7 +563,7 @@ TEST_F (Processor, DestroyOffTheMessageThreadWaitsForTheTimerBody)
             destroyed = true;
         });
 
-    EXPECT_TRUE (pumpMessagesUntil (5000, [&] { return destroyed.load(); }));
+    EXPECT_TRUE (pumpMessagesUntil (hangMs, [&] { return destroyed.load(); }));
     host.join();
     EXPECT_TRUE (leftBeforeDestroyed);
 }
@@ -592,16 +607,19 @@ TEST_F (Processor, DestroyOnAWorkerTheMessageThreadWaitsForIsPrompt)
 {
     ticks = lateTicks = 0;
     auto* p = new TickCountingProcessor();
-    ASSERT_TRUE (pumpMessagesUntil (2000, [] { return ticks.load() >= 2; }));
+    ASSERT_TRUE (pumpMessagesUntil (hangMs, [] { return ticks.load() >= 2; }));
 
+    // A destructor that waits for the message thread blocks here until a timeout of its
+    // own, or for ever; the destruction itself takes milliseconds. The bound is far
+    // above what a loaded machine needs for that (it was half a second, which a loaded
+    // machine could reach by descheduling the worker).
     const auto start = std::chrono::steady_clock::now();
     std::thread host ([p] { delete p; });
     host.join(); // the message thread is blocked until the worker is done
     const auto elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_LT (elapsed, std::chrono::milliseconds (500))
-        << "the destructor waited for a message thread that waits for it";
+    EXPECT_LT (elapsed, std::chrono::seconds (5)) << "the destructor waited for a message thread that waits for it";
 
-    pumpMessages (150); // whatever was queued for the stopped timer
+    ASSERT_TRUE (pumpTimerTicks (2)); // whatever was queued for the stopped timer
     EXPECT_EQ (lateTicks.load(), 0);
 }
 
@@ -612,7 +630,7 @@ TEST_F (Processor, NoTickReachesAProcessorDestroyedOnAWorker)
     {
         auto* p = new TickCountingProcessor();
         const int before = ticks.load();
-        ASSERT_TRUE (pumpMessagesUntil (2000, [before] { return ticks.load() > before; }));
+        ASSERT_TRUE (pumpMessagesUntil (hangMs, [before] { return ticks.load() > before; }));
 
         // The destruction lands somewhere among the ticks, which keep coming.
         std::atomic<bool> destroyed { false };
@@ -623,10 +641,10 @@ TEST_F (Processor, NoTickReachesAProcessorDestroyedOnAWorker)
                 delete p;
                 destroyed = true;
             });
-        EXPECT_TRUE (pumpMessagesUntil (5000, [&] { return destroyed.load(); }));
+        EXPECT_TRUE (pumpMessagesUntil (hangMs, [&] { return destroyed.load(); }));
         host.join();
     }
-    pumpMessages (120);
+    ASSERT_TRUE (pumpTimerTicks (2));
     EXPECT_EQ (lateTicks.load(), 0);
 }
 

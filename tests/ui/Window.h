@@ -12,6 +12,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <chrono>
+
 namespace farrow::test
 {
 
@@ -49,7 +51,7 @@ public:
         content.setTopLeftPosition (topLeft);
         content.setVisible (true);
         content.addToDesktop (0);
-        pumpMessagesUntil (2000, [this] { return peer() != nullptr && content.isShowing(); });
+        pumpMessagesUntil (hangMs, [this] { return peer() != nullptr && content.isShowing(); });
         focus();
     }
 
@@ -69,7 +71,8 @@ public:
         auto* p = peer();
         if (p == nullptr)
             return false;
-        for (int attempt = 0; attempt < 100 && ! p->isFocused(); ++attempt)
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (hangMs);
+        while (! p->isFocused() && std::chrono::steady_clock::now() < end)
         {
             p->grabFocus();
             pumpMessagesUntil (20, [p] { return p->isFocused(); });

@@ -120,13 +120,17 @@ TEST_F (Lv2Menus, OversamplingMenuSetsTheLatencyAndSoundOfItsChoice)
         lv2.set ("Slot1Type", (float) rodent->id);
         lv2.set ("Oversampling", *value);
 
-        // The latency port follows the choice at the plug-in's next timer tick (50 ms).
-        const int silentBlocks = 20;
-        for (int b = 0; b < silentBlocks; ++b)
+        // The latency port follows the choice at the plug-in's next timer tick (50 ms),
+        // which a loaded machine may hold up: blocks of silence run until it has (at
+        // least 20 of them, 10 ms apart, as a host's would), or the wait is a hang.
+        int silentBlocks = 0;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+        do
         {
             lv2.runSilence (Instance::maxBlock);
+            ++silentBlocks;
             std::this_thread::sleep_for (std::chrono::milliseconds (10));
-        }
+        } while (silentBlocks < 20 || ((int) lv2.latency() != c.latency && std::chrono::steady_clock::now() < end));
         EXPECT_EQ ((int) lv2.latency(), c.latency);
         const auto heard = process (lv2, input);
 

@@ -126,7 +126,7 @@ TEST (Preferences, AnUnreadableFileCountsAsMissingAndNeverStopsAProcessor)
             ASSERT_TRUE (file.replaceWithText (c.content));
 
         settings::tooltips.store (false);
-        farrow::test::finishesWithin (farrow::test::aSecond, c.what, [] { FarrowdeckAudioProcessor processor; });
+        farrow::test::finishesWithin (farrow::test::hangLimit, c.what, [] { FarrowdeckAudioProcessor processor; });
         EXPECT_TRUE (settings::tooltips.load()) << c.what << ": the default";
     }
 

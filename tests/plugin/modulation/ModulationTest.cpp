@@ -330,7 +330,7 @@ TEST_F (Modulation, HostAutomationOfMorphMovesAtTheNextTickWithoutAStep)
 
     setNorm (farrow::pMorph, 0.0f); // the host's automation, no gesture
     EXPECT_FLOAT_EQ (norm (drive1), 0.8f) << "nothing moves before the timer";
-    pumpMessages (160);
+    pumpMessagesUntil (hangMs, [&] { return std::abs (norm (drive1) - 0.2f) <= 1.0e-6f; });
     EXPECT_NEAR (norm (drive1), 0.2f, 1.0e-6f);
     EXPECT_EQ (undoSteps(), steps);
 }

@@ -185,7 +185,7 @@ TEST_F (BoardPresets, WhatCannotBeLoadedSaysWhyAndChangesNothing)
     {
         juce::String error;
         bool loaded = true;
-        farrow::test::finishesWithin (farrow::test::aSecond, c.message.toStdString(),
+        farrow::test::finishesWithin (farrow::test::hangLimit, c.message.toStdString(),
                                       [&] { loaded = p.loadPreset (c.file, error); });
         EXPECT_FALSE (loaded) << c.message;
         EXPECT_EQ (error, c.message);

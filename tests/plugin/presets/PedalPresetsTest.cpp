@@ -355,7 +355,7 @@ TEST_F (PedalPresets, UserFilesAreReadWarilyAndLimited)
 
         juce::String error;
         bool loaded = false;
-        farrow::test::finishesWithin (farrow::test::aSecond, c.name,
+        farrow::test::finishesWithin (farrow::test::hangLimit, c.name,
                                       [&] { loaded = p.loadPedalPreset (s, fileRef (file), error); });
         EXPECT_EQ (loaded, c.loads) << c.name << ": " << error;
         if (! c.loads)

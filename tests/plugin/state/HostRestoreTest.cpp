@@ -177,7 +177,7 @@ TEST_F (HostRestoreHistory, AStepAfterTheRestoreOutlivesTheClear)
     drag (drive, { 0.5f, 0.3f });
     EXPECT_TRUE (p.history->canUndo());
 
-    pumpMessages (150); // ticks
+    ASSERT_TRUE (pumpTimerTicks (2));
     EXPECT_EQ (undoSteps(), 1);
     ASSERT_TRUE (p.history->undo());
     EXPECT_NEAR (norm (drive), 0.9f, 1.0e-6f) << "back to the restored Drive";
@@ -195,7 +195,7 @@ TEST_F (HostRestoreHistory, AnEditTheRestoreCameThroughRecordsNothing)
     EXPECT_FALSE (p.history->canUndo()) << "its first snapshot is the replaced board's";
     EXPECT_FALSE (p.history->undo());
     EXPECT_NEAR (norm (character), 0.6f, 1.0e-6f);
-    pumpMessages (120);
+    ASSERT_TRUE (pumpTimerTicks (2));
     EXPECT_EQ (undoSteps(), 0);
 
     // The next edit is a step of its own again.

@@ -131,7 +131,7 @@ TEST (SafeXml, NamesAndReferencesAreCountedUpToTheirLimits)
     for (const auto& c : cases)
     {
         bool accepted = false;
-        farrow::test::finishesWithin (farrow::test::aSecond, c.what,
+        farrow::test::finishesWithin (farrow::test::hangLimit, c.what,
                                       [&] { accepted = xml::parse (c.text) != nullptr; });
         EXPECT_EQ (accepted, c.accepted) << c.what;
     }
@@ -150,7 +150,7 @@ TEST (SafeXml, ProcessingInstructionsInsideTheRootAreRefused)
     for (const auto* text : cases)
     {
         std::unique_ptr<juce::XmlElement> parsed;
-        farrow::test::finishesWithin (farrow::test::aSecond, text, [&] { parsed = xml::parse (text); });
+        farrow::test::finishesWithin (farrow::test::hangLimit, text, [&] { parsed = xml::parse (text); });
         EXPECT_EQ (parsed, nullptr) << text;
     }
 }

@@ -13,8 +13,8 @@ using farrow::test::BoardPicture;
 using farrow::test::buildRichBoard;
 using farrow::test::expectSameBoard;
 
-using farrow::test::aSecond;
 using farrow::test::finishesWithin;
+using farrow::test::hangLimit;
 using farrow::test::restore;
 using farrow::test::stateBlock;
 using farrow::test::stateOf;
@@ -92,7 +92,7 @@ TEST_F (State, TheFullestStateSurvivesTheHostsRoundTrip)
 
     const BoardPicture full (p);
     FarrowdeckAudioProcessor restored;
-    finishesWithin (aSecond, "the fullest state", [&] { restore (restored, stateOf (p)); });
+    finishesWithin (hangLimit, "the fullest state", [&] { restore (restored, stateOf (p)); });
     expectSameBoard (full, BoardPicture (restored));
 }
 
@@ -431,7 +431,7 @@ TEST_F (State, WhatIsNotOurStateChangesNothing)
 
     for (const auto& c : cases)
     {
-        finishesWithin (aSecond, c.what, [&] { restore (p, c.block); });
+        finishesWithin (hangLimit, c.what, [&] { restore (p, c.block); });
         expectSameBoard (before, BoardPicture (p), c.what);
         EXPECT_EQ (undoSteps(), steps) << c.what;
     }
@@ -480,7 +480,7 @@ TEST_F (State, AHostThreadsRestoreClearsTheHistoryOnTheMessageThread)
     expectSameBoard (BoardPicture (rich), BoardPicture (p));
     EXPECT_EQ (undoSteps(), 1) << "the undo manager is not touched off the message thread";
 
-    pumpMessages (150);
+    pumpMessagesUntil (hangMs, [&] { return undoSteps() == 0; }); // the next tick
     EXPECT_EQ (undoSteps(), 0);
     EXPECT_FALSE (p.history->undoManager.canRedo());
 }

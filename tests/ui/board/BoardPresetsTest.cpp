@@ -209,9 +209,22 @@ TEST_F (BoardPresetsTest, WithoutFilesTheMenuEndsWithTheFactoryPresetsAndSteppin
 
 TEST_F (BoardPresetsTest, TheClickThatClosedTheMenuDoesNotOpenItAgain)
 {
-    content.presetMenuClosedAt = juce::Time::getMillisecondCounter();
-    content.presetMenuClick();
-    EXPECT_FALSE (content.presetMenuOpen);
+    // A click within 300 ms of the close is the click that closed it. Should this thread
+    // be held up that long between the close and the click, the menu rightly opens: it
+    // is closed and the case tried again.
+    for (int attempt = 0; attempt < 10; ++attempt)
+    {
+        content.presetMenuClosedAt = juce::Time::getMillisecondCounter();
+        content.presetMenuClick();
+        if (juce::Time::getMillisecondCounter() - content.presetMenuClosedAt < 300)
+        {
+            EXPECT_FALSE (content.presetMenuOpen);
+            return;
+        }
+        juce::PopupMenu::dismissAllActiveMenus();
+        farrow::test::pumpMessagesUntil (farrow::test::hangMs, [&] { return ! content.presetMenuOpen; });
+    }
+    FAIL() << "never two calls within 300 ms";
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 namespace
 {
+using farrow::test::hangMs;
 using farrow::test::pumpMessages;
 using farrow::test::pumpMessagesUntil;
 using farrow::test::TestWindow;
@@ -44,7 +45,7 @@ TEST_F (EditorWindow, APressAnywhereOnTheBoardBringsTheKeysBackSoEscapeAndUndoRe
     juce::Component::unfocusAllComponents();
     ASSERT_FALSE (editorHasFocus());
     window.click ({ 8, 300 }); // bare board, left of the first slot
-    pumpMessages (30);
+    pumpMessagesUntil (hangMs, [&] { return editorHasFocus(); });
     EXPECT_TRUE (editorHasFocus());
 
     content.colourPanel.setVisible (true);
@@ -60,7 +61,7 @@ TEST_F (EditorWindow, APressAnywhereOnTheBoardBringsTheKeysBackSoEscapeAndUndoRe
     input.endChangeGesture();
     juce::Component::unfocusAllComponents();
     window.click ({ 700, 600 }); // the bottom strip
-    pumpMessages (30);
+    pumpMessagesUntil (hangMs, [&] { return editorHasFocus(); });
     EXPECT_TRUE (window.key (juce::KeyPress ('z', juce::ModifierKeys::commandModifier, 0)));
     EXPECT_FLOAT_EQ (input.getValue(), start);
 }
@@ -72,17 +73,17 @@ TEST_F (EditorWindow, ThePresetNameOpensThePresetsMenuAndAClickOnItAgainClosesIt
     const auto label = centreOf (content.presetLabel);
 
     window.click (label);
-    ASSERT_TRUE (pumpMessagesUntil (1000, [&] { return content.presetMenuOpen; }));
+    ASSERT_TRUE (pumpMessagesUntil (hangMs, [&] { return content.presetMenuOpen; }));
 
     window.click (label); // closes the menu, and does not open it again (the 300 ms guard: BoardPresetsTest)
-    pumpMessagesUntil (1000, [&] { return ! content.presetMenuOpen; });
+    pumpMessagesUntil (hangMs, [&] { return ! content.presetMenuOpen; });
     EXPECT_FALSE (content.presetMenuOpen);
     pumpMessages (100);
     EXPECT_FALSE (content.presetMenuOpen);
 
-    pumpMessages (300);
+    pumpMessages (300); // past the guard
     window.click (label);
-    EXPECT_TRUE (pumpMessagesUntil (1000, [&] { return content.presetMenuOpen; }));
+    EXPECT_TRUE (pumpMessagesUntil (hangMs, [&] { return content.presetMenuOpen; }));
 }
 
 } // namespace

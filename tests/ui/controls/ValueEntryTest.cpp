@@ -221,7 +221,8 @@ TEST_F (ValueEntryWindowTest, TakesTheFocusAndClosesOnEscapeOrAClickElsewhere)
     for (const bool escape : { true, false })
     {
         window.click ({ 30, 78 });
-        pumpMessages (30);
+        pumpMessagesUntil (
+            hangMs, [&] { return knob.getValueEntry() != nullptr && knob.getValueEntry()->hasKeyboardFocus (false); });
         auto* entry = knob.getValueEntry();
         ASSERT_NE (entry, nullptr);
         EXPECT_TRUE (entry->hasKeyboardFocus (false));
@@ -231,18 +232,18 @@ TEST_F (ValueEntryWindowTest, TakesTheFocusAndClosesOnEscapeOrAClickElsewhere)
             EXPECT_TRUE (window.key (juce::KeyPress (juce::KeyPress::escapeKey)));
         else
             window.click ({ 140, 30 });
-        pumpMessagesUntil (500, [&] { return knob.getValueEntry() == nullptr; });
+        pumpMessagesUntil (hangMs, [&] { return knob.getValueEntry() == nullptr; });
 
         EXPECT_EQ (knob.getValueEntry(), nullptr) << (escape ? "Escape" : "a click elsewhere");
         EXPECT_FLOAT_EQ (realValue (processor, farrow::pInput), 0.0f);
     }
 
     window.click ({ 30, 78 });
-    pumpMessages (30);
+    pumpMessagesUntil (hangMs, [&] { return knob.getValueEntry() != nullptr; });
     ASSERT_NE (knob.getValueEntry(), nullptr);
     knob.getValueEntry()->setText ("-3");
     EXPECT_TRUE (window.key (juce::KeyPress (juce::KeyPress::returnKey)));
-    pumpMessagesUntil (500, [&] { return knob.getValueEntry() == nullptr; });
+    pumpMessagesUntil (hangMs, [&] { return knob.getValueEntry() == nullptr; });
     EXPECT_FLOAT_EQ (realValue (processor, farrow::pInput), -3.0f);
 }
 

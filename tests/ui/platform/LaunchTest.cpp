@@ -33,7 +33,7 @@ namespace
 
         const int pid = launch::startDetached ({ "touch", path.getFullPathName() });
         ASSERT_GT (pid, 0);
-        pumpMessagesUntil (5000, [] { return launch::running() == 0; });
+        pumpMessagesUntil (hangMs, [] { return launch::running() == 0; });
 
         EXPECT_TRUE (path.existsAsFile());
         EXPECT_EQ (home.home.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
@@ -46,7 +46,7 @@ namespace
         ASSERT_GT (first, 0);
         ASSERT_GT (second, 0);
 
-        pumpMessagesUntil (5000, [] { return launch::running() == 0; });
+        pumpMessagesUntil (hangMs, [] { return launch::running() == 0; });
         EXPECT_EQ (launch::running(), 0);
 
         // Nothing is left for anyone to wait for: no zombie remains.

@@ -510,11 +510,11 @@ namespace
         window.press ({ 95, 24 });
         window.drag ({ 98, 28 }); // 5 px
         window.release ({ 98, 28 });
-        pumpMessagesUntil (2000, [&] { return juce::Desktop::getInstance().getNumComponents() > before; });
+        pumpMessagesUntil (hangMs, [&] { return juce::Desktop::getInstance().getNumComponents() > before; });
         EXPECT_GT (juce::Desktop::getInstance().getNumComponents(), before) << "the pedal menu opened";
         EXPECT_EQ (drags, 0);
         juce::PopupMenu::dismissAllActiveMenus();
-        pumpMessagesUntil (2000, [&] { return juce::Desktop::getInstance().getNumComponents() == before; });
+        pumpMessagesUntil (hangMs, [&] { return juce::Desktop::getInstance().getNumComponents() == before; });
 
         window.press ({ 95, 24 });
         window.drag ({ 101, 24 }); // 6 px
