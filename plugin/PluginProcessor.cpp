@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <thread>
 
 using farrow::numParams;
@@ -72,10 +73,19 @@ void FarrowdeckAudioProcessor::releaseTicker()
         return;
     }
 
-    auto* stopped = ticker.release();
-    // A loop that has quit runs no timer again, but its last message may still be
-    // running: then the stopped ticker is left to the process.
-    juce::MessageManager::callAsync ([stopped] { delete stopped; });
+    // The message owns the stopped ticker, which goes when the message is let go of on
+    // the message thread: after it has run, or when a loop that never ran it again is
+    // shut down (its thread is in no timer dispatch then either). A loop that has quit
+    // refuses the message at once, here, while its last message may still be running:
+    // then the stopped ticker is left to the process.
+    const std::shared_ptr<Ticker> stopped (ticker.release(),
+                                           [] (Ticker* t)
+                                           {
+                                               auto* loop = juce::MessageManager::getInstanceWithoutCreating();
+                                               if (loop != nullptr && loop->isThisTheMessageThread())
+                                                   delete t;
+                                           });
+    juce::MessageManager::callAsync ([stopped] {});
 }
 
 //==============================================================================

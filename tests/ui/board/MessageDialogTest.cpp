@@ -26,8 +26,8 @@ struct DeletionCounter : juce::ComponentListener
 
 struct MessageDialogTest : farrow::test::EditorFixture
 {
+    DeletionCounter counter; // outlives the editor, whose dialogs it watches
     std::unique_ptr<EditorArea> editor = std::make_unique<EditorArea>();
-    DeletionCounter counter;
 
     CustomMessageDialog* showOne (const juce::String& message = "Could not write /somewhere/Bright.farrowpreset")
     {
