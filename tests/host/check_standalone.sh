@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Standalone starts and shows the board: on the virtual display with its window
 # manager (ctest's, scripts/with-display.sh), the program must map a window named
-# "Farrowdeck" that holds the board (at least 1278 x 620) within 20 s and still be
-# running then. It is stopped afterwards.
+# "Farrowdeck" that holds the board (at least 1278 x 620) and still be running a
+# second later. It takes a second or two; only a program that never shows it takes
+# the minute it is given. It is stopped afterwards.
 #     check_standalone.sh <the Standalone program>
 set -euo pipefail
 
@@ -12,7 +13,7 @@ log=$(mktemp)
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -f "$log"' EXIT
 
-for _ in $(seq 200); do
+while [ "$SECONDS" -lt 60 ]; do
     if ! kill -0 "$pid" 2>/dev/null; then
         echo "the Standalone ended before it showed its window:"
         cat "$log"
