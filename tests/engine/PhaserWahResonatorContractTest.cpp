@@ -40,6 +40,10 @@ protected:
     }
 };
 
+// The entry's name where GoogleTest (and so ctest's test names) shows a parameter,
+// instead of its bytes, which hold an address that changes from run to run.
+void PrintTo (const Entry& e, std::ostream* os) { *os << e.name; }
+
 std::string entryName (const ::testing::TestParamInfo<Entry>& p)
 {
     std::string s;

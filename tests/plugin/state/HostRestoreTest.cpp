@@ -74,6 +74,10 @@ struct RestoreInsideAWalk
     bool onAHostThread;
 };
 
+// Its text where GoogleTest (and so ctest's test names) shows a case, instead of its
+// bytes, which hold an address that changes from run to run.
+void PrintTo (const RestoreInsideAWalk& c, std::ostream* os) { *os << c.what; }
+
 class RestoreLandsInAWalk : public HostRestore, public ::testing::WithParamInterface<RestoreInsideAWalk>
 {
 };
