@@ -89,6 +89,7 @@ TEST_P (EditorInHostWindow, OpensResizesWithinTheLimitsAndClosesWhileAudioRuns)
 {
     if (! haveDisplay())
         GTEST_SKIP() << "needs a display: run it through scripts/test.sh or scripts/with-display.sh";
+    passOverWindowErrors();
 
     auto plugin = load();
     ASSERT_NE (plugin, nullptr);

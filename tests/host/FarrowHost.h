@@ -122,6 +122,10 @@ void pumpMessagesFor (int ms);
 bool pumpMessagesUntil (int ms, const std::function<bool()>& done);
 constexpr int hangMs = 20000;
 
+/** A host that shows windows lets an X error about a window already gone pass, as
+    hosts and JUCE applications do (tests/XErrors.h); call it once a display is there. */
+void passOverWindowErrors();
+
 /** Fixture for tests that run once per format. */
 class HostTest : public ::testing::TestWithParam<Format>
 {

@@ -1,13 +1,18 @@
 // The one place the tests look at the X display itself. The X headers' macros (None,
 // Success, Bool) clash with GoogleTest's names, so this file includes neither
-// tests/ui/Window.h nor GoogleTest; it defines windowManagerRunning declared there.
+// tests/ui/Window.h nor GoogleTest; it defines windowManagerRunning and
+// passOverWindowErrors declared there.
 
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+
+#include "tests/XErrors.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace farrow::test
 {
+
+void passOverWindowErrors() { passOverXErrors(); }
 
 bool windowManagerRunning()
 {

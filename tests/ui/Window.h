@@ -20,6 +20,9 @@ namespace farrow::test
 /** Whether the display has a window manager; JUCE's windows die on a display without one. */
 bool windowManagerRunning();
 
+/** Lets an X error about a window already gone pass, as a JUCE application does (tests/XErrors.h). */
+void passOverWindowErrors();
+
 /** EditorFixture for tests that open a TestWindow: skipped, with a note, where no
     window manager runs (outside scripts/test.sh and scripts/with-display.sh). */
 class WindowFixture : public EditorFixture
@@ -27,6 +30,7 @@ class WindowFixture : public EditorFixture
 protected:
     void SetUp() override
     {
+        passOverWindowErrors();
         if (! windowManagerRunning())
             GTEST_SKIP() << "needs a display with a window manager: run it through scripts/with-display.sh";
     }
