@@ -53,7 +53,6 @@ inline Batch pairOf (T left, T right) noexcept
 }
 
 inline Floats stereo (float left, float right) noexcept { return pairOf<Floats> (left, right); }
-inline Doubles stereo (double left, double right) noexcept { return pairOf<Doubles> (left, right); }
 
 /** The two channels' values of a batch in stereo lanes. */
 template <typename Batch>
