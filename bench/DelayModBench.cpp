@@ -2,7 +2,7 @@
 // 192 kHz, and the cost of the first chunk of a delay switched in at 8x against a
 // running one.
 
-#include "PedalCost.h"
+#include "bench/PedalCost.h"
 
 namespace
 {

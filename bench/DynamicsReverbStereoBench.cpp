@@ -2,7 +2,7 @@
 // and 192 kHz, of a reverb's first chunk at 8x after a switch against a running
 // one, and of a board of six reverbs at 8x on a 48 kHz host.
 
-#include "PedalCost.h"
+#include "bench/PedalCost.h"
 
 #include "engine/Board.h"
 

@@ -1,7 +1,7 @@
 // Cost per sample (both channels) of every phaser, wah and resonator entry at
 // 48 kHz and at 192 kHz (the running rate of 4x oversampling at 48 kHz).
 
-#include "PedalCost.h"
+#include "bench/PedalCost.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 // Cost per sample of the tone pedals (distortions, extremes, amps, equalisers, Push,
 // Filter) at 48 and 192 kHz.
 
-#include "PedalCost.h"
+#include "bench/PedalCost.h"
 
 namespace
 {

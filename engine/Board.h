@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Catalogue.h"
-#include "Filters.h"
-#include "Oversampler.h"
-#include "Pedal.h"
+#include "engine/Catalogue.h"
+#include "engine/Filters.h"
+#include "engine/Oversampler.h"
+#include "engine/Pedal.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>

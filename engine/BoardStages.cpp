@@ -1,6 +1,6 @@
-#include "Board.h"
+#include "engine/Board.h"
 
-#include "Simd.h"
+#include "engine/Simd.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "Catalogue.h"
+#include "engine/Catalogue.h"
 
-#include "CatalogueHelp.h"
-#include "PedalKinds.h"
-#include "pedals/ResonatorPedal.h"
+#include "engine/CatalogueHelp.h"
+#include "engine/PedalKinds.h"
+#include "engine/pedals/ResonatorPedal.h"
 
 #include <utility>
 

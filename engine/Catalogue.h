@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Pedal.h"
-#include "TempoDivisions.h"
+#include "engine/Pedal.h"
+#include "engine/TempoDivisions.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DspMath.h"
+#include "engine/DspMath.h"
 
 /*  The filter building blocks the pedal kinds and the Board share: the biquad
     (peak and shelves), the stereo state-variable filter, the first-order allpass

@@ -1,6 +1,6 @@
-#include "Oversampler.h"
+#include "engine/Oversampler.h"
 
-#include "Simd.h"
+#include "engine/Simd.h"
 
 #include <algorithm>
 #include <cstring>

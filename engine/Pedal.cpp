@@ -1,4 +1,4 @@
-#include "Pedal.h"
+#include "engine/Pedal.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Pedal.h"
+#include "engine/Pedal.h"
 
 #include <memory>
 

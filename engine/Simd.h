@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Filters.h"
+#include "engine/Filters.h"
 
 #include <algorithm>
 #include <type_traits>

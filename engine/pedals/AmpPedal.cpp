@@ -1,7 +1,7 @@
-#include "AmpPedal.h"
+#include "engine/pedals/AmpPedal.h"
 
-#include "../PedalKinds.h"
-#include "../Simd.h"
+#include "engine/PedalKinds.h"
+#include "engine/Simd.h"
 
 namespace farrow::dsp
 {

@@ -1,9 +1,9 @@
-#include "DelayPedal.h"
+#include "engine/pedals/DelayPedal.h"
 
-#include "../DspMath.h"
-#include "../PedalKinds.h"
-#include "../Simd.h"
-#include "../TempoDivisions.h"
+#include "engine/DspMath.h"
+#include "engine/PedalKinds.h"
+#include "engine/Simd.h"
+#include "engine/TempoDivisions.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "../Filters.h"
-#include "../Pedal.h"
+#include "engine/Filters.h"
+#include "engine/Pedal.h"
 
 // The echo kind (DelayPedal). Run by the Board on the audio thread, in the order the
 // pedal contract gives (engine/Pedal.h); the delay lines live in the slot's pool,

@@ -1,7 +1,7 @@
-#include "DistortionPedals.h"
+#include "engine/pedals/DistortionPedals.h"
 
-#include "../PedalKinds.h"
-#include "../Simd.h"
+#include "engine/PedalKinds.h"
+#include "engine/Simd.h"
 
 namespace farrow::dsp
 {

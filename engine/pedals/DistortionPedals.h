@@ -1,8 +1,8 @@
 #pragma once
 
-#include "../DspMath.h"
-#include "../Filters.h"
-#include "../Pedal.h"
+#include "engine/DspMath.h"
+#include "engine/Filters.h"
+#include "engine/Pedal.h"
 
 // The four pedals of the Distortions category. Each has two smoothed knobs that glide
 // over 5 ms per sample (and start at the knob values after a reset), keeps its states

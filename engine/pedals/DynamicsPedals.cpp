@@ -1,7 +1,7 @@
-#include "DynamicsPedals.h"
+#include "engine/pedals/DynamicsPedals.h"
 
-#include "../PedalKinds.h"
-#include "../Simd.h"
+#include "engine/PedalKinds.h"
+#include "engine/Simd.h"
 
 #include <algorithm>
 #include <cmath>

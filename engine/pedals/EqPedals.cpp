@@ -1,6 +1,6 @@
-#include "EqPedals.h"
+#include "engine/pedals/EqPedals.h"
 
-#include "../PedalKinds.h"
+#include "engine/PedalKinds.h"
 
 namespace farrow::dsp
 {

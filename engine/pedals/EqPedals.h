@@ -1,8 +1,8 @@
 #pragma once
 
-#include "../DspMath.h"
-#include "../Filters.h"
-#include "../Pedal.h"
+#include "engine/DspMath.h"
+#include "engine/Filters.h"
+#include "engine/Pedal.h"
 
 // The equaliser kind (EqPedal). Run by the Board on the audio thread, in the order the
 // pedal contract gives (engine/Pedal.h); each instance owns all of its state as plain

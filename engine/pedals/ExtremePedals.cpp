@@ -1,7 +1,7 @@
-#include "ExtremePedals.h"
+#include "engine/pedals/ExtremePedals.h"
 
-#include "../PedalKinds.h"
-#include "../Simd.h"
+#include "engine/PedalKinds.h"
+#include "engine/Simd.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "../DspMath.h"
-#include "../Filters.h"
-#include "../Pedal.h"
+#include "engine/DspMath.h"
+#include "engine/Filters.h"
+#include "engine/Pedal.h"
 
 #include <vector>
 

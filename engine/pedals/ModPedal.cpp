@@ -1,8 +1,8 @@
-#include "ModPedal.h"
+#include "engine/pedals/ModPedal.h"
 
-#include "../DspMath.h"
-#include "../PedalKinds.h"
-#include "../Simd.h"
+#include "engine/DspMath.h"
+#include "engine/PedalKinds.h"
+#include "engine/Simd.h"
 
 #include <algorithm>
 #include <cmath>

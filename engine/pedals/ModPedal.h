@@ -1,7 +1,7 @@
 #pragma once
 
-#include "../Filters.h"
-#include "../Pedal.h"
+#include "engine/Filters.h"
+#include "engine/Pedal.h"
 
 #include <cstdint>
 

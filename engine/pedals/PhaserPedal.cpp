@@ -1,7 +1,7 @@
-#include "PhaserPedal.h"
+#include "engine/pedals/PhaserPedal.h"
 
-#include "../Filters.h"
-#include "../PedalKinds.h"
+#include "engine/Filters.h"
+#include "engine/PedalKinds.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../Pedal.h"
+#include "engine/Pedal.h"
 
 // The phaser kind (PhaserPedal). Run by the Board on the audio thread, in the order the
 // pedal contract gives (engine/Pedal.h); each instance owns all of its state as plain

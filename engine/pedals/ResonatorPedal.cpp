@@ -1,7 +1,7 @@
-#include "ResonatorPedal.h"
+#include "engine/pedals/ResonatorPedal.h"
 
-#include "../DspMath.h"
-#include "../PedalKinds.h"
+#include "engine/DspMath.h"
+#include "engine/PedalKinds.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "ReverbPedal.h"
+#include "engine/pedals/ReverbPedal.h"
 
-#include "../PedalKinds.h"
-#include "../Simd.h"
+#include "engine/PedalKinds.h"
+#include "engine/Simd.h"
 
 #include <algorithm>
 #include <cmath>

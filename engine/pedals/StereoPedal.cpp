@@ -1,6 +1,6 @@
-#include "StereoPedal.h"
+#include "engine/pedals/StereoPedal.h"
 
-#include "../PedalKinds.h"
+#include "engine/PedalKinds.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "UtilityPedals.h"
+#include "engine/pedals/UtilityPedals.h"
 
-#include "../PedalKinds.h"
+#include "engine/PedalKinds.h"
 
 namespace farrow::dsp
 {

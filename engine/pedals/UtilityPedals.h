@@ -1,8 +1,8 @@
 #pragma once
 
-#include "../DspMath.h"
-#include "../Filters.h"
-#include "../Pedal.h"
+#include "engine/DspMath.h"
+#include "engine/Filters.h"
+#include "engine/Pedal.h"
 
 // The two utilities: tools to shape what reaches the next pedal. Run by the Board on
 // the audio thread, in the order the pedal contract gives (engine/Pedal.h); each

@@ -1,7 +1,7 @@
-#include "WahPedal.h"
+#include "engine/pedals/WahPedal.h"
 
-#include "../DspMath.h"
-#include "../PedalKinds.h"
+#include "engine/DspMath.h"
+#include "engine/PedalKinds.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
-#include "BoardTestKit.h"
 #include "TestSignals.h"
+#include "tests/engine/BoardTestKit.h"
 
 #include <gtest/gtest.h>
 

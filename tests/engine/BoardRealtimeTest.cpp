@@ -1,6 +1,6 @@
 #include "AllocationCounter.h"
-#include "BoardTestKit.h"
 #include "TestSignals.h"
+#include "tests/engine/BoardTestKit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "LineMemoryCheck.h"
 #include "TestSignals.h"
 #include "engine/Catalogue.h"
 #include "engine/DspMath.h"
 #include "engine/pedals/ResonatorPedal.h"
+#include "tests/engine/LineMemoryCheck.h"
 
 #include <gtest/gtest.h>
 

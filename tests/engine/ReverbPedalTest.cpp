@@ -1,7 +1,7 @@
 #include "engine/pedals/ReverbPedal.h"
-#include "LineMemoryCheck.h"
 #include "TestSignals.h"
 #include "engine/Catalogue.h"
+#include "tests/engine/LineMemoryCheck.h"
 
 #include <gtest/gtest.h>
 
