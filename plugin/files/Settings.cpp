@@ -1,6 +1,7 @@
 #include "plugin/files/Settings.h"
 
 #include "plugin/files/UserFiles.h"
+#include "plugin/files/UserFolders.h"
 #include "plugin/params/Numbers.h"
 #include "plugin/state/SafeXml.h"
 
@@ -33,7 +34,7 @@ namespace
 #if JUCE_LINUX || JUCE_BSD
         // The framework would put a visible folder "Orvo Works" straight into the home
         // folder; settings belong in the configuration folder.
-        return juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+        return files::homeFolder()
             .getChildFile (".config")
             .getChildFile (options.folderName)
             .getChildFile (options.applicationName + options.filenameSuffix);

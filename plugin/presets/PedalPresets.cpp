@@ -94,8 +94,9 @@ juce::Array<FarrowdeckAudioProcessor::PedalPresetRef> FarrowdeckAudioProcessor::
         if (preset.pedal == pedal)
             list.add ({ preset.name, PedalPresetRef::Kind::factory, {}, &preset });
 
-    auto files =
-        getPedalPresetFolder (pedal).findChildFiles (juce::File::findFiles, false, juce::String ("*") + extension);
+    farrow::files::Search topOnly;
+    topOnly.subfolders = false;
+    auto files = farrow::files::findFiles (getPedalPresetFolder (pedal), extension, topOnly);
     std::sort (files.begin(), files.end(),
                [] (const juce::File& a, const juce::File& b)
                { return a.getFileName().compareNatural (b.getFileName(), false) < 0; });

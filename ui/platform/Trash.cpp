@@ -1,5 +1,7 @@
 #include "ui/platform/Trash.h"
 
+#include "plugin/files/UserFolders.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -75,13 +77,7 @@ namespace
     }
 } // namespace
 
-juce::File homeTrash()
-{
-    const auto dataHome = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {});
-    if (juce::File::isAbsolutePath (dataHome))
-        return juce::File (dataHome).getChildFile ("Trash");
-    return juce::File ("~/.local/share/Trash");
-}
+juce::File homeTrash() { return files::xdgFolder ("XDG_DATA_HOME", ".local/share").getChildFile ("Trash"); }
 
 juce::String trashInfo (const juce::String& originalPath, juce::Time deleted)
 {

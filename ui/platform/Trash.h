@@ -21,7 +21,7 @@
 namespace farrow::ui::trash
 {
 
-/** $XDG_DATA_HOME/Trash when XDG_DATA_HOME is an absolute path, else
+/** $XDG_DATA_HOME/Trash when XDG_DATA_HOME is an absolute path (and UTF-8), else
     ~/.local/share/Trash. Not created. */
 juce::File homeTrash();
 

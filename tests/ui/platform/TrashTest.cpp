@@ -115,6 +115,7 @@ namespace
             { juce::String(), home.home.getFullPathName() + "/.local/share/Trash" },
             { juce::String ("relative/data"), home.home.getFullPathName() + "/.local/share/Trash" },
             { juce::String ("/srv/data"), "/srv/data/Trash" },
+            { juce::String ("~/data"), home.home.getFullPathName() + "/.local/share/Trash" },
         };
         for (const auto& c : cases)
         {
