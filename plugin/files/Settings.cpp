@@ -1,5 +1,6 @@
 #include "plugin/files/Settings.h"
 
+#include "plugin/files/FileWriter.h"
 #include "plugin/files/UserFiles.h"
 #include "plugin/files/UserFolders.h"
 #include "plugin/params/Numbers.h"
@@ -97,7 +98,9 @@ bool Preferences::saveIfNeeded()
         entry->setAttribute (valueAttribute, values.getAllValues()[i]);
     }
 
-    if (file == juce::File() || ! file.getParentDirectory().createDirectory() || ! doc.writeTo (file))
+    juce::String error; // its users ignore a file that cannot be written
+    if (file == juce::File() || ! file.getParentDirectory().createDirectory()
+        || ! files::writeDocument (doc, file, error))
         return false;
 
     changed = false;

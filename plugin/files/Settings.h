@@ -18,7 +18,8 @@ namespace farrow::settings
     that cannot be read that way (missing, a pipe, too large, not XML, nested too
     deep) is ignored: every key takes its default, and the next save replaces it.
 
-    Opening it creates nothing; only a save creates the file and its folder.
+    Opening it creates nothing; only a save creates the file and its folder, and a
+    save replaces the whole file or leaves the old one as it was (FileWriter.h).
     Preferences.settings lives in Orvo Works/Farrowdeck under the user's
     Application Support folder, on Linux under ~/.config. It is in the framework's
     XML properties format: <PROPERTIES> holding <VALUE name="key" val="text"/>.
