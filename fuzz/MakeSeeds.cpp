@@ -18,7 +18,8 @@ using farrow::slotParam;
 
 namespace
 {
-const char* const targets[] = { "state", "board_preset", "pedal_preset", "preferences", "typed_text", "recipe" };
+const char* const targets[] = { "state",      "board_preset", "pedal_preset",  "preferences",
+                                "typed_text", "recipe",       "preset_folders" };
 
 /** Pedals, skewed filters, oversampling, depths of both signs, a macro name, a
     morph end, absolute mode, and names a writer must escape. */
@@ -168,6 +169,22 @@ int main (int argc, char** argv)
     n = 0;
     for (const auto& preset : farrow::factory::pedalPresets())
         save (seeds["recipe"], "pedal" + juce::String (n++), preset.settings);
+
+    // Preset folders: names as archives from other systems leave them (Latin-1
+    // letters, a lone continuation byte, an overlong zero), beside UTF-8 ones; each
+    // entry is a kind byte and a name, entries end in a zero byte.
+    {
+        const std::string entries[] = {
+            std::string ("\0Voil\xe0", 6) + '\0' + std::string ("\2Voil\xe0", 6),
+            std::string ("\1end\xff", 5),
+            std::string ("\0Voil\xc3\xa0", 7) + '\0' + "\2Plain" + '\0' + "\1Bass",
+            std::string ("\0nul\xc0\x80z", 7) + '\0' + std::string ("\3\x80.farrowpreset", 15),
+            std::string ("\3notes.txt\0\0~Tilde\0\2~Tilde", 26),
+        };
+        n = 0;
+        for (const auto& e : entries)
+            save (seeds["preset_folders"], "names" + juce::String (n++), e.data(), e.size());
+    }
 
     std::cout << "seeds written under " << root.getFullPathName() << "\n";
     return 0;

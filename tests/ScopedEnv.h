@@ -7,20 +7,32 @@
 
 #include <cstdlib>
 #include <optional>
+#include <string>
 
 namespace farrow::test
 {
+
+/** An environment value as bytes that stand as they are, valid UTF-8 or not; none unsets it. */
+struct RawBytes
+{
+    std::optional<std::string> bytes;
+};
 
 /** Sets name to value (unsets it for no value) for its lifetime, then puts back what was there. */
 class ScopedEnv
 {
 public:
-    ScopedEnv (const char* name, std::optional<juce::String> value) : key (name)
+    ScopedEnv (const char* name, std::optional<juce::String> value)
+        : ScopedEnv (name, value ? RawBytes { value->toStdString() } : RawBytes {})
+    {
+    }
+
+    ScopedEnv (const char* name, const RawBytes& value) : key (name)
     {
         if (const char* old = std::getenv (name))
-            previous = juce::String (old);
-        if (value)
-            ::setenv (name, value->toRawUTF8(), 1);
+            previous = old;
+        if (value.bytes)
+            ::setenv (name, value.bytes->c_str(), 1);
         else
             ::unsetenv (name);
     }
@@ -28,14 +40,14 @@ public:
     ~ScopedEnv()
     {
         if (previous)
-            ::setenv (key, previous->toRawUTF8(), 1);
+            ::setenv (key, previous->c_str(), 1);
         else
             ::unsetenv (key);
     }
 
 private:
     const char* key;
-    std::optional<juce::String> previous;
+    std::optional<std::string> previous;
 
     JUCE_DECLARE_NON_COPYABLE (ScopedEnv)
 };

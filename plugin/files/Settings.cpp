@@ -1,10 +1,14 @@
 #include "plugin/files/Settings.h"
 
+#include "plugin/files/FileWriter.h"
 #include "plugin/files/UserFiles.h"
+#include "plugin/files/UserFolders.h"
 #include "plugin/params/Numbers.h"
 #include "plugin/state/SafeXml.h"
 
 #include <juce_data_structures/juce_data_structures.h>
+
+#include <sys/stat.h>
 
 namespace farrow::settings
 {
@@ -21,7 +25,7 @@ namespace
     const char* const nameAttribute = "name";
     const char* const valueAttribute = "val";
 
-    juce::File preferencesFile()
+    juce::PropertiesFile::Options fileOptions()
     {
         juce::PropertiesFile::Options options;
         options.applicationName = "Preferences";
@@ -29,25 +33,33 @@ namespace
         options.folderName = "Orvo Works/Farrowdeck";
         options.osxLibrarySubFolder = "Application Support";
         options.commonToAllUsers = false;
+        return options;
+    }
 
-#if JUCE_LINUX || JUCE_BSD
-        // The framework would put a visible folder "Orvo Works" straight into the home
-        // folder; settings belong in the configuration folder.
-        return juce::File::getSpecialLocation (juce::File::userHomeDirectory)
-            .getChildFile (".config")
-            .getChildFile (options.folderName)
+    /** The file in a configuration folder. The framework would put a visible folder
+        "Orvo Works" straight into the home folder; settings belong in the
+        configuration folder. */
+    juce::File fileIn (const juce::File& configFolder)
+    {
+        const auto options = fileOptions();
+        return configFolder.getChildFile (options.folderName)
             .getChildFile (options.applicationName + options.filenameSuffix);
-#else
-        return options.getDefaultFile();
-#endif
     }
 } // namespace
 
 //==============================================================================
-Preferences::Preferences (const juce::File& f) : file (f)
+Preferences::Preferences (const juce::File& f, const juce::File& earlier) : file (f)
 {
+    // Only when nothing at all lies at file: one that cannot be read is replaced
+    // by the next save, not mixed with an older one.
+    struct stat info
+    {
+    };
+    const auto& source =
+        earlier != juce::File() && ::lstat (file.getFullPathName().toRawUTF8(), &info) != 0 ? earlier : file;
+
     juce::String text;
-    if (! files::readSmallFile (file, text, maxFileBytes))
+    if (! files::readSmallFile (source, text, maxFileBytes))
         return;
 
     const auto xml = xml::parse (text);
@@ -96,7 +108,9 @@ bool Preferences::saveIfNeeded()
         entry->setAttribute (valueAttribute, values.getAllValues()[i]);
     }
 
-    if (file == juce::File() || ! file.getParentDirectory().createDirectory() || ! doc.writeTo (file))
+    juce::String error; // its users ignore a file that cannot be written
+    if (file == juce::File() || ! file.getParentDirectory().createDirectory()
+        || ! files::writeDocument (doc, file, error))
         return false;
 
     changed = false;
@@ -104,7 +118,18 @@ bool Preferences::saveIfNeeded()
 }
 
 //==============================================================================
-std::unique_ptr<Preferences> openPreferences() { return std::make_unique<Preferences> (preferencesFile()); }
+std::unique_ptr<Preferences> openPreferences()
+{
+#if JUCE_LINUX || JUCE_BSD
+    // $XDG_CONFIG_HOME when it is set; a file that earlier versions kept in
+    // ~/.config is read until the first save writes one there.
+    const auto file = fileIn (files::xdgFolder ("XDG_CONFIG_HOME", ".config"));
+    const auto earlier = fileIn (files::homeFolder().getChildFile (".config"));
+    return std::make_unique<Preferences> (file, earlier != file ? earlier : juce::File());
+#else
+    return std::make_unique<Preferences> (fileOptions().getDefaultFile());
+#endif
+}
 
 void loadTooltips() { tooltips.store (openPreferences()->getBoolValue (tooltipsKey, true)); }
 

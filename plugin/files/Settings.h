@@ -18,10 +18,12 @@ namespace farrow::settings
     that cannot be read that way (missing, a pipe, too large, not XML, nested too
     deep) is ignored: every key takes its default, and the next save replaces it.
 
-    Opening it creates nothing; only a save creates the file and its folder.
+    Opening it creates nothing; only a save creates the file and its folder, and a
+    save replaces the whole file or leaves the old one as it was (FileWriter.h).
     Preferences.settings lives in Orvo Works/Farrowdeck under the user's
-    Application Support folder, on Linux under ~/.config. It is in the framework's
-    XML properties format: <PROPERTIES> holding <VALUE name="key" val="text"/>.
+    Application Support folder, on Linux under $XDG_CONFIG_HOME when that is an
+    absolute path, else under ~/.config. It is in the framework's XML properties
+    format: <PROPERTIES> holding <VALUE name="key" val="text"/>.
 
     Read by the processor's constructor and by the editor on the message thread,
     never on the audio thread. Each Preferences object owns its copy of the keys;
@@ -30,8 +32,10 @@ namespace farrow::settings
 class Preferences
 {
 public:
-    /** Reads file, if it is one we can read. */
-    explicit Preferences (const juce::File& file);
+    /** Reads file, if it is one we can read; when nothing lies at file, reads
+        earlier instead (the place an earlier version kept it), so that the keys
+        move to file at the next save. */
+    explicit Preferences (const juce::File& file, const juce::File& earlier = {});
 
     /** Saves when anything changed. */
     ~Preferences();

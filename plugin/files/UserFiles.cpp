@@ -1,24 +1,36 @@
 #include "plugin/files/UserFiles.h"
 
+#include "plugin/files/UserFolders.h"
+#include "plugin/state/SafeXml.h"
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
 #include <filesystem>
 #include <set>
+#include <string>
 #include <vector>
 
-#if JUCE_LINUX || JUCE_BSD || JUCE_MAC
+#include <dirent.h>
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 namespace farrow::files
 {
-
-juce::File musicFolder()
+namespace
 {
-    return juce::File::getSpecialLocation (juce::File::userMusicDirectory)
-        .getChildFile ("Orvo Works")
-        .getChildFile ("Farrowdeck");
-}
+    /** The entry name (checked UTF-8) inside folder. Not getChildFile, which takes
+        a name starting with "~" for a home folder and "../" for a way up. */
+    juce::File childOf (const juce::File& folder, const char* name, size_t length)
+    {
+        return juce::File (juce::File::addTrailingSeparator (folder.getFullPathName())
+                           + juce::String::fromUTF8 (name, (int) length));
+    }
+} // namespace
+
+juce::File musicFolder() { return userMusicFolder().getChildFile ("Orvo Works").getChildFile ("Farrowdeck"); }
 
 bool readSmallFile (const juce::File& file, juce::String& text, juce::int64 maxBytes)
 {
@@ -79,51 +91,87 @@ bool readSmallFile (const juce::File& file, juce::String& text, juce::int64 maxB
     return true;
 }
 
-juce::Array<juce::File> findFiles (const juce::File& folder, const juce::String& extension)
+juce::Array<juce::File> findFiles (const juce::File& folder, const juce::String& extension, const Search& search)
 {
-    namespace fs = std::filesystem;
-
     juce::Array<juce::File> found;
-    std::error_code error;
 
-    const fs::path root (folder.getFullPathName().toStdString());
-    std::set<fs::path> searched;
-    std::vector<fs::path> waiting { root };
+    struct Waiting
+    {
+        juce::File folder;
+        int depth;
+    };
+    std::deque<Waiting> waiting { { folder, 0 } };
+    std::set<std::pair<dev_t, ino_t>> searched;
+    int entries = 0;
+
+    const char* wanted = extension.toRawUTF8();
+    const auto wantedLength = std::strlen (wanted);
     const bool ignoreCase = ! juce::File::areFileNamesCaseSensitive();
 
-    while (! waiting.empty())
+    while (! waiting.empty() && entries < search.maxEntries)
     {
-        const auto dir = waiting.back();
-        waiting.pop_back();
+        const auto here = waiting.front();
+        waiting.pop_front();
 
-        // A folder is known by its path with every link resolved.
-        const auto real = fs::canonical (dir, error);
-        if (error || ! searched.insert (real).second)
+        // Opened as a folder (so nothing else blocks here) and known by its device
+        // and inode, with every link resolved, so that no folder is read twice.
+        const int fd = ::open (here.folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
             continue;
-
-        fs::directory_iterator it (dir, fs::directory_options::skip_permission_denied, error);
-        for (; ! error && it != fs::directory_iterator(); it.increment (error))
+        struct stat info
         {
-            const auto& path = it->path();
-            const auto status = fs::status (path, error); // follows links
-            if (error)
-            {
-                error.clear(); // a dangling link: not a folder, not a file
+        };
+        DIR* dir = nullptr;
+        if (::fstat (fd, &info) != 0 || ! searched.insert ({ info.st_dev, info.st_ino }).second
+            || (dir = ::fdopendir (fd)) == nullptr)
+        {
+            ::close (fd);
+            continue;
+        }
+
+        std::vector<std::string> subfolders;
+        while (entries < search.maxEntries)
+        {
+            const auto* entry = ::readdir (dir);
+            if (entry == nullptr)
+                break;
+            const char* name = entry->d_name;
+            if (std::strcmp (name, ".") == 0 || std::strcmp (name, "..") == 0)
                 continue;
+            ++entries;
+
+            // The raw name becomes a juce::String only once it is known to be UTF-8.
+            const auto length = std::strlen (name);
+            if (! xml::isValidUtf8 (name, length))
+                continue;
+
+            bool isFolder = entry->d_type == DT_DIR;
+            bool isFile = entry->d_type == DT_REG;
+            if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)
+            {
+                struct stat target
+                {
+                };
+                if (::fstatat (::dirfd (dir), name, &target, 0) != 0)
+                    continue; // a dangling link: neither a folder nor a file
+                isFolder = S_ISDIR (target.st_mode);
+                isFile = S_ISREG (target.st_mode);
             }
 
-            if (fs::is_directory (status))
-            {
-                waiting.push_back (path);
-            }
-            else if (fs::is_regular_file (status))
-            {
-                const juce::String name (juce::CharPointer_UTF8 (path.filename().u8string().c_str()));
-                if (ignoreCase ? name.endsWithIgnoreCase (extension) : name.endsWith (extension))
-                    found.add (juce::File (juce::String (juce::CharPointer_UTF8 (path.u8string().c_str()))));
-            }
+            if (isFolder && search.subfolders && here.depth < search.maxDepth)
+                subfolders.emplace_back (name, length);
+            else if (isFile && length >= wantedLength
+                     && (ignoreCase ? ::strcasecmp (name + length - wantedLength, wanted) == 0
+                                    : std::strcmp (name + length - wantedLength, wanted) == 0))
+                found.add (childOf (here.folder, name, length));
         }
-        error.clear();
+        ::closedir (dir);
+
+        // In name order, so that the files found within the bounds do not depend on
+        // the order in which the file system happens to give the entries.
+        std::sort (subfolders.begin(), subfolders.end());
+        for (const auto& name : subfolders)
+            waiting.push_back ({ childOf (here.folder, name.data(), name.size()), here.depth + 1 });
     }
 
     return found;

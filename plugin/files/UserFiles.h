@@ -10,8 +10,8 @@
 namespace farrow::files
 {
 
-/** Orvo Works/Farrowdeck in the user's Music folder, which holds the board and pedal
-    presets; not created. */
+/** Orvo Works/Farrowdeck in the user's Music folder (see UserFolders.h), which
+    holds the board and pedal presets; not created. */
 juce::File musicFolder();
 
 /*  The user's own folders and files are outside input: a preset "file" may be a
@@ -26,9 +26,28 @@ constexpr juce::int64 maxFileBytes = 1 << 20;
     maxBytes; false, and text left empty, otherwise or when it cannot be read. */
 bool readSmallFile (const juce::File& file, juce::String& text, juce::int64 maxBytes = maxFileBytes);
 
-/** Every regular file under folder, searched with its subfolders, whose name ends in
-    extension (".farrowpreset"), matched as the platform's file names are. Linked
-    folders are followed, but no folder is searched twice, so a link cycle ends. */
-juce::Array<juce::File> findFiles (const juce::File& folder, const juce::String& extension);
+/** How far a search of a preset folder may go. A linked folder is searched as if
+    it lay there (each real folder once, so a link cycle ends), which lets a user
+    link in a collection kept elsewhere; the bounds keep a link to something huge
+    (the whole of /usr) from stalling every menu and every step. */
+struct Search
+{
+    /** Whether subfolders are searched, or only the folder itself. */
+    bool subfolders = true;
+
+    /** Folders deeper than this below the searched one are not read. */
+    int maxDepth = 16;
+
+    /** Directory entries read in all; the search stops at this many. Folders are
+        read breadth first, so the files nearest the top are the ones found. */
+    int maxEntries = 20000;
+};
+
+/** Every regular file (a link to one counts) under folder whose name ends in
+    extension (".farrowpreset"), matched as the platform's file names are. Names
+    that are not valid UTF-8 are skipped, and so is everything inside a folder
+    with such a name: the framework's strings cannot hold them safely, and the
+    files stay untouched on disk. The order is not defined. */
+juce::Array<juce::File> findFiles (const juce::File& folder, const juce::String& extension, const Search& search = {});
 
 } // namespace farrow::files

@@ -2,6 +2,7 @@
 // text, in the user's preset folder.
 #include "plugin/PluginProcessor.h"
 
+#include "plugin/files/FileWriter.h"
 #include "plugin/files/UserFiles.h"
 #include "plugin/state/SafeXml.h"
 
@@ -37,11 +38,8 @@ bool FarrowdeckAudioProcessor::savePreset (const juce::File& file, juce::String&
     const auto target = file.hasFileExtension (presetExtension) ? file : file.withFileExtension (presetExtension);
     target.getParentDirectory().createDirectory();
 
-    if (! writeState (true)->writeTo (target))
-    {
-        error = "Could not write " + target.getFullPathName();
+    if (! farrow::files::writeDocument (*writeState (true), target, error))
         return false;
-    }
 
     setCurrentPreset (target.getFileNameWithoutExtension(), target);
     return true;

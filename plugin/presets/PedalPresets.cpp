@@ -3,6 +3,7 @@
 #include "plugin/PluginProcessor.h"
 
 #include "engine/Catalogue.h"
+#include "plugin/files/FileWriter.h"
 #include "plugin/files/UserFiles.h"
 #include "plugin/params/Numbers.h"
 #include "plugin/params/ValueText.h"
@@ -94,8 +95,9 @@ juce::Array<FarrowdeckAudioProcessor::PedalPresetRef> FarrowdeckAudioProcessor::
         if (preset.pedal == pedal)
             list.add ({ preset.name, PedalPresetRef::Kind::factory, {}, &preset });
 
-    auto files =
-        getPedalPresetFolder (pedal).findChildFiles (juce::File::findFiles, false, juce::String ("*") + extension);
+    farrow::files::Search topOnly;
+    topOnly.subfolders = false;
+    auto files = farrow::files::findFiles (getPedalPresetFolder (pedal), extension, topOnly);
     std::sort (files.begin(), files.end(),
                [] (const juce::File& a, const juce::File& b)
                { return a.getFileName().compareNatural (b.getFileName(), false) < 0; });
@@ -193,11 +195,8 @@ bool FarrowdeckAudioProcessor::savePedalPreset (int slot, const juce::String& na
     const auto folder = getPedalPresetFolder (pedal->id);
     folder.createDirectory();
     const auto file = folder.getChildFile (fileName + extension);
-    if (! xml.writeTo (file))
-    {
-        error = "Could not write " + file.getFullPathName();
+    if (! farrow::files::writeDocument (xml, file, error))
         return false;
-    }
 
     const std::lock_guard<std::mutex> lock (stateLock);
     slotPresets[(size_t) slot] = fileName;

@@ -3,45 +3,50 @@
 // A fresh, empty home folder for tests that touch the user's folders. Test thread,
 // made before any other thread starts; it owns the folder and deletes it.
 
+#include "tests/ScopedEnv.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 namespace farrow::test
 {
 
 /** Points HOME at a new folder for its lifetime (under FARROW_TEST_TMP when ctest
-    sets it), then restores HOME and deletes the folder. Make it before anything
-    that asks for a user folder. */
+    sets it), with XDG_CONFIG_HOME and XDG_DATA_HOME unset so that the
+    configuration and the trash lie in it too, then puts them back and deletes the
+    folder with all it holds. Make it before anything that asks for a user folder. */
 class TempHome
 {
 public:
-    TempHome()
+    TempHome() = default;
+
+    ~TempHome()
+    {
+        // Not the framework's deleteRecursively, whose listing cannot take names that
+        // are not UTF-8, which some tests make. Links are removed, not followed.
+        std::error_code ignored;
+        std::filesystem::remove_all (home.getFullPathName().toStdString(), ignored);
+    }
+
+    juce::File home = makeFolder();
+
+private:
+    static juce::File makeFolder()
     {
         const char* base = std::getenv ("FARROW_TEST_TMP");
         const auto root =
             base != nullptr ? juce::File (base) : juce::File::getSpecialLocation (juce::File::tempDirectory);
-        home = root.getChildFile ("home-" + juce::Uuid().toString());
-        home.createDirectory();
-
-        if (const char* old = std::getenv ("HOME"))
-            previous = old;
-        ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+        auto folder = root.getChildFile ("home-" + juce::Uuid().toString());
+        folder.createDirectory();
+        return folder;
     }
 
-    ~TempHome()
-    {
-        if (previous.isNotEmpty())
-            ::setenv ("HOME", previous.toRawUTF8(), 1);
-        else
-            ::unsetenv ("HOME");
-        home.deleteRecursively();
-    }
-
-    juce::File home;
-
-private:
-    juce::String previous;
+    ScopedEnv homeVariable { "HOME", RawBytes { home.getFullPathName().toStdString() } };
+    ScopedEnv configVariable { "XDG_CONFIG_HOME", RawBytes {} };
+    ScopedEnv dataVariable { "XDG_DATA_HOME", RawBytes {} };
 
     JUCE_DECLARE_NON_COPYABLE (TempHome)
 };

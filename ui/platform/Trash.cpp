@@ -1,5 +1,8 @@
 #include "ui/platform/Trash.h"
 
+#include "plugin/files/FileWriter.h"
+#include "plugin/files/UserFolders.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -35,24 +38,6 @@ namespace
         return out;
     }
 
-    /** Writes the whole text to a file that the caller has just created exclusively. */
-    bool writeAll (int fd, const juce::String& text)
-    {
-        const char* data = text.toRawUTF8();
-        auto left = (size_t) text.getNumBytesAsUTF8();
-        while (left > 0)
-        {
-            const auto n = ::write (fd, data, left);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return false;
-            data += n;
-            left -= (size_t) n;
-        }
-        return true;
-    }
-
     /** Puts the file at target: a rename, or across file systems a copy and then removal. */
     bool moveInto (const juce::File& file, const juce::File& target)
     {
@@ -61,11 +46,12 @@ namespace
         if (errno != EXDEV)
             return false;
 
-        if (! file.copyFileTo (target))
-        {
-            target.deleteFile();
+        // Copied whole or not at all: the original goes only once every byte of it
+        // is in the trash (the framework's copy ignores a write that falls short).
+        juce::MemoryBlock bytes;
+        juce::String error;
+        if (! file.loadFileAsData (bytes) || ! files::replaceFile (target, bytes.getData(), bytes.getSize(), error))
             return false;
-        }
         if (::unlink (file.getFullPathName().toRawUTF8()) != 0)
         {
             target.deleteFile();
@@ -75,13 +61,7 @@ namespace
     }
 } // namespace
 
-juce::File homeTrash()
-{
-    const auto dataHome = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {});
-    if (juce::File::isAbsolutePath (dataHome))
-        return juce::File (dataHome).getChildFile ("Trash");
-    return juce::File ("~/.local/share/Trash");
-}
+juce::File homeTrash() { return files::xdgFolder ("XDG_DATA_HOME", ".local/share").getChildFile ("Trash"); }
 
 juce::String trashInfo (const juce::String& originalPath, juce::Time deleted)
 {
@@ -128,7 +108,7 @@ bool moveToTrash (const juce::File& file, const juce::File& trashFolder, juce::T
             continue;
         }
 
-        const bool written = writeAll (fd, text);
+        const bool written = files::writeAll (fd, text.toRawUTF8(), text.getNumBytesAsUTF8());
         const bool closed = ::close (fd) == 0;
         if (written && closed && moveInto (file, target))
             return true;

@@ -21,14 +21,14 @@
 namespace farrow::ui::trash
 {
 
-/** $XDG_DATA_HOME/Trash when XDG_DATA_HOME is an absolute path, else
+/** $XDG_DATA_HOME/Trash when XDG_DATA_HOME is an absolute path (and UTF-8), else
     ~/.local/share/Trash. Not created. */
 juce::File homeTrash();
 
 /** Moves file (a regular file or a link) into trashFolder with its .trashinfo dated
     now. False, with the file left where it was and nothing left in the trash,
     when it cannot. A file on another file system than the trash is copied there
-    and then removed. */
+    in full (see files::replaceFile) and only then removed. */
 bool moveToTrash (const juce::File& file, const juce::File& trashFolder, juce::Time now);
 
 /** The text of a .trashinfo for a file that was at originalPath. */

@@ -1,4 +1,5 @@
 #include "tests/Deadline.h"
+#include "tests/ScopedEnv.h"
 #include "tests/plugin/TempHome.h"
 
 #include "plugin/PluginProcessor.h"
@@ -10,6 +11,8 @@
 
 namespace
 {
+using farrow::test::RawBytes;
+using farrow::test::ScopedEnv;
 using farrow::test::TempHome;
 namespace settings = farrow::settings;
 
@@ -172,6 +175,65 @@ TEST (Preferences, ASwitchIsAWholeNumberOtherThanZero)
         settings::loadTooltips();
         EXPECT_EQ (settings::tooltips.load(), c.on) << "'" << c.value << "'";
     }
+}
+
+TEST (Preferences, TheFileLivesUnderXdgConfigHomeWhenThatIsAnAbsolutePath)
+{
+    TempHome home;
+    TooltipsRestored restore;
+    const auto xdg = home.home.getChildFile ("xdg config");
+    const auto dotConfig = home.home.getChildFile (".config");
+
+    struct Case
+    {
+        const char* what;
+        RawBytes value;
+        juce::File folder;
+    };
+    const Case cases[] = {
+        { "unset", {}, dotConfig },
+        { "empty", { "" }, dotConfig },
+        { "absolute", { xdg.getFullPathName().toStdString() }, xdg },
+        { "relative", { "xdg config" }, dotConfig },
+        { "a tilde", { "~/xdg config" }, dotConfig },
+        { "not UTF-8", { xdg.getFullPathName().toStdString() + "\xe9" }, dotConfig },
+    };
+    for (const auto& c : cases)
+    {
+        const ScopedEnv env ("XDG_CONFIG_HOME", c.value);
+        EXPECT_EQ (settings::openPreferences()->getFile(),
+                   c.folder.getChildFile ("Orvo Works/Farrowdeck/Preferences.settings"))
+            << c.what;
+    }
+
+    const ScopedEnv env ("XDG_CONFIG_HOME", RawBytes { xdg.getFullPathName().toStdString() });
+    settings::saveTooltips (false);
+    EXPECT_TRUE (xdg.getChildFile ("Orvo Works/Farrowdeck/Preferences.settings").existsAsFile());
+    EXPECT_FALSE (dotConfig.exists());
+    settings::tooltips.store (true);
+    settings::loadTooltips();
+    EXPECT_FALSE (settings::tooltips.load());
+}
+
+TEST (Preferences, AFileKeptInDotConfigIsReadUntilTheFirstSaveUnderXdgConfigHome)
+{
+    TempHome home;
+    TooltipsRestored restore;
+    settings::saveTooltips (false); // where earlier versions kept it
+    const auto earlier = preferencesFile (home);
+    const auto before = earlier.loadFileAsString();
+
+    const auto xdg = home.home.getChildFile ("xdg");
+    const ScopedEnv env ("XDG_CONFIG_HOME", RawBytes { xdg.getFullPathName().toStdString() });
+    settings::tooltips.store (true);
+    settings::loadTooltips();
+    EXPECT_FALSE (settings::tooltips.load()) << "read from ~/.config";
+    EXPECT_FALSE (xdg.exists()) << "reading creates nothing";
+
+    settings::saveTooltips (true);
+    EXPECT_EQ (settings::openPreferences()->getValue ("tooltips"), "1");
+    EXPECT_TRUE (xdg.getChildFile ("Orvo Works/Farrowdeck/Preferences.settings").existsAsFile());
+    EXPECT_EQ (earlier.loadFileAsString(), before) << "the earlier file is left as it was";
 }
 
 } // namespace

@@ -204,16 +204,18 @@ TEST_F (BoardPresets, AFileThatCannotBeWrittenSaysWhereAndChangesNothing)
     struct Case
     {
         juce::File asked, target;
+        const char* reason;
     };
     const Case cases[] = {
-        { presets().getChildFile ("Taken"), presets().getChildFile ("Taken.farrowpreset") },
-        { presets().getChildFile ("Plain/Inside"), presets().getChildFile ("Plain/Inside.farrowpreset") },
+        { presets().getChildFile ("Taken"), presets().getChildFile ("Taken.farrowpreset"), "Is a directory" },
+        { presets().getChildFile ("Plain/Inside"), presets().getChildFile ("Plain/Inside.farrowpreset"),
+          "Not a directory" },
     };
     for (const auto& c : cases)
     {
         juce::String error;
         EXPECT_FALSE (p.savePreset (c.asked, error));
-        EXPECT_EQ (error, "Could not write " + c.target.getFullPathName());
+        EXPECT_EQ (error, "Could not write " + c.target.getFullPathName() + ": " + c.reason);
         EXPECT_EQ (p.getPresetName(), "Current");
     }
 }

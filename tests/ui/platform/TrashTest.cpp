@@ -3,9 +3,14 @@
 
 #include "ui/platform/Trash.h"
 #include "tests/ScopedEnv.h"
+#include "tests/ScopedFileSizeLimit.h"
 #include "tests/plugin/TempHome.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <sys/stat.h>
 
 namespace farrow::test
 {
@@ -104,6 +109,46 @@ namespace
         EXPECT_EQ (trash.getChildFile ("info").getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
     }
 
+    TEST_F (TrashTest, AFileOnAnotherFileSystemIsCopiedInFullOrNotMovedAtAll)
+    {
+        // /dev/shm is a file system in memory, apart from the one of the home folder.
+        const std::string other = "/dev/shm/farrow-trash-" + juce::Uuid().toString().toStdString();
+        const auto kept = makeFile ("Big.farrowpedal", juce::String::repeatedString ("0123456789", 1000));
+        const auto content = kept.loadFileAsString();
+        std::error_code error;
+        struct stat here, there;
+        if (! std::filesystem::create_directory (other, error) || ::stat (other.c_str(), &there) != 0
+            || ::stat (kept.getFullPathName().toRawUTF8(), &here) != 0 || here.st_dev == there.st_dev)
+        {
+            std::filesystem::remove_all (other, error);
+            GTEST_SKIP() << "no second file system at /dev/shm";
+        }
+        const juce::File otherTrash (other + "/Trash");
+
+        const auto namesIn = [] (const juce::File& folder)
+        {
+            int n = 0;
+            std::error_code failed;
+            for ([[maybe_unused]] const auto& entry :
+                 std::filesystem::directory_iterator (folder.getFullPathName().toStdString(), failed))
+                ++n;
+            return n;
+        };
+
+        {
+            const ScopedFileSizeLimit limit (4096); // the copy cannot be whole
+            EXPECT_FALSE (trash::moveToTrash (kept, otherTrash, {}));
+        }
+        EXPECT_EQ (kept.loadFileAsString(), content) << "the original stays";
+        EXPECT_EQ (namesIn (otherTrash.getChildFile ("files")), 0) << "no part of a copy is left";
+        EXPECT_EQ (namesIn (otherTrash.getChildFile ("info")), 0);
+
+        ASSERT_TRUE (trash::moveToTrash (kept, otherTrash, {}));
+        EXPECT_FALSE (kept.exists());
+        EXPECT_EQ (otherTrash.getChildFile ("files/Big.farrowpedal").loadFileAsString(), content);
+        std::filesystem::remove_all (other, error);
+    }
+
     TEST_F (TrashTest, TheHomeTrashFollowsXdgDataHome)
     {
         const struct
@@ -115,6 +160,7 @@ namespace
             { juce::String(), home.home.getFullPathName() + "/.local/share/Trash" },
             { juce::String ("relative/data"), home.home.getFullPathName() + "/.local/share/Trash" },
             { juce::String ("/srv/data"), "/srv/data/Trash" },
+            { juce::String ("~/data"), home.home.getFullPathName() + "/.local/share/Trash" },
         };
         for (const auto& c : cases)
         {

@@ -423,7 +423,7 @@ namespace
                                                    "Preset not renamed: There is already a preset called Taken\n"
                                                    "Preset not renamed: A preset needs a name\n"
                                                    "Preset not saved: Could not write "
-                                                       + blocked.getFullPathName());
+                                                       + blocked.getFullPathName() + ": Is a directory");
         EXPECT_EQ (presetRow(), "Mine");
     }
 

@@ -1,0 +1,178 @@
+#include "plugin/files/FileWriter.h"
+
+#include "plugin/state/SafeXml.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace farrow::files
+{
+namespace
+{
+    /** The system's text for an error number. It follows the host's locale, whose
+        texts need not be UTF-8; those are given as the number instead. */
+    juce::String reasonFor (int error)
+    {
+        const auto text = std::error_code (error, std::generic_category()).message();
+        if (! text.empty() && xml::isValidUtf8 (text.data(), text.size()))
+            return juce::String::fromUTF8 (text.data(), (int) text.size());
+        return "error " + juce::String (error);
+    }
+
+    /** A temporary name in folder that no one else uses: 16 random hex digits. */
+    std::string temporaryName (const std::string& folder)
+    {
+        static const char* const digits = "0123456789abcdef";
+        std::random_device random;
+        std::string name = folder + "/.farrowdeck-save-";
+        for (int i = 0; i < 4; ++i)
+        {
+            auto bits = random();
+            for (int k = 0; k < 4; ++k, bits >>= 4)
+                name += digits[bits & 15];
+        }
+        return name;
+    }
+
+    /** Where the bytes go: target itself, or for a link the file it names, as raw
+        bytes (a link may name a path that is not UTF-8). Its mode when it exists. */
+    struct Destination
+    {
+        std::string path;
+        bool exists = false;
+        mode_t mode = 0;
+    };
+
+    /** Fills destination for target; an error number when it cannot be written. */
+    int resolve (const juce::File& target, Destination& destination)
+    {
+        destination.path = target.getFullPathName().toStdString();
+
+        struct stat info
+        {
+        };
+        if (::lstat (destination.path.c_str(), &info) != 0)
+            return errno == ENOENT ? 0 : errno;
+
+        if (S_ISLNK (info.st_mode))
+        {
+            char* real = ::realpath (destination.path.c_str(), nullptr);
+            if (real == nullptr)
+                return errno;
+            destination.path = real;
+            std::free (real);
+            if (::stat (destination.path.c_str(), &info) != 0)
+                return errno;
+        }
+
+        if (S_ISDIR (info.st_mode))
+            return EISDIR;
+        if (! S_ISREG (info.st_mode))
+            return EINVAL;
+
+        destination.exists = true;
+        destination.mode = info.st_mode & 07777;
+        return 0;
+    }
+} // namespace
+
+bool writeAll (int fd, const void* data, size_t size)
+{
+    auto* bytes = static_cast<const char*> (data);
+    while (size > 0)
+    {
+        const auto n = ::write (fd, bytes, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+        {
+            errno = ENOSPC; // a regular file that takes nothing is full
+            return false;
+        }
+        bytes += n;
+        size -= (size_t) n;
+    }
+    return true;
+}
+
+bool replaceFile (const juce::File& target, const void* data, size_t size, juce::String& error)
+{
+    const auto fail = [&target, &error] (int number, const char* reason = nullptr)
+    {
+        error = "Could not write " + target.getFullPathName() + ": "
+                + (reason != nullptr ? juce::String (reason) : reasonFor (number));
+        return false;
+    };
+
+    Destination destination;
+    if (const int problem = resolve (target, destination))
+        return problem == EINVAL ? fail (problem, "Not a regular file") : fail (problem);
+
+    const auto slash = destination.path.rfind ('/');
+    const auto folder = slash == std::string::npos ? std::string (".") : destination.path.substr (0, slash);
+
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt)
+    {
+        temporary = temporaryName (folder);
+        fd = ::open (temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return fail (errno);
+    }
+    if (fd < 0)
+        return fail (EEXIST);
+
+    // Every step is checked; the first failure removes the temporary and is the reason.
+    bool ok = ! destination.exists || ::fchmod (fd, destination.mode) == 0;
+    ok = ok && writeAll (fd, data, size);
+    ok = ok && ::fsync (fd) == 0;
+    int problem = ok ? 0 : errno;
+
+    if (::close (fd) != 0 && ok)
+    {
+        ok = false;
+        problem = errno;
+    }
+
+    if (ok && ::rename (temporary.c_str(), destination.path.c_str()) != 0)
+    {
+        ok = false;
+        problem = errno;
+    }
+
+    if (! ok)
+    {
+        ::unlink (temporary.c_str());
+        return fail (problem);
+    }
+
+    // The new name is made lasting too. Some file systems cannot sync a folder;
+    // the file is in place by now either way, so that failure is not one.
+    const int folderFd = ::open (folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0)
+    {
+        ::fsync (folderFd);
+        ::close (folderFd);
+    }
+    return true;
+}
+
+bool writeDocument (const juce::XmlElement& document, const juce::File& target, juce::String& error)
+{
+    juce::MemoryOutputStream text;
+    document.writeTo (text, juce::XmlElement::TextFormat());
+    return replaceFile (target, text.getData(), text.getDataSize(), error);
+}
+
+} // namespace farrow::files

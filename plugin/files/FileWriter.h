@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/*  The one way the program writes a whole file over the user's own: board
+    presets, pedal presets and the preferences file.
+
+    A save either puts every byte of the new content in place or leaves the old
+    file exactly as it was. The bytes go to a temporary file created exclusively
+    beside the target (".farrowdeck-save-" and random letters: hidden, and without
+    a preset extension, so that one left by a crash is never listed as a preset),
+    written in full (short writes are continued, an error stops), flushed to disk
+    and closed, each step checked, and only then renamed over the target. On any
+    failure the temporary is removed and the error says which file and why:
+    "Could not write " + the target's full path + ": " + the reason (the system's
+    text for the error, such as "File too large"), without a final full stop.
+
+    The new file gets the mode of the file it replaces, or the mode a plain create
+    gives (0666 less the umask). A target that is a symbolic link is followed: the
+    file it names is replaced and the link stays as the user made it; a link that
+    names nothing, a folder or anything but a regular file is not written.
+
+    Message thread; it touches only the file system and owns nothing. The folder
+    must exist: the callers make it.
+*/
+namespace farrow::files
+{
+
+/** Writes size bytes to an open file, continuing after short writes and
+    interruptions; false, with errno set, on an error. */
+bool writeAll (int fd, const void* data, size_t size);
+
+/** Replaces target with size bytes of data; false, with error set, when it cannot. */
+bool replaceFile (const juce::File& target, const void* data, size_t size, juce::String& error);
+
+/** Replaces target with the document in the framework's default text format (the
+    XML declaration, lines ending in CR LF, attributes wrapped beyond 60 columns),
+    byte for byte what XmlElement::writeTo writes. */
+bool writeDocument (const juce::XmlElement& document, const juce::File& target, juce::String& error);
+
+} // namespace farrow::files

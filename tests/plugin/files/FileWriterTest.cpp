@@ -1,0 +1,315 @@
+// Whole-file saves: a save that cannot write every byte leaves the old file as it
+// was and says why, a crash mid-save leaves nothing that is listed as a preset, and
+// a normal save writes exactly what the framework's writer writes.
+#include "tests/ScopedFileSizeLimit.h"
+#include "tests/plugin/BoardPicture.h"
+#include "tests/plugin/ProcessorFixture.h"
+#include "tests/plugin/TempHome.h"
+
+#include "plugin/files/FileWriter.h"
+#include "plugin/files/Settings.h"
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using farrow::slotParam;
+using farrow::test::ScopedFileSizeLimit;
+using farrow::test::TempHome;
+namespace files = farrow::files;
+
+namespace
+{
+constexpr int rodent = 1;
+
+juce::MemoryBlock bytesOf (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    return bytes;
+}
+
+/** Every name in a folder, hidden ones too, sorted. */
+juce::StringArray namesIn (const juce::File& folder)
+{
+    juce::StringArray names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator (folder.getFullPathName().toStdString(), error))
+        names.add (juce::String::fromUTF8 (entry.path().filename().c_str()));
+    names.sort (false);
+    return names;
+}
+
+int modeOf (const juce::File& file)
+{
+    struct stat info
+    {
+    };
+    ::stat (file.getFullPathName().toRawUTF8(), &info);
+    return (int) (info.st_mode & 07777);
+}
+
+/** Sets the umask for a scope. */
+struct ScopedUmask
+{
+    explicit ScopedUmask (mode_t mask) : previous (::umask (mask)) {}
+    ~ScopedUmask() { ::umask (previous); }
+    mode_t previous;
+};
+
+class WholeFileSaves : public TempHome, public farrow::test::ProcessorFixture
+{
+protected:
+    juce::File folder = home.getChildFile ("Saves");
+    void SetUp() override { ASSERT_TRUE (folder.createDirectory()); }
+};
+
+//==============================================================================
+TEST_F (WholeFileSaves, TheBytesAreThoseOfTheFrameworksWriter)
+{
+    // Long attributes wrap, text is escaped and non-ASCII.
+    juce::XmlElement document ("Doc");
+    document.setAttribute ("first", "a value long enough to push the line past sixty columns");
+    document.setAttribute ("second", 0.125);
+    document.createNewChildElement ("Child")->addTextElement (juce::String::fromUTF8 ("\xc3\xa9t\xc3\xa9 & <more>"));
+
+    farrow::test::buildRichBoard (p);
+    const auto board = p.writeState (true);
+
+    for (const auto* doc : { &document, board.get() })
+    {
+        const auto ours = folder.getChildFile ("Ours.xml"), theirs = folder.getChildFile ("Theirs.xml");
+        juce::String error;
+        ASSERT_TRUE (files::writeDocument (*doc, ours, error)) << error;
+        ASSERT_TRUE (doc->writeTo (theirs));
+        EXPECT_EQ (bytesOf (ours), bytesOf (theirs)) << doc->getTagName();
+        EXPECT_TRUE (bytesOf (ours).toString().startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"));
+    }
+
+    juce::String error;
+    ASSERT_TRUE (p.savePreset (folder.getChildFile ("Bright"), error)) << error;
+    EXPECT_EQ (bytesOf (folder.getChildFile ("Bright.farrowpreset")), bytesOf (folder.getChildFile ("Theirs.xml")))
+        << "a board preset";
+}
+
+TEST_F (WholeFileSaves, AWriteThatFailsLeavesTheOldFileAndNamesTheReason)
+{
+    const juce::String old = "the old content, which must survive";
+
+    struct Case
+    {
+        const char* what;
+        std::function<juce::File()> setUp; // makes the target; an old file there holds old
+        const char* reason;
+        bool limited = false; // under a file-size limit below the new content
+    };
+    const Case cases[] = {
+        { "a file-size limit", [&] { return folder.getChildFile ("Limited.farrowpreset"); }, "File too large", true },
+        { "a folder in the way",
+          [&]
+          {
+              folder.getChildFile ("Taken.farrowpreset/keep").create();
+              return folder.getChildFile ("Taken.farrowpreset");
+          },
+          "Is a directory" },
+        { "a missing folder", [&] { return folder.getChildFile ("Missing/Preset.farrowpreset"); },
+          "No such file or directory" },
+        { "a link to nothing",
+          [&]
+          {
+              const auto link = folder.getChildFile ("Dangling.farrowpreset");
+              folder.getChildFile ("nowhere").createSymbolicLink (link, true);
+              return link;
+          },
+          "No such file or directory" },
+        { "a link to a pipe",
+          [&]
+          {
+              const auto pipe = folder.getChildFile ("pipe"), link = folder.getChildFile ("Piped.farrowpreset");
+              ::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600);
+              pipe.createSymbolicLink (link, true);
+              return link;
+          },
+          "Not a regular file" },
+    };
+
+    const juce::MemoryBlock content (4096, true);
+    for (const auto& c : cases)
+    {
+        const auto target = c.setUp();
+        if (c.limited)
+        {
+            ASSERT_TRUE (target.replaceWithText (old));
+        }
+        const auto before = namesIn (folder);
+
+        juce::String error;
+        bool written = true;
+        {
+            std::optional<ScopedFileSizeLimit> limit;
+            if (c.limited)
+                limit.emplace (1000);
+            written = files::replaceFile (target, content.getData(), content.getSize(), error);
+        }
+
+        EXPECT_FALSE (written) << c.what;
+        EXPECT_EQ (error, "Could not write " + target.getFullPathName() + ": " + c.reason) << c.what;
+        EXPECT_EQ (namesIn (folder), before) << c.what << ": nothing left behind";
+        if (c.limited)
+        {
+            EXPECT_EQ (target.loadFileAsString(), old) << c.what;
+        }
+    }
+
+    // A folder the user may not write to; root may write anywhere.
+    if (::geteuid() != 0)
+    {
+        const auto locked = folder.getChildFile ("Locked");
+        const auto target = locked.getChildFile ("Kept.farrowpreset");
+        ASSERT_TRUE (target.create());
+        ASSERT_TRUE (target.replaceWithText (old));
+        ::chmod (locked.getFullPathName().toRawUTF8(), 0555);
+        juce::String error;
+        EXPECT_FALSE (files::replaceFile (target, content.getData(), content.getSize(), error));
+        EXPECT_EQ (error, "Could not write " + target.getFullPathName() + ": Permission denied");
+        EXPECT_EQ (target.loadFileAsString(), old);
+        ::chmod (locked.getFullPathName().toRawUTF8(), 0755);
+    }
+}
+
+TEST_F (WholeFileSaves, BoardPedalAndPreferencesSavesUnderAFileSizeLimitKeepTheOldFile)
+{
+    const rlim_t limit = 64; // below the size of any of the three
+
+    // A board preset.
+    juce::String error;
+    const auto board = FarrowdeckAudioProcessor::getPresetFolder().getChildFile ("Bright.farrowpreset");
+    ASSERT_TRUE (p.savePreset (board, error)) << error;
+    const auto oldBoard = bytesOf (board);
+    farrow::test::buildRichBoard (p);
+    p.setCurrentPreset ("Current", {});
+    {
+        const ScopedFileSizeLimit limited (limit);
+        EXPECT_FALSE (p.savePreset (board, error));
+    }
+    EXPECT_EQ (error, "Could not write " + board.getFullPathName() + ": File too large");
+    EXPECT_EQ (bytesOf (board), oldBoard);
+    EXPECT_EQ (p.getPresetName(), "Current");
+    EXPECT_EQ (namesIn (board.getParentDirectory()), juce::StringArray ("Bright.farrowpreset"));
+
+    // A pedal preset.
+    p.choosePedal (0, rodent);
+    ASSERT_TRUE (p.savePedalPreset (0, "Mine", error)) << error;
+    const auto pedal = p.getSlotPresetFile (0);
+    const auto oldPedal = bytesOf (pedal);
+    drag (slotParam (0, farrow::offDrive), { 0.9f });
+    p.slotPresets[0] = "Other";
+    {
+        const ScopedFileSizeLimit limited (limit);
+        EXPECT_FALSE (p.savePedalPreset (0, "Mine", error));
+    }
+    EXPECT_EQ (error, "Could not write " + pedal.getFullPathName() + ": File too large");
+    EXPECT_EQ (bytesOf (pedal), oldPedal);
+    EXPECT_EQ (p.slotPresets[0], "Other");
+    EXPECT_EQ (namesIn (pedal.getParentDirectory()), juce::StringArray ("Mine.farrowpedal"));
+
+    // The preferences file.
+    farrow::settings::saveTooltips (false);
+    auto preferences = farrow::settings::openPreferences();
+    const auto settings = preferences->getFile();
+    const auto oldSettings = bytesOf (settings);
+    preferences->setValue ("backgroundColour", "ff13161b");
+    {
+        const ScopedFileSizeLimit limited (limit);
+        EXPECT_FALSE (preferences->saveIfNeeded());
+    }
+    EXPECT_EQ (bytesOf (settings), oldSettings);
+    EXPECT_EQ (namesIn (settings.getParentDirectory()), juce::StringArray ("Preferences.settings"));
+    preferences.reset(); // its last save, now without the limit
+    EXPECT_EQ (farrow::settings::openPreferences()->getValue ("backgroundColour"), "ff13161b");
+    farrow::settings::tooltips.store (true);
+}
+
+TEST_F (WholeFileSaves, ALinkIsFollowedAndModesAreKeptOrMadeAsACreateWould)
+{
+    const juce::MemoryBlock content ("new", 3);
+    juce::String error;
+
+    // A link to a preset kept elsewhere: the file it names is replaced, the link stays.
+    const auto real = home.getChildFile ("Elsewhere/Shared.farrowpreset");
+    ASSERT_TRUE (real.create());
+    ::chmod (real.getFullPathName().toRawUTF8(), 0640);
+    const auto link = folder.getChildFile ("Shared.farrowpreset");
+    ASSERT_TRUE (real.createSymbolicLink (link, true));
+    ASSERT_TRUE (files::replaceFile (link, content.getData(), content.getSize(), error)) << error;
+    EXPECT_TRUE (link.isSymbolicLink());
+    EXPECT_EQ (bytesOf (real), content);
+    EXPECT_EQ (modeOf (real), 0640);
+    EXPECT_EQ (namesIn (real.getParentDirectory()), juce::StringArray ("Shared.farrowpreset"));
+
+    const ScopedUmask mask (027);
+    const auto made = folder.getChildFile ("New.farrowpreset");
+    ASSERT_TRUE (files::replaceFile (made, content.getData(), content.getSize(), error)) << error;
+    EXPECT_EQ (modeOf (made), 0640) << "0666 less the umask";
+
+    ::chmod (made.getFullPathName().toRawUTF8(), 0604);
+    ASSERT_TRUE (files::replaceFile (made, content.getData(), content.getSize(), error)) << error;
+    EXPECT_EQ (modeOf (made), 0604) << "the replaced file's mode";
+}
+
+//==============================================================================
+/** A save killed part way, as a crash or a power cut would stop it: in a child
+    process whose file-size limit ends it with SIGXFSZ in the middle of its write.
+    Not in the fixture: the child must be forked from a process without threads. */
+TEST (WholeFileSaveCrash, LeavesTheOldFileAndOnlyAHiddenTemporaryThatIsNeverListed)
+{
+    TempHome home;
+    const auto board = FarrowdeckAudioProcessor::getPresetFolder().getChildFile ("Kept.farrowpreset");
+    const auto pedal = FarrowdeckAudioProcessor::getPedalPresetFolder (rodent).getChildFile ("Kept.farrowpedal");
+
+    for (const auto& target : { board, pedal })
+    {
+        ASSERT_TRUE (target.create());
+        ASSERT_TRUE (target.replaceWithText ("old"));
+        const juce::MemoryBlock content (8192, true);
+
+        const auto child = ::fork();
+        ASSERT_GE (child, 0);
+        if (child == 0)
+        {
+            const struct rlimit noCore
+            {
+                0, 0
+            }, small { 4096, RLIM_INFINITY };
+            ::setrlimit (RLIMIT_CORE, &noCore);
+            ::setrlimit (RLIMIT_FSIZE, &small);
+            std::signal (SIGXFSZ, SIG_DFL);
+            juce::String error;
+            files::replaceFile (target, content.getData(), content.getSize(), error);
+            ::_exit (0); // not reached: the write past the limit ends the process
+        }
+        int status = 0;
+        ASSERT_EQ (::waitpid (child, &status, 0), child);
+        ASSERT_TRUE (WIFSIGNALED (status) && WTERMSIG (status) == SIGXFSZ) << "the child was stopped mid-write";
+
+        EXPECT_EQ (target.loadFileAsString(), "old") << target.getFileName();
+        const auto names = namesIn (target.getParentDirectory());
+        ASSERT_EQ (names.size(), 2) << names.joinIntoString (", ");
+        const auto temporary = names[0] == target.getFileName() ? names[1] : names[0];
+        EXPECT_TRUE (temporary.startsWithChar ('.')) << temporary;
+        EXPECT_FALSE (temporary.endsWith (target.getFileExtension())) << temporary;
+    }
+
+    EXPECT_EQ (FarrowdeckAudioProcessor::findPresets(), juce::Array<juce::File> (board));
+    juce::StringArray pedals;
+    for (const auto& ref : FarrowdeckAudioProcessor::findPedalPresets (rodent))
+        if (ref.kind == FarrowdeckAudioProcessor::PedalPresetRef::Kind::userFile)
+            pedals.add (ref.name);
+    EXPECT_EQ (pedals, juce::StringArray ("Kept"));
+}
+
+} // namespace
