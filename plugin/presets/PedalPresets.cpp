@@ -16,7 +16,7 @@ using farrow::slotParam;
 
 namespace
 {
-constexpr const char* extension = ".farrowpedal";
+constexpr const char* extension = farrow::pedalPresetExtension;
 
 /** The attributes of a pedal preset file in their order, the slot parameter each holds and its limits. */
 struct Field
@@ -120,7 +120,7 @@ void FarrowdeckAudioProcessor::setSlotPresetName (int slot, const juce::String& 
 juce::File FarrowdeckAudioProcessor::getSlotPresetFile (int slot) const
 {
     slot = juce::jlimit (0, farrow::numSlots - 1, slot);
-    const auto fileName = farrow::presetFileName (getSlotPresetName (slot));
+    const auto fileName = farrow::presetFileName (getSlotPresetName (slot), extension);
     if (fileName.isEmpty())
         return {};
 
@@ -176,7 +176,7 @@ bool FarrowdeckAudioProcessor::savePedalPreset (int slot, const juce::String& na
         return false;
     }
 
-    const auto fileName = farrow::presetFileName (name);
+    const auto fileName = farrow::presetFileName (name, extension);
     if (fileName.isEmpty())
     {
         error = "A preset needs a name";

@@ -12,7 +12,7 @@ namespace farrow::ui
 {
 namespace
 {
-    constexpr const char* extension = ".farrowpedal";
+    constexpr const char* extension = farrow::pedalPresetExtension;
 
     /** Whether a and b are the same file on disk (one file under two spellings of its
     name, as on a file system that ignores case). */
@@ -62,7 +62,7 @@ bool renameSlotPreset (FarrowdeckAudioProcessor& processor, int slot, const juce
         return false;
     }
 
-    const auto legal = farrow::presetFileName (typed);
+    const auto legal = farrow::presetFileName (typed, extension);
     if (legal.isEmpty())
     {
         error = "A preset needs a name";

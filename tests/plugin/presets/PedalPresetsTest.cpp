@@ -294,6 +294,39 @@ TEST_F (PedalPresets, TypedNamesBecomeFileNamesInsideThePedalsFolder)
     EXPECT_EQ (p.slotPresets[0], "..up") << "a refused name leaves the last good one";
 }
 
+TEST_F (PedalPresets, LongNamesAreCutToWholeLettersThatFitAFileName)
+{
+    p.choosePedal (0, rodent);
+    const auto letters = [] (const char* utf8, int count)
+    { return juce::String::repeatedString (juce::String::fromUTF8 (utf8), count); };
+
+    // A file name takes 255 bytes. The name gets 227 of them: ".farrowpedal" takes 12,
+    // and a save's temporary file, named after the preset, up to 16 more.
+    struct Case
+    {
+        const char* what;
+        juce::String typed, stored;
+    };
+    const Case cases[] = {
+        { "150 letters of two bytes", letters ("\xc3\xa9", 150), letters ("\xc3\xa9", 113) },
+        { "one byte, then two-byte letters to the very end", "a" + letters ("\xc3\xa9", 150),
+          "a" + letters ("\xc3\xa9", 113) },
+        { "letters of four bytes", letters ("\xf0\x9f\x8e\xb8", 70), letters ("\xf0\x9f\x8e\xb8", 56) },
+        { "a space at the cut is dropped", letters ("\xc3\xa9", 113) + " " + letters ("\xc3\xa9", 14),
+          letters ("\xc3\xa9", 113) },
+        { "128 plain letters fit as they are", letters ("b", 128), letters ("b", 128) },
+    };
+    for (const auto& c : cases)
+    {
+        juce::String error;
+        ASSERT_TRUE (p.savePedalPreset (0, c.typed, error)) << c.what << ": " << error;
+        EXPECT_EQ (p.slotPresets[0], c.stored) << c.what;
+        const auto file = p.getSlotPresetFile (0);
+        EXPECT_EQ (file.getFileName(), c.stored + ".farrowpedal") << c.what;
+        EXPECT_LE (file.getFileName().getNumBytesAsUTF8() + 16, 255u) << c.what;
+    }
+}
+
 TEST_F (PedalPresets, SavingAnEmptySlotOrAnUnwritableFileFails)
 {
     juce::String error;
