@@ -242,7 +242,11 @@ public:
     static juce::File getPresetFolder();
     /** Every board preset under the folder and its subfolders, in natural order of path. */
     static juce::Array<juce::File> findPresets();
-    /** Writes the board to file, with the extension ".farrowpreset" put in place of its own. */
+    /** Writes the board to file when that is there and its name ends in ".farrowpreset"
+        in any case (a file the user confirmed); otherwise to the file named by its name
+        and ".farrowpreset" (an ending of that in another case taken as it), cut to a
+        length the file system takes. Never replaces another file than the one asked
+        for: the save is then refused. */
     bool savePreset (const juce::File& file, juce::String& error);
     /** Loads a board preset as one undo step; on failure nothing has changed. */
     bool loadPreset (const juce::File& file, juce::String& error);

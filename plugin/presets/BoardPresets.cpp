@@ -3,11 +3,33 @@
 #include "plugin/PluginProcessor.h"
 
 #include "plugin/files/UserFiles.h"
+#include "plugin/presets/PresetNames.h"
 #include "plugin/state/SafeXml.h"
+
+#include <cstring>
 
 namespace
 {
-const char* const presetExtension = ".farrowpreset";
+constexpr const char* presetExtension = farrow::boardPresetExtension;
+
+/** The file a save asked for as asked is written to. The file chooser confirms the
+    name as typed and asks before replacing that file only, so the extension is added,
+    never put in place of a part of the name ("Live v1.2" is not "Live v1"); a name
+    already ending in it, in any case, is the preset's name with its extension, kept
+    when that file is there (the one confirmed) and written in lower case when new, so
+    that the presets menu lists it. The name is shortened to what a file system takes. */
+juce::File saveTarget (const juce::File& asked)
+{
+    auto name = asked.getFileName();
+    if (name.endsWithIgnoreCase (presetExtension))
+    {
+        if (asked.exists())
+            return asked;
+        name = name.dropLastCharacters ((int) std::strlen (presetExtension));
+    }
+    name = farrow::fitFileName (name, presetExtension);
+    return name.isEmpty() ? juce::File() : asked.getSiblingFile (name + presetExtension);
+}
 } // namespace
 
 juce::File FarrowdeckAudioProcessor::getPresetFolder()
@@ -34,7 +56,18 @@ juce::Array<juce::File> FarrowdeckAudioProcessor::findPresets()
 
 bool FarrowdeckAudioProcessor::savePreset (const juce::File& file, juce::String& error)
 {
-    const auto target = file.hasFileExtension (presetExtension) ? file : file.withFileExtension (presetExtension);
+    const auto target = saveTarget (file);
+    if (target == juce::File())
+    {
+        error = "A preset needs a name";
+        return false;
+    }
+    if (target.getFullPathName() != file.getFullPathName() && target.existsAsFile())
+    {
+        // Nobody was asked about replacing this one.
+        error = "There is already a preset called " + target.getFileNameWithoutExtension();
+        return false;
+    }
     target.getParentDirectory().createDirectory();
 
     if (! writeState (true)->writeTo (target))

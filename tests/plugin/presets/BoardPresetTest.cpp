@@ -38,25 +38,86 @@ TEST_F (BoardPresets, TheFolderIsInTheMusicFolderAndMadeWhenAskedFor)
     EXPECT_TRUE (expected.isDirectory());
 }
 
-TEST_F (BoardPresets, ANameGetsTheExtensionInPlaceOfItsOwn)
+TEST_F (BoardPresets, ATypedNameGetsTheExtensionAddedAndReplacesNoOtherFile)
 {
-    buildRichBoard (p);
-    const auto target = presets().getChildFile ("Bright.farrowpreset");
+    // The file chooser confirms the name as typed, and asks before replacing that file
+    // only. Files a careless save would write over, each holding its own name:
+    const juce::StringArray others { "Live v1.farrowpreset", "a.b.farrowpreset", "a.farrowpreset", "Live v1.2",
+                                     "Bright.farrowpreset.txt" };
+    for (const auto& name : others)
+        ASSERT_TRUE (presets().getChildFile (name).replaceWithText (name));
 
-    for (const char* name : { "Bright", "Bright.txt", "Bright.farrowpreset" })
+    buildRichBoard (p);
+    const auto accented = juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xa9"), 150);
+    struct Case
+    {
+        juce::String typed, file, name;
+    };
+    const Case cases[] = {
+        { "Live v1.2", "Live v1.2.farrowpreset", "Live v1.2" },
+        { "a.b.c", "a.b.c.farrowpreset", "a.b.c" },
+        { "x.FARROWPRESET", "x.farrowpreset", "x" }, // new: the extension as the menu lists it
+        { "Bright", "Bright.farrowpreset", "Bright" },
+        { "Bright.txt", "Bright.txt.farrowpreset", "Bright.txt" },
+        { "Bright.farrowpreset", "Bright.farrowpreset", "Bright" }, // the file just written, confirmed
+        // 150 letters of two bytes: cut to what leaves room in 255 bytes for the extension
+        // and a save's temporary name (16 bytes more).
+        { accented, accented.substring (0, 113) + ".farrowpreset", accented.substring (0, 113) },
+    };
+    for (const auto& c : cases)
     {
         p.setCurrentPreset ({}, {});
         juce::String error;
-        ASSERT_TRUE (p.savePreset (presets().getChildFile (name), error)) << name << ": " << error;
-        EXPECT_TRUE (target.existsAsFile()) << name;
-        EXPECT_EQ (p.getPresetName(), "Bright") << name;
-        EXPECT_EQ (p.getPresetFile(), target) << name;
+        ASSERT_TRUE (p.savePreset (presets().getChildFile (c.typed), error)) << c.typed << ": " << error;
+        const auto target = presets().getChildFile (c.file);
+        EXPECT_TRUE (target.existsAsFile()) << c.typed;
+        EXPECT_LE (target.getFileName().getNumBytesAsUTF8() + 16, 255u) << c.typed;
+        EXPECT_EQ (p.getPresetName(), c.name) << c.typed;
+        EXPECT_EQ (p.getPresetFile(), target) << c.typed;
     }
-    EXPECT_EQ (presets().getNumberOfChildFiles (juce::File::findFiles), 1) << "nothing else was written";
+
+    for (const auto& name : others)
+        EXPECT_EQ (presets().getChildFile (name).loadFileAsString(), name) << "untouched";
+    EXPECT_EQ (presets().getNumberOfChildFiles (juce::File::findFiles), others.size() + 6);
 
     juce::String error;
-    EXPECT_TRUE (p.savePreset (presets().getChildFile ("New folder/Deep.txt"), error)) << "the folder is made";
+    EXPECT_TRUE (p.savePreset (presets().getChildFile ("New folder/Deep"), error)) << "the folder is made";
     EXPECT_TRUE (presets().getChildFile ("New folder/Deep.farrowpreset").existsAsFile());
+}
+
+TEST_F (BoardPresets, AFileNobodyConfirmedIsNeverReplaced)
+{
+    // Files the saves below would reach without having been chosen in the dialog.
+    for (const char* name : { "Taken.farrowpreset", "Caps.farrowpreset" })
+        ASSERT_TRUE (presets().getChildFile (name).replaceWithText (name));
+    const auto confirmed = presets().getChildFile ("Kept.FARROWPRESET");
+    ASSERT_TRUE (confirmed.replaceWithText ("old"));
+    p.setCurrentPreset ("Current", {});
+
+    struct Case
+    {
+        const char* asked;
+        const char* error; // empty: saved to the file asked for
+    };
+    const Case cases[] = {
+        { "Taken", "There is already a preset called Taken" },
+        { "Caps.FARROWPRESET", "There is already a preset called Caps" },
+        { ".farrowpreset", "A preset needs a name" },
+        { "Kept.FARROWPRESET", "" }, // there, so confirmed: replaced under its own name
+    };
+    for (const auto& c : cases)
+    {
+        juce::String error;
+        const bool saved = p.savePreset (presets().getChildFile (c.asked), error);
+        EXPECT_EQ (error, c.error) << c.asked;
+        EXPECT_EQ (saved, error.isEmpty()) << c.asked;
+    }
+
+    EXPECT_EQ (presets().getChildFile ("Taken.farrowpreset").loadFileAsString(), "Taken.farrowpreset");
+    EXPECT_EQ (presets().getChildFile ("Caps.farrowpreset").loadFileAsString(), "Caps.farrowpreset");
+    EXPECT_TRUE (confirmed.loadFileAsString().contains ("<Farrowdeck"));
+    EXPECT_EQ (p.getPresetName(), "Kept");
+    EXPECT_EQ (p.getPresetFile(), confirmed);
 }
 
 TEST_F (BoardPresets, AFileIsTheBoardWithoutTheHostsAttributesInCrLfLines)
