@@ -356,7 +356,7 @@ void SlotPanel::commitPresetName (const juce::String& typed, bool rename)
 
     juce::String error;
     const bool ok =
-        rename ? renameSlotPreset (processor, slot, typed, error) : processor.savePedalPreset (slot, typed, error);
+        rename ? renameSlotPreset (processor, slot, typed, error) : saveSlotPresetAs (processor, slot, typed, error);
     if (! ok && onMessage)
         onMessage (rename ? "Preset not renamed" : "Preset not saved", error);
     refresh();

@@ -411,6 +411,8 @@ namespace
         typeName ("Taken");
         panel->beginPresetName (true);
         typeName ("?*");
+        panel->beginPresetName (false);
+        typeName ("Taken");
 
         // Unwritable: a folder that holds something stands where the preset file would go.
         const auto blocked =
@@ -422,6 +424,7 @@ namespace
         EXPECT_EQ (messages.joinIntoString ("\n"), "Preset not loaded: Other.farrowpedal is not a preset of Rodent\n"
                                                    "Preset not renamed: There is already a preset called Taken\n"
                                                    "Preset not renamed: A preset needs a name\n"
+                                                   "Preset not saved: There is already a preset called Taken\n"
                                                    "Preset not saved: Could not write "
                                                        + blocked.getFullPathName());
         EXPECT_EQ (presetRow(), "Mine");
