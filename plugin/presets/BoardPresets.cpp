@@ -89,20 +89,23 @@ bool FarrowdeckAudioProcessor::loadPreset (const juce::File& file, juce::String&
         return false;
     }
 
-    bool loaded = false;
-    if (const auto xml = farrow::xml::parse (text))
+    const auto xml = farrow::xml::parse (text);
+    if (xml == nullptr)
     {
-        const farrow::ParamHistory::ScopedGroup group (*history);
-        loaded = readState (*xml, true);
+        error = file.getFileName() + " is not a Farrowdeck preset";
+        return false;
     }
 
-    if (! loaded)
+    const farrow::ParamHistory::ScopedGroup group (*history);
+    const auto before = getBoardNames();
+    if (! readState (*xml, true))
     {
         error = file.getFileName() + " is not a Farrowdeck preset";
         return false;
     }
 
     setCurrentPreset (file.getFileNameWithoutExtension(), file);
+    attachBoardNamesToStep (before);
     return true;
 }
 
@@ -124,4 +127,37 @@ void FarrowdeckAudioProcessor::setCurrentPreset (const juce::String& name, const
     const std::lock_guard<std::mutex> lock (stateLock);
     presetName = name;
     presetFile = file;
+}
+
+//==============================================================================
+bool FarrowdeckAudioProcessor::BoardNames::operator== (const BoardNames& other) const
+{
+    return preset == other.preset && file == other.file && slots == other.slots && macros == other.macros;
+}
+
+FarrowdeckAudioProcessor::BoardNames FarrowdeckAudioProcessor::getBoardNames() const
+{
+    const std::lock_guard<std::mutex> lock (stateLock);
+    return { presetName, presetFile, slotPresets, macroNames };
+}
+
+void FarrowdeckAudioProcessor::setBoardNames (const BoardNames& names)
+{
+    const std::lock_guard<std::mutex> lock (stateLock);
+    presetName = names.preset;
+    presetFile = names.file;
+    slotPresets = names.slots;
+    macroNames = names.macros;
+}
+
+void FarrowdeckAudioProcessor::attachBoardNamesToStep (const BoardNames& before)
+{
+    // The names are not in the snapshot, but they must follow it: left standing after
+    // an undo, they would call the board by a preset it no longer is, and "Save over"
+    // would write it into that preset's file.
+    auto after = getBoardNames();
+    if (after == before)
+        return;
+    history->attachToStep ([this, before] { setBoardNames (before); },
+                           [this, after = std::move (after)] { setBoardNames (after); });
 }

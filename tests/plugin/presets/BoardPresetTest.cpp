@@ -168,7 +168,60 @@ TEST_F (BoardPresets, LoadingIsOneUndoStepAndKeepsWhatOnlyTheHostKeeps)
     EXPECT_EQ (undoSteps(), steps + 1) << "one step";
     ASSERT_TRUE (p.history->undo());
     EXPECT_EQ (p.history->capture(), before) << "parameters and modulation as before the load";
-    EXPECT_EQ (p.getMacroName (2), "Wobble") << "names are not part of a step";
+}
+
+TEST_F (BoardPresets, UndoAndRedoOfALoadBringBackTheNamesShownBeforeAndAfterIt)
+{
+    FarrowdeckAudioProcessor rich;
+    buildRichBoard (rich);
+    const auto loaded = presets().getChildFile ("Loaded.farrowpreset");
+    juce::String error;
+    ASSERT_TRUE (rich.savePreset (loaded, error)) << error;
+
+    const int factory = 3;
+    struct Case
+    {
+        const char* what;
+        std::function<bool (juce::String&)> load;
+        juce::File fileAfter;
+        int factoryAfter;
+    };
+    const Case cases[] = {
+        { "a preset file", [&] (juce::String& e) { return p.loadPreset (loaded, e); }, loaded, -1 },
+        { "a factory preset", [&] (juce::String& e) { return p.loadFactoryPreset (factory, e); }, {}, factory },
+    };
+    for (const auto& c : cases)
+    {
+        // Before: a preset of the user's own, named slots and a named macro.
+        const auto mine = presets().getChildFile ("Mine.farrowpreset");
+        ASSERT_TRUE (p.savePreset (mine, error)) << error;
+        p.setSlotPresetName (1, "Warm");
+        p.setMacroName (0, "Swell");
+        drag (slotParam (0, farrow::offDrive), { 0.3f });
+        const BoardPicture before (p);
+
+        ASSERT_TRUE (c.load (error)) << c.what << ": " << error;
+        const BoardPicture after (p);
+        ASSERT_EQ (p.getPresetFile(), c.fileAfter) << c.what;
+        ASSERT_EQ (p.getCurrentFactoryPreset(), c.factoryAfter) << c.what;
+
+        ASSERT_TRUE (p.history->undo()) << c.what;
+        expectSameBoard (before, BoardPicture (p), c.what);
+        EXPECT_EQ (p.getPresetFile(), mine) << c.what;
+        EXPECT_EQ (p.getCurrentFactoryPreset(), -1) << c.what;
+
+        // Save over now writes the board into the preset shown, not the one loaded.
+        const auto loadedBytes = loaded.loadFileAsString();
+        ASSERT_TRUE (mine.deleteFile());
+        ASSERT_TRUE (p.savePreset (p.getPresetFile(), error)) << error;
+        EXPECT_TRUE (mine.existsAsFile()) << c.what;
+        EXPECT_EQ (loaded.loadFileAsString(), loadedBytes) << c.what;
+
+        ASSERT_TRUE (p.history->redo()) << c.what;
+        expectSameBoard (after, BoardPicture (p), c.what);
+        EXPECT_EQ (p.getPresetFile(), c.fileAfter) << c.what;
+        EXPECT_EQ (p.getCurrentFactoryPreset(), c.factoryAfter) << c.what;
+    }
 }
 
 TEST_F (BoardPresets, AHostStateFileLoadsAsABoard)

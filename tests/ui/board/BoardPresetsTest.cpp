@@ -75,6 +75,27 @@ TEST_F (BoardPresetsTest, ThePresetsFolderIsShownThroughTheDesktop)
     EXPECT_EQ (desktop.revealed, juce::Array<juce::File> (folder));
 }
 
+TEST_F (BoardPresetsTest, UndoOfALoadBringsBackThePresetShownAndSaveOverWritesThatOne)
+{
+    const auto xBytes = x.loadFileAsString();
+
+    ASSERT_TRUE (runMenuItem (content.makePresetMenu(), { "Bass/Subs", "x" }));
+    EXPECT_EQ (content.presetLabel.getText(), "x");
+    content.undoButton.onClick();
+    EXPECT_EQ (content.presetLabel.getText(), "A");
+    EXPECT_TRUE (findMenuItem (content.makePresetMenu(), { "A" })->isTicked);
+
+    const auto menu = content.makePresetMenu();
+    ASSERT_TRUE (a.deleteFile()); // so that the save shows where it writes
+    ASSERT_TRUE (runMenuItem (menu, { "Save over \"A\"" }));
+    EXPECT_TRUE (a.existsAsFile());
+    EXPECT_EQ (x.loadFileAsString(), xBytes) << "the preset loaded and undone is left alone";
+
+    content.redoButton.onClick();
+    EXPECT_EQ (content.presetLabel.getText(), "x");
+    EXPECT_TRUE (dialogTitles().isEmpty());
+}
+
 TEST_F (BoardPresetsTest, SaveOverOnlyWhileTheCurrentFileExists)
 {
     ASSERT_NE (findMenuItem (content.makePresetMenu(), { "Save over \"A\"" }), nullptr);

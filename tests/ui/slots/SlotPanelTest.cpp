@@ -473,6 +473,31 @@ namespace
         EXPECT_EQ (desktop.revealed[0], folder);
     }
 
+    TEST_F (SlotPanelTest, UndoOfALoadBringsBackThePresetShownAndSaveOverWritesThatOne)
+    {
+        putPedal (rodent);
+        const auto mine = userPreset ("Mine");
+        const auto hidden = userPreset (".hidden");
+        ASSERT_TRUE (runMenuItem (panel->makePresetMenu(), { "Mine" }));
+        const auto hiddenBytes = hidden.loadFileAsString();
+
+        ASSERT_TRUE (runMenuItem (panel->makePresetMenu(), { ".hidden" }));
+        EXPECT_EQ (presetRow(), ".hidden");
+        ASSERT_TRUE (processor.history->undo());
+        panel->refresh();
+        EXPECT_EQ (presetRow(), "Mine");
+        EXPECT_TRUE (findMenuItem (panel->makePresetMenu(), { "Mine" })->isTicked);
+
+        ASSERT_TRUE (runMenuItem (panel->makePresetMenu(), { "Save over \"Mine\"" }));
+        EXPECT_EQ (hidden.loadFileAsString(), hiddenBytes) << "the preset loaded and undone is left alone";
+        EXPECT_TRUE (mine.loadFileAsString().contains ("pedalName=\"Rodent\"")) << "written by the save";
+
+        ASSERT_TRUE (processor.history->redo());
+        panel->refresh();
+        EXPECT_EQ (presetRow(), ".hidden");
+        EXPECT_TRUE (messages.isEmpty());
+    }
+
     TEST_F (SlotPanelTest, MenuActionsDoNothingOnceThePanelIsGone)
     {
         putPedal (rodent);
