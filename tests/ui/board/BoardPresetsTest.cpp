@@ -207,6 +207,26 @@ TEST_F (BoardPresetsTest, SteppingWithNothingCurrentStartsAtAnEnd)
     EXPECT_EQ (processor.getCurrentFactoryPreset(), 0);
 }
 
+TEST_F (BoardPresetsTest, SteppingGoesOnPastAFileThatDoesNotLoad)
+{
+    // The files in order: A, B (broken), Bass/Subs/x.
+    ASSERT_TRUE (folder.getChildFile ("B.farrowpreset").replaceWithText ("not a preset"));
+
+    for (const auto& [step, from, beyond] : { std::tuple { 1, a, x }, std::tuple { -1, x, a } })
+    {
+        juce::String error;
+        ASSERT_TRUE (processor.loadPreset (from, error)) << error;
+        content.stepPreset (step);
+        EXPECT_EQ (dialogTitles(), juce::StringArray ("Preset not loaded"));
+        EXPECT_EQ (processor.getPresetFile(), from) << "still the preset it was";
+
+        content.stepPreset (step);
+        EXPECT_EQ (processor.getPresetFile(), beyond) << step;
+        EXPECT_EQ (dialogTitles().size(), 1) << "no second failure";
+        CustomMessageDialog::deleteAll (editor);
+    }
+}
+
 TEST_F (BoardPresetsTest, SteppingOntoABrokenFileShowsPresetNotLoaded)
 {
     ASSERT_TRUE (x.replaceWithText ("<Farrowdeck"));

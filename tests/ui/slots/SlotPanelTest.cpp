@@ -498,6 +498,35 @@ namespace
         EXPECT_TRUE (messages.isEmpty());
     }
 
+    TEST_F (SlotPanelTest, StepsGoOnPastAPresetThatDoesNotLoad)
+    {
+        // The Rodent's list: Default, three factory presets, then A, Broken, C.
+        putPedal (rodent);
+        userPreset ("A");
+        const auto broken = userPreset ("Broken");
+        ASSERT_TRUE (broken.replaceWithText ("not a preset"));
+        userPreset ("C");
+        ASSERT_TRUE (runMenuItem (panel->makePresetMenu(), { "A" }));
+
+        for (const auto& [step, beyond] : { std::pair { 1, "C" }, std::pair { -1, "A" } })
+        {
+            messages.clear();
+            panel->stepPedalPreset (step);
+            EXPECT_EQ (messages.joinIntoString ("\n"),
+                       "Preset not loaded: Broken.farrowpedal is not a preset of Rodent");
+            EXPECT_EQ (presetRow(), step > 0 ? "A" : "C") << "still the preset it was";
+
+            panel->stepPedalPreset (step);
+            EXPECT_EQ (presetRow(), beyond) << step;
+        }
+
+        // A load by other means since the failure: steps start from that preset.
+        panel->stepPedalPreset (1); // from A onto Broken again
+        ASSERT_TRUE (runMenuItem (panel->makePresetMenu(), { "Default" }));
+        panel->stepPedalPreset (1);
+        EXPECT_EQ (presetRow(), "Acid Bite");
+    }
+
     TEST_F (SlotPanelTest, MenuActionsDoNothingOnceThePanelIsGone)
     {
         putPedal (rodent);
