@@ -24,7 +24,7 @@ bool SystemDesktop::deleteFile (const juce::File& file) { return file.deleteFile
 bool SystemDesktop::revealFolder (const juce::File& folder)
 {
 #if JUCE_LINUX
-    return launch::startDetached ({ "xdg-open", folder.getFullPathName() }) >= 0;
+    return launch::startDetached ({ "xdg-open", folder.getFullPathName() });
 #else
     folder.revealToUser();
     return true;
@@ -38,7 +38,7 @@ bool SystemDesktop::openUrl (const juce::URL& url)
     if (! address.startsWithIgnoreCase ("https://") && ! address.startsWithIgnoreCase ("http://"))
         return false;
 #if JUCE_LINUX
-    return launch::startDetached ({ "xdg-open", address }) >= 0;
+    return launch::startDetached ({ "xdg-open", address });
 #else
     return url.launchInDefaultBrowser();
 #endif

@@ -14,7 +14,8 @@
     is the home trash ($XDG_DATA_HOME/Trash, by default ~/.local/share/Trash, with
     files/ and info/ and a .trashinfo for each file, so the desktop can restore it),
     and folders and pages are opened by running xdg-open with the path or address as
-    its one argument, never through a shell, and the child is reaped.
+    its one argument, never through a shell, as a process of its own (ui/platform/
+    Launch.h).
 */
 
 namespace farrow::ui
