@@ -96,7 +96,18 @@ juce::PopupMenu FarrowdeckContent::makePresetMenu()
                   });
 
     menu.addItem ("Show the presets folder",
-                  [] { farrow::ui::desktop().revealFolder (FarrowdeckAudioProcessor::getPresetFolder()); });
+                  [safe]
+                  {
+                      const auto folder = FarrowdeckAudioProcessor::getPresetFolder();
+                      farrow::ui::desktop().revealFolder (folder,
+                                                          [safe, folder]
+                                                          {
+                                                              if (safe != nullptr)
+                                                                  safe->showMessage (
+                                                                      farrow::ui::folderNotShownTitle,
+                                                                      farrow::ui::folderNotShownMessage (folder));
+                                                          });
+                  });
     menu.addSeparator();
 
     const auto loadFactory = [safe] (int index)

@@ -341,7 +341,12 @@ void SlotPanel::showPresetFolder()
 {
     const auto folder = FarrowdeckAudioProcessor::getPedalPresetFolder (slotPedalId (processor, slot));
     folder.createDirectory();
-    desktop().revealFolder (folder);
+    desktop().revealFolder (folder,
+                            [safe = juce::Component::SafePointer<SlotPanel> (this), folder]
+                            {
+                                if (safe != nullptr)
+                                    safe->report (folderNotShownTitle, folderNotShownMessage (folder));
+                            });
 }
 
 void SlotPanel::beginPresetName (bool rename)

@@ -9,6 +9,7 @@ namespace
 {
 using farrow::test::describeMenu;
 using farrow::test::findAll;
+using farrow::test::findFirst;
 using farrow::test::findMenuItem;
 using farrow::test::runMenuItem;
 
@@ -73,6 +74,14 @@ TEST_F (BoardPresetsTest, ThePresetsFolderIsShownThroughTheDesktop)
     const farrow::ui::ScopedDesktop useIt (desktop);
     ASSERT_TRUE (runMenuItem (content.makePresetMenu(), { "Show the presets folder" }));
     EXPECT_EQ (desktop.revealed, juce::Array<juce::File> (folder));
+    EXPECT_TRUE (dialogTitles().isEmpty());
+
+    // A desktop without a file browser: the user learns where the folder is.
+    desktop.revealWorks = false;
+    ASSERT_TRUE (runMenuItem (content.makePresetMenu(), { "Show the presets folder" }));
+    EXPECT_EQ (dialogTitles(), juce::StringArray ("Folder not shown"));
+    EXPECT_EQ (findFirst<juce::TextEditor> (*findFirst<CustomMessageDialog> (editor))->getText(),
+               "Could not open a file browser. The folder is " + folder.getFullPathName());
 }
 
 TEST_F (BoardPresetsTest, UndoOfALoadBringsBackThePresetShownAndSaveOverWritesThatOne)

@@ -471,6 +471,13 @@ namespace
         EXPECT_TRUE (folder.isDirectory());
         ASSERT_EQ (desktop.revealed.size(), 1);
         EXPECT_EQ (desktop.revealed[0], folder);
+        EXPECT_TRUE (messages.isEmpty());
+
+        // A desktop without a file browser: the user learns where the folder is.
+        desktop.revealWorks = false;
+        ASSERT_TRUE (runMenuItem (panel->makePresetMenu(), { "Show the folder" }));
+        EXPECT_EQ (messages.joinIntoString ("\n"),
+                   "Folder not shown: Could not open a file browser. The folder is " + folder.getFullPathName());
     }
 
     TEST_F (SlotPanelTest, UndoOfALoadBringsBackThePresetShownAndSaveOverWritesThatOne)
