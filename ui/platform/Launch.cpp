@@ -246,9 +246,11 @@ namespace
             }
 
             siginfo_t info {};
-            if (::waitid (P_PIDFD, (id_t) w.pidfd, &info, WEXITED | WNOHANG) == 0 && info.si_pid == 0)
-                return false; // its end is on the way
-            return true;      // collected, or by the host before us
+            int r;
+            while ((r = ::waitid (P_PIDFD, (id_t) w.pidfd, &info, WEXITED | WNOHANG)) < 0 && errno == EINTR)
+            {
+            }
+            return r != 0 || info.si_pid != 0; // else its end is on the way; an error: the host collected it
         }
 
         void timerCallback() override
@@ -307,8 +309,8 @@ bool startDetached (const juce::StringArray& argv, std::function<void()> failed)
     if (pid < 0)
         return false;
 
-    // The middle process cannot end before it is told to go on, so its pidfd is
-    // surely that process.
+    // Short of being killed, the middle process cannot end before it is told to go on,
+    // so its pidfd is that process.
     int pidfd = pidfdOpen (pid);
     const char mode = pidfd >= 0 && failed ? watchProgram : endAtOnce;
     // A socket rather than a pipe: should the middle process be gone (killed), the
