@@ -242,7 +242,11 @@ public:
     static juce::File getPresetFolder();
     /** Every board preset under the folder and its subfolders, in natural order of path. */
     static juce::Array<juce::File> findPresets();
-    /** Writes the board to file, with the extension ".farrowpreset" put in place of its own. */
+    /** Writes the board to file when that is there and its name ends in ".farrowpreset"
+        in any case (a file the user confirmed); otherwise to the file named by its name
+        and ".farrowpreset" (an ending of that in another case taken as it), cut to a
+        length the file system takes. Never replaces another file than the one asked
+        for: the save is then refused. */
     bool savePreset (const juce::File& file, juce::String& error);
     /** Loads a board preset as one undo step; on failure nothing has changed. */
     bool loadPreset (const juce::File& file, juce::String& error);
@@ -314,6 +318,26 @@ private:
     void recomputeHasDepth() noexcept;
     /** The rotation of rotateSlotPresets, under the state lock, without undo. */
     void rotateSlotPresetNames (int from, int to);
+    /** Sets a slot's pedal-preset name as part of the open edit, so that undo and redo
+        of its step take the name back and forth with the parameters. */
+    void setSlotPresetNameInStep (int slot, const juce::String& name);
+
+    /** The names a board preset replaces beside the parameters: the current preset,
+        the slots' pedal-preset names and the macro names. */
+    struct BoardNames
+    {
+        juce::String preset;
+        juce::File file;
+        std::array<juce::String, farrow::numSlots> slots;
+        std::array<juce::String, farrow::numMacros> macros;
+
+        bool operator== (const BoardNames&) const;
+    };
+    BoardNames getBoardNames() const;
+    void setBoardNames (const BoardNames&);
+    /** Inside the open group of a board load whose names are now in place: undo of the
+        group's step brings back before, redo the names of the load. */
+    void attachBoardNamesToStep (const BoardNames& before);
     /** Clears a slot's depths, morph ends and preset name, as a new pedal does. */
     void clearSlotModulation (int slot);
     void captureModulation (std::vector<float>& snapshot) const;

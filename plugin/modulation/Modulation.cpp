@@ -263,8 +263,10 @@ void FarrowdeckAudioProcessor::swapSlotDepths (int slotA, int slotB)
 
 void FarrowdeckAudioProcessor::clearSlotModulation (int slot)
 {
+    // Undo of the pedal change brings the old pedal's preset name back with it.
+    setSlotPresetNameInStep (slot, {});
+
     const std::lock_guard<std::mutex> lock (stateLock);
-    slotPresets[(size_t) slot] = {};
 
     for (int k = 0; k < farrow::targetsPerSlot; ++k)
     {

@@ -4,11 +4,33 @@
 
 #include "plugin/files/FileWriter.h"
 #include "plugin/files/UserFiles.h"
+#include "plugin/presets/PresetNames.h"
 #include "plugin/state/SafeXml.h"
+
+#include <cstring>
 
 namespace
 {
-const char* const presetExtension = ".farrowpreset";
+constexpr const char* presetExtension = farrow::boardPresetExtension;
+
+/** The file a save asked for as asked is written to. The file chooser confirms the
+    name as typed and asks before replacing that file only, so the extension is added,
+    never put in place of a part of the name ("Live v1.2" is not "Live v1"); a name
+    already ending in it, in any case, is the preset's name with its extension, kept
+    when that file is there (the one confirmed) and written in lower case when new, so
+    that the presets menu lists it. The name is shortened to what a file system takes. */
+juce::File saveTarget (const juce::File& asked)
+{
+    auto name = asked.getFileName();
+    if (name.endsWithIgnoreCase (presetExtension))
+    {
+        if (asked.exists())
+            return asked;
+        name = name.dropLastCharacters ((int) std::strlen (presetExtension));
+    }
+    name = farrow::fitFileName (name, presetExtension);
+    return name.isEmpty() ? juce::File() : asked.getSiblingFile (name + presetExtension);
+}
 } // namespace
 
 juce::File FarrowdeckAudioProcessor::getPresetFolder()
@@ -35,7 +57,18 @@ juce::Array<juce::File> FarrowdeckAudioProcessor::findPresets()
 
 bool FarrowdeckAudioProcessor::savePreset (const juce::File& file, juce::String& error)
 {
-    const auto target = file.hasFileExtension (presetExtension) ? file : file.withFileExtension (presetExtension);
+    const auto target = saveTarget (file);
+    if (target == juce::File())
+    {
+        error = "A preset needs a name";
+        return false;
+    }
+    if (target.getFullPathName() != file.getFullPathName() && target.existsAsFile())
+    {
+        // Nobody was asked about replacing this one.
+        error = "There is already a preset called " + target.getFileNameWithoutExtension();
+        return false;
+    }
     target.getParentDirectory().createDirectory();
 
     if (! farrow::files::writeDocument (*writeState (true), target, error))
@@ -54,20 +87,23 @@ bool FarrowdeckAudioProcessor::loadPreset (const juce::File& file, juce::String&
         return false;
     }
 
-    bool loaded = false;
-    if (const auto xml = farrow::xml::parse (text))
+    const auto xml = farrow::xml::parse (text);
+    if (xml == nullptr)
     {
-        const farrow::ParamHistory::ScopedGroup group (*history);
-        loaded = readState (*xml, true);
+        error = file.getFileName() + " is not a Farrowdeck preset";
+        return false;
     }
 
-    if (! loaded)
+    const farrow::ParamHistory::ScopedGroup group (*history);
+    const auto before = getBoardNames();
+    if (! readState (*xml, true))
     {
         error = file.getFileName() + " is not a Farrowdeck preset";
         return false;
     }
 
     setCurrentPreset (file.getFileNameWithoutExtension(), file);
+    attachBoardNamesToStep (before);
     return true;
 }
 
@@ -89,4 +125,37 @@ void FarrowdeckAudioProcessor::setCurrentPreset (const juce::String& name, const
     const std::lock_guard<std::mutex> lock (stateLock);
     presetName = name;
     presetFile = file;
+}
+
+//==============================================================================
+bool FarrowdeckAudioProcessor::BoardNames::operator== (const BoardNames& other) const
+{
+    return preset == other.preset && file == other.file && slots == other.slots && macros == other.macros;
+}
+
+FarrowdeckAudioProcessor::BoardNames FarrowdeckAudioProcessor::getBoardNames() const
+{
+    const std::lock_guard<std::mutex> lock (stateLock);
+    return { presetName, presetFile, slotPresets, macroNames };
+}
+
+void FarrowdeckAudioProcessor::setBoardNames (const BoardNames& names)
+{
+    const std::lock_guard<std::mutex> lock (stateLock);
+    presetName = names.preset;
+    presetFile = names.file;
+    slotPresets = names.slots;
+    macroNames = names.macros;
+}
+
+void FarrowdeckAudioProcessor::attachBoardNamesToStep (const BoardNames& before)
+{
+    // The names are not in the snapshot, but they must follow it: left standing after
+    // an undo, they would call the board by a preset it no longer is, and "Save over"
+    // would write it into that preset's file.
+    auto after = getBoardNames();
+    if (after == before)
+        return;
+    history->attachToStep ([this, before] { setBoardNames (before); },
+                           [this, after = std::move (after)] { setBoardNames (after); });
 }

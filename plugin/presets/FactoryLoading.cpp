@@ -24,34 +24,28 @@ bool FarrowdeckAudioProcessor::loadChainPreset (const farrow::factory::ChainPres
     if (! farrow::factory::readChain (preset, values, error))
         return false;
 
-    {
-        const farrow::ParamHistory::ScopedGroup group (*history);
+    const farrow::ParamHistory::ScopedGroup group (*history);
+    const auto before = getBoardNames();
 
-        for (int s = 0; s < farrow::numSlots; ++s)
-            writeSlot (s, values.slots[(size_t) s], true);
+    for (int s = 0; s < farrow::numSlots; ++s)
+        writeSlot (s, values.slots[(size_t) s], true);
 
-        const auto& b = values.board;
-        writeParam (farrow::pInput, b.input);
-        writeParam (farrow::pOutput, b.output);
-        writeParam (farrow::pMix, b.mix);
-        writeParam (farrow::pLowKeep, b.lowKeep);
-        writeParam (farrow::pGate, b.gate);
-        writeParam (farrow::pLimiter, 1.0f);
-        writeParam (farrow::pDcBlock, 1.0f);
+    const auto& b = values.board;
+    writeParam (farrow::pInput, b.input);
+    writeParam (farrow::pOutput, b.output);
+    writeParam (farrow::pMix, b.mix);
+    writeParam (farrow::pLowKeep, b.lowKeep);
+    writeParam (farrow::pGate, b.gate);
+    writeParam (farrow::pLimiter, 1.0f);
+    writeParam (farrow::pDcBlock, 1.0f);
 
-        clearModulation();
-        for (int m = 0; m <= farrow::numMacros; ++m)
-            writeParam (farrow::pMorph + m, 0.0f);
-    }
+    clearModulation();
+    for (int m = 0; m <= farrow::numMacros; ++m)
+        writeParam (farrow::pMorph + m, 0.0f);
 
-    // The names are not part of the undo step.
-    const std::lock_guard<std::mutex> lock (stateLock);
-    for (auto& name : macroNames)
-        name = {};
-    for (auto& name : slotPresets)
-        name = {};
-    presetName = preset.name;
-    presetFile = juce::File();
+    // The names go with the step: undo brings back the preset and names shown before.
+    setBoardNames ({ preset.name, juce::File(), {}, {} });
+    attachBoardNamesToStep (before);
     return true;
 }
 

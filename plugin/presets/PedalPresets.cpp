@@ -17,7 +17,7 @@ using farrow::slotParam;
 
 namespace
 {
-constexpr const char* extension = ".farrowpedal";
+constexpr const char* extension = farrow::pedalPresetExtension;
 
 /** The attributes of a pedal preset file in their order, the slot parameter each holds and its limits. */
 struct Field
@@ -119,10 +119,22 @@ void FarrowdeckAudioProcessor::setSlotPresetName (int slot, const juce::String& 
     slotPresets[(size_t) juce::jlimit (0, farrow::numSlots - 1, slot)] = name;
 }
 
+void FarrowdeckAudioProcessor::setSlotPresetNameInStep (int slot, const juce::String& name)
+{
+    // Left standing after an undo, the name would call the slot by a preset it no
+    // longer holds, and "Save over" would write the slot into that preset's file.
+    const auto before = getSlotPresetName (slot);
+    if (before == name)
+        return;
+    setSlotPresetName (slot, name);
+    history->attachToStep ([this, slot, before] { setSlotPresetName (slot, before); },
+                           [this, slot, name] { setSlotPresetName (slot, name); });
+}
+
 juce::File FarrowdeckAudioProcessor::getSlotPresetFile (int slot) const
 {
     slot = juce::jlimit (0, farrow::numSlots - 1, slot);
-    const auto fileName = farrow::presetFileName (getSlotPresetName (slot));
+    const auto fileName = farrow::presetFileName (getSlotPresetName (slot), extension);
     if (fileName.isEmpty())
         return {};
 
@@ -162,10 +174,9 @@ bool FarrowdeckAudioProcessor::loadPedalPreset (int slot, const PedalPresetRef& 
             return false;
     }
 
+    const farrow::ParamHistory::ScopedGroup group (*history);
     writeSlot (slot, values, false);
-
-    const std::lock_guard<std::mutex> lock (stateLock);
-    slotPresets[(size_t) slot] = ref.name;
+    setSlotPresetNameInStep (slot, ref.name);
     return true;
 }
 
@@ -178,7 +189,7 @@ bool FarrowdeckAudioProcessor::savePedalPreset (int slot, const juce::String& na
         return false;
     }
 
-    const auto fileName = farrow::presetFileName (name);
+    const auto fileName = farrow::presetFileName (name, extension);
     if (fileName.isEmpty())
     {
         error = "A preset needs a name";

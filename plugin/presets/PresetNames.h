@@ -3,21 +3,51 @@
 #include <juce_core/juce_core.h>
 
 // How a typed preset name becomes a file name, the same for board and pedal presets.
-// A pure function of its text, used on the message thread; owns nothing.
+// Pure functions of their text, used on the message thread; they own nothing.
 namespace farrow
 {
+
+constexpr const char* boardPresetExtension = ".farrowpreset";
+constexpr const char* pedalPresetExtension = ".farrowpedal";
+
+/** The longest file name, in bytes, that Linux file systems take. */
+constexpr int maxFileNameBytes = 255;
+
+/** What a save may add to a preset's file name for the temporary file it writes
+    first, beside the preset, before renaming it over the preset (the framework's
+    XML writer adds "_temp" and up to eight hexadecimal digits). */
+constexpr int temporaryNameBytes = 16;
+
+/** name, cut after its last whole character that lets name followed by extension, and
+    the temporary name of a save, fit in maxFileNameBytes bytes of UTF-8 (a file system
+    counts bytes, and an accented letter is two of them), without white space at the cut. */
+inline juce::String fitFileName (const juce::String& name, const juce::String& extension)
+{
+    const auto room = maxFileNameBytes - temporaryNameBytes - (int) extension.getNumBytesAsUTF8();
+    if ((int) name.getNumBytesAsUTF8() <= room)
+        return name;
+
+    int bytes = 0, characters = 0;
+    for (auto c = name.getCharPointer(); ! c.isEmpty(); ++characters)
+    {
+        bytes += (int) juce::CharPointer_UTF8::getBytesRequiredFor (c.getAndAdvance());
+        if (bytes > room)
+            break;
+    }
+    return name.substring (0, characters).trimEnd();
+}
 
 /** The file name, without its extension, under which a typed preset name is
     saved, looked up, renamed and deleted: the trimmed name made a legal file
     name, without leading "~" (which the framework would read as the home folder,
-    taking the file out of its preset folder). Empty when no name is left, which
-    callers refuse with "A preset needs a name". */
-inline juce::String presetFileName (const juce::String& typed)
+    taking the file out of its preset folder), cut to fit with extension. Empty
+    when no name is left, which callers refuse with "A preset needs a name". */
+inline juce::String presetFileName (const juce::String& typed, const juce::String& extension)
 {
     auto name = juce::File::createLegalFileName (typed.trim());
     while (name.startsWithChar ('~'))
         name = name.substring (1).trimStart();
-    return name.trimEnd();
+    return fitFileName (name.trimEnd(), extension);
 }
 
 } // namespace farrow

@@ -96,7 +96,18 @@ juce::PopupMenu FarrowdeckContent::makePresetMenu()
                   });
 
     menu.addItem ("Show the presets folder",
-                  [] { farrow::ui::desktop().revealFolder (FarrowdeckAudioProcessor::getPresetFolder()); });
+                  [safe]
+                  {
+                      const auto folder = FarrowdeckAudioProcessor::getPresetFolder();
+                      farrow::ui::desktop().revealFolder (folder,
+                                                          [safe, folder]
+                                                          {
+                                                              if (safe != nullptr)
+                                                                  safe->showMessage (
+                                                                      farrow::ui::folderNotShownTitle,
+                                                                      farrow::ui::folderNotShownMessage (folder));
+                                                          });
+                  });
     menu.addSeparator();
 
     const auto loadFactory = [safe] (int index)
@@ -194,9 +205,20 @@ void FarrowdeckContent::stepPreset (int step)
         return;
     }
 
+    const auto leftName = processor.getPresetName();
+    const auto leftFile = processor.getPresetFile();
+    int currentFactory = processor.getCurrentFactoryPreset();
+    auto presetFile = leftFile;
+
+    // After a step onto a preset that did not load, the next step goes on from there.
+    if (failedStep.has_value() && failedStep->leftName == leftName && failedStep->leftFile == leftFile)
+    {
+        currentFactory = failedStep->factoryIndex;
+        presetFile = failedStep->file;
+    }
+    failedStep.reset();
+
     int index;
-    const int currentFactory = processor.getCurrentFactoryPreset();
-    const auto presetFile = processor.getPresetFile();
     int currentFile = -1;
     for (int i = 0; i < files.size() && currentFile < 0; ++i)
         if (samePath (files[i], presetFile))
@@ -209,13 +231,13 @@ void FarrowdeckContent::stepPreset (int step)
     else
         index = step < 1 ? n - 1 : 0;
 
-    if (index < factoryCount)
-        loadAndReport (index, {});
-    else
-        loadAndReport (-1, files[index - factoryCount]);
+    const FailedStep reached { index < factoryCount ? index : -1,
+                               index < factoryCount ? juce::File() : files[index - factoryCount], leftName, leftFile };
+    if (! loadAndReport (reached.factoryIndex, reached.file))
+        failedStep = reached;
 }
 
-void FarrowdeckContent::loadAndReport (int factoryIndex, const juce::File& file)
+bool FarrowdeckContent::loadAndReport (int factoryIndex, const juce::File& file)
 {
     juce::String error;
     const bool loaded =
@@ -223,4 +245,5 @@ void FarrowdeckContent::loadAndReport (int factoryIndex, const juce::File& file)
     if (! loaded && error.isNotEmpty()) // the processor says why; a failure without a text shows nothing
         showMessage (notLoaded, error);
     updateButtons();
+    return loaded;
 }

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class FarrowdeckAudioProcessor;
 
@@ -190,8 +191,20 @@ private:
         modulation): the pedal of from lands at to, those between move one place back. */
     void moveSlot (int from, int to);
     /** Loads a factory preset (index >= 0) or a file, shows a failure with its text, and
-        brings the buttons up to date. */
-    void loadAndReport (int factoryIndex, const juce::File& file);
+        brings the buttons up to date; true when it loaded. */
+    bool loadAndReport (int factoryIndex, const juce::File& file);
+
+    /** A preset step whose preset did not load: the entry it reached (a factory
+        preset's index, or -1 and a file) and the current preset it left from. While
+        that is still the current preset, the next step goes on from the entry. */
+    struct FailedStep
+    {
+        int factoryIndex = -1;
+        juce::File file;
+        juce::String leftName;
+        juce::File leftFile;
+    };
+    std::optional<FailedStep> failedStep;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FarrowdeckContent)
 };

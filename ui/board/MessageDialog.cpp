@@ -11,17 +11,19 @@ NoKeyTextButton::~NoKeyTextButton() = default;
 CustomMessageDialog::CustomMessageDialog (const juce::String& t, const juce::String& m) : title (t), message (m)
 {
     titleLabel.setText (title, juce::dontSendNotification);
-    titleLabel.setFont (juce::Font (20.0f, juce::Font::bold));
+    titleLabel.setFont (juce::Font (measures.titleFont, juce::Font::bold));
     titleLabel.setJustificationType (juce::Justification::centred);
     titleLabel.setColour (juce::Label::textColourId, juce::Colours::white);
     addAndMakeVisible (titleLabel);
 
-    // Lines break only where the message breaks them; a longer line is cut at the panel.
-    messageText.setMultiLine (true, false);
+    // Lines break where the message breaks them and wherever they reach the panel's
+    // edge, inside a word if need be: the reason for a failure is often at the end of
+    // a long path.
+    messageText.setMultiLine (true, true);
     messageText.setReadOnly (true);
     messageText.setCaretVisible (false);
     messageText.setScrollbarsShown (false);
-    messageText.setFont (juce::Font (14.0f));
+    messageText.setFont (juce::Font (measures.messageFont));
     messageText.setJustification (juce::Justification::centred);
     const auto textColour = juce::Colours::white.withAlpha ((juce::uint8) 0xe6);
     messageText.setColour (juce::TextEditor::textColourId, textColour);
@@ -84,16 +86,33 @@ void CustomMessageDialog::close()
 
 juce::Rectangle<int> CustomMessageDialog::panelArea() const
 {
-    return { getWidth() / 2 - 200, getHeight() / 2 - panelHeight / 2, 400, panelHeight };
+    return { getWidth() / 2 - measures.panelWidth / 2, getHeight() / 2 - panelHeight / 2, measures.panelWidth,
+             panelHeight };
 }
 
 void CustomMessageDialog::resized()
 {
+    const auto& m = measures;
+    const int textWidth = m.panelWidth - 2 * m.inset;
+
+    // The message's height wrapped at its width, with the box's border; the panel
+    // grows by what that needs beyond the least box, within the window.
+    messageText.setScrollbarsShown (false);
+    messageText.setSize (textWidth, m.leastMessageHeight);
+    const auto border = messageText.getBorder();
+    const int needed = messageText.getTextHeight() + border.getTopAndBottom();
+    const int most = juce::jmax (m.leastMessageHeight, getHeight() - 2 * m.edge - m.panelHeightFor (0));
+    const int messageHeight = juce::jlimit (m.leastMessageHeight, most, needed);
+    messageText.setScrollbarsShown (needed > messageHeight); // only when the window cannot hold it all
+    panelHeight = m.panelHeightFor (messageHeight);
+
     const int cx = getWidth() / 2;
     const int top = getHeight() / 2 - panelHeight / 2;
-    titleLabel.setBounds (cx - 180, top + 20, 360, 40);
-    messageText.setBounds (cx - 180, top + 70, 360, 80);
-    okButton.setBounds (cx - 50, top + 150, 100, 40);
+    const int left = cx - textWidth / 2;
+    titleLabel.setBounds (left, top + m.inset, textWidth, m.titleHeight);
+    messageText.setBounds (left, titleLabel.getBottom() + m.gap, textWidth, messageHeight);
+    okButton.setBounds (cx - m.buttonWidth / 2, messageText.getBottom(), m.buttonWidth, m.buttonHeight);
+    repaint();
 }
 
 void CustomMessageDialog::paint (juce::Graphics& g)

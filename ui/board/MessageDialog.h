@@ -4,7 +4,10 @@
 
 /*  The editor's message box, drawn inside the plug-in window rather than as a system
     window: it dims the whole editor, shows a title and a message on a dark panel in
-    the middle, and closes only by a click on OK.
+    the middle, and closes only by a click on OK. The message is shown whole: it wraps
+    at the panel's width (a long path or name breaks inside a word) and the panel grows
+    to hold its lines, as far as the window allows; only a message taller than that
+    scrolls.
 
     It lives in board/ with the editor window because the window owns it: the editor
     keeps every open dialog over its whole area and deletes those still open when it
@@ -26,6 +29,26 @@ public:
 
     bool keyPressed (const juce::KeyPress&) override { return false; }
     bool keyStateChanged (bool) override { return false; }
+};
+
+/** The measures of a message dialog's panel, in pixels of the board's design size. */
+struct MessageDialogMeasures
+{
+    int panelWidth = 400;
+    int inset = 20; // from the panel's sides and top to the title
+    int titleHeight = 40;
+    int gap = 10; // between the title and the message
+    int leastMessageHeight = 80;
+    int buttonWidth = 100, buttonHeight = 40;
+    int below = 10; // from OK to the panel's bottom
+    int edge = 10;  // kept free between the panel and the window's edge
+    float titleFont = 20.0f, messageFont = 14.0f;
+
+    /** The panel's height around a message box of this height. */
+    int panelHeightFor (int messageHeight) const
+    {
+        return inset + titleHeight + gap + messageHeight + buttonHeight + below;
+    }
 };
 
 class CustomMessageDialog : public juce::Component
@@ -54,12 +77,14 @@ private:
     /** OK: hides the dialog and posts its deletion; a second click does nothing. */
     void close();
 
+    static constexpr MessageDialogMeasures measures {};
+
     /** The panel in the middle, at this size. */
     juce::Rectangle<int> panelArea() const;
 
     bool closing = false;
     juce::String title, message;
-    int panelHeight = 200;
+    int panelHeight = measures.panelHeightFor (measures.leastMessageHeight);
     juce::Label titleLabel;
     juce::TextEditor messageText;
     NoKeyTextButton okButton { "OK" };

@@ -21,13 +21,15 @@ bool SystemDesktop::moveToTrash (const juce::File& file)
 
 bool SystemDesktop::deleteFile (const juce::File& file) { return file.deleteFile(); }
 
-bool SystemDesktop::revealFolder (const juce::File& folder)
+void SystemDesktop::revealFolder (const juce::File& folder, std::function<void()> failed)
 {
 #if JUCE_LINUX
-    return launch::startDetached ({ "xdg-open", folder.getFullPathName() }) >= 0;
+    // xdg-open gives up at once, with a status of its own, when it finds no program
+    // to show the folder with; the launcher tells of that too.
+    if (! launch::startDetached ({ "xdg-open", folder.getFullPathName() }, failed) && failed)
+        failed();
 #else
     folder.revealToUser();
-    return true;
 #endif
 }
 
@@ -38,10 +40,15 @@ bool SystemDesktop::openUrl (const juce::URL& url)
     if (! address.startsWithIgnoreCase ("https://") && ! address.startsWithIgnoreCase ("http://"))
         return false;
 #if JUCE_LINUX
-    return launch::startDetached ({ "xdg-open", address }) >= 0;
+    return launch::startDetached ({ "xdg-open", address });
 #else
     return url.launchInDefaultBrowser();
 #endif
+}
+
+juce::String folderNotShownMessage (const juce::File& folder)
+{
+    return "Could not open a file browser. The folder is " + folder.getFullPathName();
 }
 
 Desktop& desktop()

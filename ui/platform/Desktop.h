@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+
 /*  The editor's calls into the user's desktop: putting a file into the trash,
     deleting it, showing a folder in the file browser and opening a web page.
 
@@ -14,7 +16,8 @@
     is the home trash ($XDG_DATA_HOME/Trash, by default ~/.local/share/Trash, with
     files/ and info/ and a .trashinfo for each file, so the desktop can restore it),
     and folders and pages are opened by running xdg-open with the path or address as
-    its one argument, never through a shell, and the child is reaped.
+    its one argument, never through a shell, as a process of its own (ui/platform/
+    Launch.h).
 */
 
 namespace farrow::ui
@@ -32,8 +35,10 @@ public:
     /** Deletes a file for good; false when it could not. */
     virtual bool deleteFile (const juce::File& file) = 0;
 
-    /** Shows a folder in the system's file browser; false when nothing could be started. */
-    virtual bool revealFolder (const juce::File& folder) = 0;
+    /** Shows a folder in the system's file browser. When that cannot be done, failed
+        is called once on the message thread: at once when nothing could be started,
+        or later when the helper started gave up (a desktop without a file browser). */
+    virtual void revealFolder (const juce::File& folder, std::function<void()> failed) = 0;
 
     /** Opens a web page in the default browser; false when nothing could be started. */
     virtual bool openUrl (const juce::URL& url) = 0;
@@ -45,9 +50,14 @@ class SystemDesktop final : public Desktop
 public:
     bool moveToTrash (const juce::File& file) override;
     bool deleteFile (const juce::File& file) override;
-    bool revealFolder (const juce::File& folder) override;
+    void revealFolder (const juce::File& folder, std::function<void()> failed) override;
     bool openUrl (const juce::URL& url) override;
 };
+
+/** How the editor tells the user that revealFolder failed: a title of its own beside
+    the preset titles, and where the folder is, so it can be found by hand. */
+constexpr const char* folderNotShownTitle = "Folder not shown";
+juce::String folderNotShownMessage (const juce::File& folder);
 
 /** The desktop the editor uses: the system's, or the one a ScopedDesktop put in place. */
 Desktop& desktop();

@@ -1,6 +1,7 @@
 #include "ui/slots/PresetFiles.h"
 
 #include "plugin/presets/PresetNames.h"
+#include "ui/slots/SlotMenus.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -12,7 +13,7 @@ namespace farrow::ui
 {
 namespace
 {
-    constexpr const char* extension = ".farrowpedal";
+    constexpr const char* extension = farrow::pedalPresetExtension;
 
     /** Whether a and b are the same file on disk (one file under two spellings of its
     name, as on a file system that ignores case). */
@@ -62,7 +63,7 @@ bool renameSlotPreset (FarrowdeckAudioProcessor& processor, int slot, const juce
         return false;
     }
 
-    const auto legal = farrow::presetFileName (typed);
+    const auto legal = farrow::presetFileName (typed, extension);
     if (legal.isEmpty())
     {
         error = "A preset needs a name";
@@ -99,6 +100,25 @@ bool renameSlotPreset (FarrowdeckAudioProcessor& processor, int slot, const juce
 
     processor.setSlotPresetName (slot, legal);
     return true;
+}
+
+bool saveSlotPresetAs (FarrowdeckAudioProcessor& processor, int slot, const juce::String& typed, juce::String& error)
+{
+    const auto legal = farrow::presetFileName (typed, extension);
+    if (legal.isNotEmpty())
+    {
+        const auto target = FarrowdeckAudioProcessor::getPedalPresetFolder (slotPedalId (processor, slot))
+                                .getChildFile (legal + extension);
+        const auto own = processor.getSlotPresetFile (slot);
+        const bool isOwn = own.getFullPathName().isNotEmpty()
+                           && (own.getFullPathName() == target.getFullPathName() || sameFile (own, target));
+        if (target.existsAsFile() && ! isOwn)
+        {
+            error = "There is already a preset called " + legal;
+            return false;
+        }
+    }
+    return processor.savePedalPreset (slot, typed, error); // says why an empty name or an empty slot fails
 }
 
 bool deleteSlotPreset (FarrowdeckAudioProcessor& processor, int slot, Desktop& desktop, juce::String& error)

@@ -3,18 +3,24 @@
 #include "plugin/PluginProcessor.h"
 #include "ui/platform/Desktop.h"
 
-/*  Renaming and deleting the user's own pedal preset files, the two file operations
-    the slot panel does itself (saving and loading are the processor's). Each acts on
-    the file of the slot's current preset name, changes that name through the
-    processor (under its lock, as a host may read the state meanwhile) and, when it
-    fails, leaves the file and the name as they were and says why in error, a
-    complete message for the user.
+/*  The file operations of the slot panel's name entry and menu on the user's own
+    pedal presets: saving under a new name, renaming and deleting (the processor writes
+    and reads the files). Rename and delete act on the file of the slot's current
+    preset name and change that name through the processor (under its lock, as a host
+    may read the state meanwhile). When one fails, it leaves the files and the name as
+    they were and says why in error, a complete message for the user.
 
     Message thread.
 */
 
 namespace farrow::ui
 {
+
+/** "Save as...": saves the slot's settings under the typed name as the processor's
+    savePedalPreset does, but refuses, as a rename does, a name that another of the
+    user's presets of this pedal already has. The slot's own current preset is no
+    other: saving under its name is saving over it. */
+bool saveSlotPresetAs (FarrowdeckAudioProcessor& processor, int slot, const juce::String& typed, juce::String& error);
 
 /** Renames the slot's own preset file to the typed name, made a file name as saving
     makes it, in the same folder; the slot's preset name follows. Renaming to the

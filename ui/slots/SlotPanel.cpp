@@ -289,22 +289,36 @@ void SlotPanel::report (const juce::String& title, const juce::String& error)
         onMessage (title, error);
 }
 
-void SlotPanel::loadPreset (const PedalPresetRef& ref)
+bool SlotPanel::loadPreset (const PedalPresetRef& ref)
 {
     juce::String error;
-    if (! processor.loadPedalPreset (slot, ref, error))
+    const bool loaded = processor.loadPedalPreset (slot, ref, error);
+    if (! loaded)
         report ("Preset not loaded", error);
     refresh();
+    return loaded;
 }
 
 void SlotPanel::stepPedalPreset (int step)
 {
-    const auto list = FarrowdeckAudioProcessor::findPedalPresets (slotPedalId (processor, slot));
-    const int index = presetStepIndex (list, processor.getSlotPresetName (slot), isOwnPreset (processor, slot), step);
-    if (index >= 0)
-        loadPreset (list.getReference (index));
-    else
+    const int pedal = slotPedalId (processor, slot);
+    const auto list = FarrowdeckAudioProcessor::findPedalPresets (pedal);
+    const StepStart now { pedal, processor.getSlotPresetName (slot), isOwnPreset (processor, slot) };
+
+    // After a step onto a preset that did not load, the next step goes on from there.
+    const auto from = failedStep.has_value() && failedStep->left == now ? failedStep->reached : now;
+    failedStep.reset();
+
+    const int index = presetStepIndex (list, from.name, from.own, step);
+    if (index < 0)
+    {
         refresh();
+        return;
+    }
+
+    const auto& ref = list.getReference (index);
+    if (! loadPreset (ref))
+        failedStep = FailedStep { now, { pedal, ref.name, ref.kind == PedalPresetRef::Kind::userFile } };
 }
 
 void SlotPanel::saveOver (const juce::String& name)
@@ -327,7 +341,12 @@ void SlotPanel::showPresetFolder()
 {
     const auto folder = FarrowdeckAudioProcessor::getPedalPresetFolder (slotPedalId (processor, slot));
     folder.createDirectory();
-    desktop().revealFolder (folder);
+    desktop().revealFolder (folder,
+                            [safe = juce::Component::SafePointer<SlotPanel> (this), folder]
+                            {
+                                if (safe != nullptr)
+                                    safe->report (folderNotShownTitle, folderNotShownMessage (folder));
+                            });
 }
 
 void SlotPanel::beginPresetName (bool rename)
@@ -356,7 +375,7 @@ void SlotPanel::commitPresetName (const juce::String& typed, bool rename)
 
     juce::String error;
     const bool ok =
-        rename ? renameSlotPreset (processor, slot, typed, error) : processor.savePedalPreset (slot, typed, error);
+        rename ? renameSlotPreset (processor, slot, typed, error) : saveSlotPresetAs (processor, slot, typed, error);
     if (! ok && onMessage)
         onMessage (rename ? "Preset not renamed" : "Preset not saved", error);
     refresh();

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 /*  One of the board's six slot cards: the pedal in the slot with its controls.
 
@@ -136,6 +137,24 @@ public:
 private:
     std::unique_ptr<ValueEntry> nameEntry;
     juce::String shownPreset;
+
+    /** Where a preset step starts: the pedal and its current preset (name, and whether
+        it is the user's own file). */
+    struct StepStart
+    {
+        int pedal = 0;
+        juce::String name;
+        bool own = false;
+
+        bool operator== (const StepStart& o) const { return pedal == o.pedal && name == o.name && own == o.own; }
+    };
+    /** A step whose preset did not load: where it left from and the entry it reached,
+        from which the next step goes on while the slot still stands where it left. */
+    struct FailedStep
+    {
+        StepStart left, reached;
+    };
+    std::optional<FailedStep> failedStep;
     juce::AudioProcessorValueTreeState::ButtonAttachment footswitchAttachment;
     bool on = true;
     juce::Colour pedalColour;
@@ -147,7 +166,8 @@ private:
     /** Ends a started drag at a release; false when none was under way. */
     bool finishDrag();
     void commitPresetName (const juce::String& typed, bool rename);
-    void loadPreset (const PedalPresetRef& ref);
+    /** Loads an entry of the preset list and reports a failure; true when it loaded. */
+    bool loadPreset (const PedalPresetRef& ref);
     void saveOver (const juce::String& name);
     void deletePreset();
     void showPresetFolder();

@@ -38,25 +38,86 @@ TEST_F (BoardPresets, TheFolderIsInTheMusicFolderAndMadeWhenAskedFor)
     EXPECT_TRUE (expected.isDirectory());
 }
 
-TEST_F (BoardPresets, ANameGetsTheExtensionInPlaceOfItsOwn)
+TEST_F (BoardPresets, ATypedNameGetsTheExtensionAddedAndReplacesNoOtherFile)
 {
-    buildRichBoard (p);
-    const auto target = presets().getChildFile ("Bright.farrowpreset");
+    // The file chooser confirms the name as typed, and asks before replacing that file
+    // only. Files a careless save would write over, each holding its own name:
+    const juce::StringArray others { "Live v1.farrowpreset", "a.b.farrowpreset", "a.farrowpreset", "Live v1.2",
+                                     "Bright.farrowpreset.txt" };
+    for (const auto& name : others)
+        ASSERT_TRUE (presets().getChildFile (name).replaceWithText (name));
 
-    for (const char* name : { "Bright", "Bright.txt", "Bright.farrowpreset" })
+    buildRichBoard (p);
+    const auto accented = juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xa9"), 150);
+    struct Case
+    {
+        juce::String typed, file, name;
+    };
+    const Case cases[] = {
+        { "Live v1.2", "Live v1.2.farrowpreset", "Live v1.2" },
+        { "a.b.c", "a.b.c.farrowpreset", "a.b.c" },
+        { "x.FARROWPRESET", "x.farrowpreset", "x" }, // new: the extension as the menu lists it
+        { "Bright", "Bright.farrowpreset", "Bright" },
+        { "Bright.txt", "Bright.txt.farrowpreset", "Bright.txt" },
+        { "Bright.farrowpreset", "Bright.farrowpreset", "Bright" }, // the file just written, confirmed
+        // 150 letters of two bytes: cut to what leaves room in 255 bytes for the extension
+        // and a save's temporary name (16 bytes more).
+        { accented, accented.substring (0, 113) + ".farrowpreset", accented.substring (0, 113) },
+    };
+    for (const auto& c : cases)
     {
         p.setCurrentPreset ({}, {});
         juce::String error;
-        ASSERT_TRUE (p.savePreset (presets().getChildFile (name), error)) << name << ": " << error;
-        EXPECT_TRUE (target.existsAsFile()) << name;
-        EXPECT_EQ (p.getPresetName(), "Bright") << name;
-        EXPECT_EQ (p.getPresetFile(), target) << name;
+        ASSERT_TRUE (p.savePreset (presets().getChildFile (c.typed), error)) << c.typed << ": " << error;
+        const auto target = presets().getChildFile (c.file);
+        EXPECT_TRUE (target.existsAsFile()) << c.typed;
+        EXPECT_LE (target.getFileName().getNumBytesAsUTF8() + 16, 255u) << c.typed;
+        EXPECT_EQ (p.getPresetName(), c.name) << c.typed;
+        EXPECT_EQ (p.getPresetFile(), target) << c.typed;
     }
-    EXPECT_EQ (presets().getNumberOfChildFiles (juce::File::findFiles), 1) << "nothing else was written";
+
+    for (const auto& name : others)
+        EXPECT_EQ (presets().getChildFile (name).loadFileAsString(), name) << "untouched";
+    EXPECT_EQ (presets().getNumberOfChildFiles (juce::File::findFiles), others.size() + 6);
 
     juce::String error;
-    EXPECT_TRUE (p.savePreset (presets().getChildFile ("New folder/Deep.txt"), error)) << "the folder is made";
+    EXPECT_TRUE (p.savePreset (presets().getChildFile ("New folder/Deep"), error)) << "the folder is made";
     EXPECT_TRUE (presets().getChildFile ("New folder/Deep.farrowpreset").existsAsFile());
+}
+
+TEST_F (BoardPresets, AFileNobodyConfirmedIsNeverReplaced)
+{
+    // Files the saves below would reach without having been chosen in the dialog.
+    for (const char* name : { "Taken.farrowpreset", "Caps.farrowpreset" })
+        ASSERT_TRUE (presets().getChildFile (name).replaceWithText (name));
+    const auto confirmed = presets().getChildFile ("Kept.FARROWPRESET");
+    ASSERT_TRUE (confirmed.replaceWithText ("old"));
+    p.setCurrentPreset ("Current", {});
+
+    struct Case
+    {
+        const char* asked;
+        const char* error; // empty: saved to the file asked for
+    };
+    const Case cases[] = {
+        { "Taken", "There is already a preset called Taken" },
+        { "Caps.FARROWPRESET", "There is already a preset called Caps" },
+        { ".farrowpreset", "A preset needs a name" },
+        { "Kept.FARROWPRESET", "" }, // there, so confirmed: replaced under its own name
+    };
+    for (const auto& c : cases)
+    {
+        juce::String error;
+        const bool saved = p.savePreset (presets().getChildFile (c.asked), error);
+        EXPECT_EQ (error, c.error) << c.asked;
+        EXPECT_EQ (saved, error.isEmpty()) << c.asked;
+    }
+
+    EXPECT_EQ (presets().getChildFile ("Taken.farrowpreset").loadFileAsString(), "Taken.farrowpreset");
+    EXPECT_EQ (presets().getChildFile ("Caps.farrowpreset").loadFileAsString(), "Caps.farrowpreset");
+    EXPECT_TRUE (confirmed.loadFileAsString().contains ("<Farrowdeck"));
+    EXPECT_EQ (p.getPresetName(), "Kept");
+    EXPECT_EQ (p.getPresetFile(), confirmed);
 }
 
 TEST_F (BoardPresets, AFileIsTheBoardWithoutTheHostsAttributesInCrLfLines)
@@ -107,7 +168,60 @@ TEST_F (BoardPresets, LoadingIsOneUndoStepAndKeepsWhatOnlyTheHostKeeps)
     EXPECT_EQ (undoSteps(), steps + 1) << "one step";
     ASSERT_TRUE (p.history->undo());
     EXPECT_EQ (p.history->capture(), before) << "parameters and modulation as before the load";
-    EXPECT_EQ (p.getMacroName (2), "Wobble") << "names are not part of a step";
+}
+
+TEST_F (BoardPresets, UndoAndRedoOfALoadBringBackTheNamesShownBeforeAndAfterIt)
+{
+    FarrowdeckAudioProcessor rich;
+    buildRichBoard (rich);
+    const auto loaded = presets().getChildFile ("Loaded.farrowpreset");
+    juce::String error;
+    ASSERT_TRUE (rich.savePreset (loaded, error)) << error;
+
+    const int factory = 3;
+    struct Case
+    {
+        const char* what;
+        std::function<bool (juce::String&)> load;
+        juce::File fileAfter;
+        int factoryAfter;
+    };
+    const Case cases[] = {
+        { "a preset file", [&] (juce::String& e) { return p.loadPreset (loaded, e); }, loaded, -1 },
+        { "a factory preset", [&] (juce::String& e) { return p.loadFactoryPreset (factory, e); }, {}, factory },
+    };
+    for (const auto& c : cases)
+    {
+        // Before: a preset of the user's own, named slots and a named macro.
+        const auto mine = presets().getChildFile ("Mine.farrowpreset");
+        ASSERT_TRUE (p.savePreset (mine, error)) << error;
+        p.setSlotPresetName (1, "Warm");
+        p.setMacroName (0, "Swell");
+        drag (slotParam (0, farrow::offDrive), { 0.3f });
+        const BoardPicture before (p);
+
+        ASSERT_TRUE (c.load (error)) << c.what << ": " << error;
+        const BoardPicture after (p);
+        ASSERT_EQ (p.getPresetFile(), c.fileAfter) << c.what;
+        ASSERT_EQ (p.getCurrentFactoryPreset(), c.factoryAfter) << c.what;
+
+        ASSERT_TRUE (p.history->undo()) << c.what;
+        expectSameBoard (before, BoardPicture (p), c.what);
+        EXPECT_EQ (p.getPresetFile(), mine) << c.what;
+        EXPECT_EQ (p.getCurrentFactoryPreset(), -1) << c.what;
+
+        // Save over now writes the board into the preset shown, not the one loaded.
+        const auto loadedBytes = loaded.loadFileAsString();
+        ASSERT_TRUE (mine.deleteFile());
+        ASSERT_TRUE (p.savePreset (p.getPresetFile(), error)) << error;
+        EXPECT_TRUE (mine.existsAsFile()) << c.what;
+        EXPECT_EQ (loaded.loadFileAsString(), loadedBytes) << c.what;
+
+        ASSERT_TRUE (p.history->redo()) << c.what;
+        expectSameBoard (after, BoardPicture (p), c.what);
+        EXPECT_EQ (p.getPresetFile(), c.fileAfter) << c.what;
+        EXPECT_EQ (p.getCurrentFactoryPreset(), c.factoryAfter) << c.what;
+    }
 }
 
 TEST_F (BoardPresets, AHostStateFileLoadsAsABoard)

@@ -253,7 +253,7 @@ TEST_F (PedalPresets, SavingWritesTheSlotUnderItsLegalNameAndLoadsBack)
 
     ASSERT_TRUE (p.history->undo());
     EXPECT_NEAR (real (slotParam (s, farrow::offDrive)), 0.9f, 1.0e-6f);
-    EXPECT_EQ (p.slotPresets[(size_t) s], "Bright") << "the preset name is not part of the step";
+    EXPECT_EQ (p.slotPresets[(size_t) s], "") << "the name shown before the load";
 
     file.deleteFile();
     EXPECT_EQ (p.getSlotPresetFile (s), juce::File()) << "deleted outside the program";
@@ -292,6 +292,96 @@ TEST_F (PedalPresets, TypedNamesBecomeFileNamesInsideThePedalsFolder)
     EXPECT_EQ (home.findChildFiles (juce::File::findFiles, true, "*.farrowpedal").size(),
                folder (rodent).findChildFiles (juce::File::findFiles, false, "*.farrowpedal").size());
     EXPECT_EQ (p.slotPresets[0], "..up") << "a refused name leaves the last good one";
+}
+
+TEST_F (PedalPresets, LongNamesAreCutToWholeLettersThatFitAFileName)
+{
+    p.choosePedal (0, rodent);
+    const auto letters = [] (const char* utf8, int count)
+    { return juce::String::repeatedString (juce::String::fromUTF8 (utf8), count); };
+
+    // A file name takes 255 bytes. The name gets 227 of them: ".farrowpedal" takes 12,
+    // and a save's temporary file, named after the preset, up to 16 more.
+    struct Case
+    {
+        const char* what;
+        juce::String typed, stored;
+    };
+    const Case cases[] = {
+        { "150 letters of two bytes", letters ("\xc3\xa9", 150), letters ("\xc3\xa9", 113) },
+        { "one byte, then two-byte letters to the very end", "a" + letters ("\xc3\xa9", 150),
+          "a" + letters ("\xc3\xa9", 113) },
+        { "letters of four bytes", letters ("\xf0\x9f\x8e\xb8", 70), letters ("\xf0\x9f\x8e\xb8", 56) },
+        { "a space at the cut is dropped", letters ("\xc3\xa9", 113) + " " + letters ("\xc3\xa9", 14),
+          letters ("\xc3\xa9", 113) },
+        { "128 plain letters fit as they are", letters ("b", 128), letters ("b", 128) },
+    };
+    for (const auto& c : cases)
+    {
+        juce::String error;
+        ASSERT_TRUE (p.savePedalPreset (0, c.typed, error)) << c.what << ": " << error;
+        EXPECT_EQ (p.slotPresets[0], c.stored) << c.what;
+        const auto file = p.getSlotPresetFile (0);
+        EXPECT_EQ (file.getFileName(), c.stored + ".farrowpedal") << c.what;
+        EXPECT_LE (file.getFileName().getNumBytesAsUTF8() + 16, 255u) << c.what;
+    }
+}
+
+TEST_F (PedalPresets, UndoAndRedoBringBackThePresetNameShownBeforeAndAfter)
+{
+    const int s = 1;
+    p.choosePedal (s, hall);
+    const int level = slotParam (s, farrow::offLevel);
+    setNorm (level, p.params[(size_t) level]->convertTo0to1 (-10.0f));
+    juce::String error;
+    ASSERT_TRUE (p.savePedalPreset (s, "Mine", error)) << error;
+    const auto mine = folder (hall).getChildFile ("Mine.farrowpedal");
+    const auto hidden = write (hall, ".hidden.farrowpedal", "<FarrowPedal pedal=\"55\" Level=\"-27\"/>");
+
+    struct Case
+    {
+        const char* what;
+        Ref ref;
+    };
+    const Case cases[] = {
+        { "a user file", fileRef (hidden) },
+        { "a factory preset", FarrowdeckAudioProcessor::findPedalPresets (hall)[1] },
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (p.loadPedalPreset (s, c.ref, error)) << c.what << ": " << error;
+        EXPECT_EQ (p.getSlotPresetName (s), c.ref.name);
+
+        ASSERT_TRUE (p.history->undo()) << c.what;
+        EXPECT_NEAR (real (level), -10.0f, 1.0e-4f) << c.what;
+        EXPECT_EQ (p.getSlotPresetName (s), "Mine") << c.what;
+        EXPECT_EQ (p.getSlotPresetFile (s), mine) << c.what;
+
+        // Save over the preset shown: Mine, and the loaded preset stays as it was.
+        const auto hiddenBytes = hidden.loadFileAsString();
+        ASSERT_TRUE (p.savePedalPreset (s, p.getSlotPresetName (s), error)) << error;
+        EXPECT_EQ (hidden.loadFileAsString(), hiddenBytes) << c.what;
+        EXPECT_NEAR (juce::parseXML (mine)->getDoubleAttribute ("Level"), -10.0, 1.0e-4) << c.what;
+
+        ASSERT_TRUE (p.history->redo()) << c.what;
+        EXPECT_EQ (p.getSlotPresetName (s), c.ref.name) << c.what;
+        ASSERT_TRUE (p.history->undo()) << c.what;
+    }
+
+    // Another pedal clears the name; undoing that brings it back with the pedal.
+    p.choosePedal (s, fold);
+    EXPECT_EQ (p.getSlotPresetName (s), "");
+    ASSERT_TRUE (p.history->undo());
+    EXPECT_EQ (p.getSlotPresetName (s), "Mine");
+    ASSERT_TRUE (p.history->redo());
+    EXPECT_EQ (p.getSlotPresetName (s), "");
+
+    // Loading the preset the slot already shows changes nothing: no step of its own.
+    p.choosePedal (s, hall);
+    ASSERT_TRUE (p.loadPedalPreset (s, fileRef (mine), error)) << error;
+    const int steps = undoSteps();
+    ASSERT_TRUE (p.loadPedalPreset (s, fileRef (mine), error)) << error;
+    EXPECT_EQ (undoSteps(), steps);
 }
 
 TEST_F (PedalPresets, SavingAnEmptySlotOrAnUnwritableFileFails)

@@ -9,6 +9,7 @@ namespace
 {
 using farrow::test::describeMenu;
 using farrow::test::findAll;
+using farrow::test::findFirst;
 using farrow::test::findMenuItem;
 using farrow::test::runMenuItem;
 
@@ -73,6 +74,35 @@ TEST_F (BoardPresetsTest, ThePresetsFolderIsShownThroughTheDesktop)
     const farrow::ui::ScopedDesktop useIt (desktop);
     ASSERT_TRUE (runMenuItem (content.makePresetMenu(), { "Show the presets folder" }));
     EXPECT_EQ (desktop.revealed, juce::Array<juce::File> (folder));
+    EXPECT_TRUE (dialogTitles().isEmpty());
+
+    // A desktop without a file browser: the user learns where the folder is.
+    desktop.revealWorks = false;
+    ASSERT_TRUE (runMenuItem (content.makePresetMenu(), { "Show the presets folder" }));
+    EXPECT_EQ (dialogTitles(), juce::StringArray ("Folder not shown"));
+    EXPECT_EQ (findFirst<juce::TextEditor> (*findFirst<CustomMessageDialog> (editor))->getText(),
+               "Could not open a file browser. The folder is " + folder.getFullPathName());
+}
+
+TEST_F (BoardPresetsTest, UndoOfALoadBringsBackThePresetShownAndSaveOverWritesThatOne)
+{
+    const auto xBytes = x.loadFileAsString();
+
+    ASSERT_TRUE (runMenuItem (content.makePresetMenu(), { "Bass/Subs", "x" }));
+    EXPECT_EQ (content.presetLabel.getText(), "x");
+    content.undoButton.onClick();
+    EXPECT_EQ (content.presetLabel.getText(), "A");
+    EXPECT_TRUE (findMenuItem (content.makePresetMenu(), { "A" })->isTicked);
+
+    const auto menu = content.makePresetMenu();
+    ASSERT_TRUE (a.deleteFile()); // so that the save shows where it writes
+    ASSERT_TRUE (runMenuItem (menu, { "Save over \"A\"" }));
+    EXPECT_TRUE (a.existsAsFile());
+    EXPECT_EQ (x.loadFileAsString(), xBytes) << "the preset loaded and undone is left alone";
+
+    content.redoButton.onClick();
+    EXPECT_EQ (content.presetLabel.getText(), "x");
+    EXPECT_TRUE (dialogTitles().isEmpty());
 }
 
 TEST_F (BoardPresetsTest, SaveOverOnlyWhileTheCurrentFileExists)
@@ -184,6 +214,26 @@ TEST_F (BoardPresetsTest, SteppingWithNothingCurrentStartsAtAnEnd)
     processor.setCurrentPreset ({}, {});
     content.stepPreset (1);
     EXPECT_EQ (processor.getCurrentFactoryPreset(), 0);
+}
+
+TEST_F (BoardPresetsTest, SteppingGoesOnPastAFileThatDoesNotLoad)
+{
+    // The files in order: A, B (broken), Bass/Subs/x.
+    ASSERT_TRUE (folder.getChildFile ("B.farrowpreset").replaceWithText ("not a preset"));
+
+    for (const auto& [step, from, beyond] : { std::tuple { 1, a, x }, std::tuple { -1, x, a } })
+    {
+        juce::String error;
+        ASSERT_TRUE (processor.loadPreset (from, error)) << error;
+        content.stepPreset (step);
+        EXPECT_EQ (dialogTitles(), juce::StringArray ("Preset not loaded"));
+        EXPECT_EQ (processor.getPresetFile(), from) << "still the preset it was";
+
+        content.stepPreset (step);
+        EXPECT_EQ (processor.getPresetFile(), beyond) << step;
+        EXPECT_EQ (dialogTitles().size(), 1) << "no second failure";
+        CustomMessageDialog::deleteAll (editor);
+    }
 }
 
 TEST_F (BoardPresetsTest, SteppingOntoABrokenFileShowsPresetNotLoaded)

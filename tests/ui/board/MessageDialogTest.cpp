@@ -87,19 +87,62 @@ TEST_F (MessageDialogTest, DrawsTheDimmedWindowAndTheDarkPanel)
                                  2);
 }
 
-TEST_F (MessageDialogTest, LinesBreakOnlyWhereTheMessageBreaksThem)
+TEST_F (MessageDialogTest, AMessageIsShownWholeWrappedInAPanelThatGrowsToHoldIt)
 {
-    auto textOf = [this] (const juce::String& message) -> juce::TextEditor&
-    { return *findFirst<juce::TextEditor> (*showOne (message)); };
-    auto& shortLine = textOf ("Short");
-    auto& longLine = textOf ("A message far longer than the panel is wide, which is cut at its edge rather than "
-                             "wrapped onto a second line of text");
-    auto& twoLines = textOf ("First line\nSecond line");
+    const auto presets = juce::String ("/home/someone/Music/Orvo Works/Farrowdeck/");
+    const auto accented = juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xa9"), 150);
+    struct Case
+    {
+        const char* what;
+        juce::String message;
+        bool scrolls; // taller than the window can hold
+    };
+    const Case cases[] = {
+        { "one short line", "Short", false },
+        { "two lines of its own", "First line\nSecond line", false },
+        { "a save into a read-only folder",
+          "Could not write " + presets + "Pedal Presets/Rodent/My preset for the long solo.farrowpedal", false },
+        { "a name of 150 accented letters", "Could not write " + presets + "Presets/" + accented + ".farrowpreset",
+          false },
+        { "longer than any window", juce::String::repeatedString ("Could not write a file. ", 200), true },
+    };
 
-    EXPECT_TRUE (longLine.isReadOnly());
-    EXPECT_GT (longLine.getTextWidth(), longLine.getWidth()) << "one line, wider than the box";
-    EXPECT_EQ (longLine.getTextHeight(), shortLine.getTextHeight()) << "no second line";
-    EXPECT_GT (twoLines.getTextHeight(), shortLine.getTextHeight());
+    const auto titleOf = [] (CustomMessageDialog& d) -> juce::Label& { return *findFirst<juce::Label> (d); };
+    for (const auto size : { juce::Point<int> (1278, 620), juce::Point<int> (766, 372) })
+        for (const auto& c : cases)
+        {
+            const auto what = juce::String (c.what) + " at " + juce::String (size.x);
+            editor->setSize (size.x, size.y);
+            auto* dialog = showOne (c.message);
+            ASSERT_NE (dialog, nullptr);
+            auto& text = *findFirst<juce::TextEditor> (*dialog);
+            const auto& ok = okOf (*dialog);
+
+            EXPECT_EQ (text.getText(), c.message) << what;
+            EXPECT_TRUE (text.isReadOnly()) << what;
+            EXPECT_LE (text.getTextWidth(), text.getWidth()) << what << ": no line wider than the box";
+            EXPECT_EQ (text.getWidth(), 360) << what;
+            EXPECT_GE (text.getHeight(), 80) << what;
+            if (! c.scrolls)
+            {
+                EXPECT_LE (text.getTextHeight() + text.getBorder().getTopAndBottom(), text.getHeight())
+                    << what << ": every line in the box";
+            }
+
+            // The panel holds title, message and OK in their order, inside the window.
+            EXPECT_EQ (text.getY(), titleOf (*dialog).getBottom() + 10) << what;
+            EXPECT_EQ (ok.getY(), text.getBottom()) << what;
+            EXPECT_GE (titleOf (*dialog).getY(), 10 + 20) << what;
+            EXPECT_LE (ok.getBottom() + 10, dialog->getHeight() - 10) << what;
+            CustomMessageDialog::deleteAll (*editor);
+        }
+
+    // Wrapped at the panel's width: the long name takes several lines.
+    editor->setSize (1278, 620);
+    auto& oneLine = *findFirst<juce::TextEditor> (*showOne ("Short"));
+    auto& wrapped = *findFirst<juce::TextEditor> (*showOne (cases[3].message));
+    farrow::test::savePicture (farrow::test::snapshot (*editor), "message dialog, long name");
+    EXPECT_GT (wrapped.getTextHeight(), 3 * oneLine.getTextHeight() / 2);
 }
 
 TEST_F (MessageDialogTest, TwoClicksOnOkDeleteItOnce)

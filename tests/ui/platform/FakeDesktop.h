@@ -28,10 +28,11 @@ struct FakeDesktop final : ui::Desktop
         return deleteWorks && file.deleteFile();
     }
 
-    bool revealFolder (const juce::File& folder) override
+    void revealFolder (const juce::File& folder, std::function<void()> failed) override
     {
         revealed.add (folder);
-        return true;
+        if (! revealWorks && failed)
+            failed();
     }
 
     bool openUrl (const juce::URL& url) override
@@ -43,6 +44,7 @@ struct FakeDesktop final : ui::Desktop
     juce::File trashFolder;
     bool trashWorks = true;
     bool deleteWorks = true;
+    bool revealWorks = true; // false: as on a desktop without a file browser
     juce::Array<juce::File> trashed, deleted, revealed;
     juce::StringArray opened;
 };

@@ -1,5 +1,7 @@
-// Starting desktop helpers: the arguments reach the program as they stand (no shell
-// reads them) and every child is collected once it ends.
+// Starting desktop helpers from inside a host: the arguments reach the program as
+// they stand (no shell reads them), the program takes none of the host's descriptors,
+// blocked or ignored signals with it and is no child of the host, and a helper that
+// gives up at once is told of.
 
 #include "ui/platform/Launch.h"
 #include "tests/MessageLoop.h"
@@ -10,7 +12,13 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace farrow::test
 {
@@ -23,6 +31,19 @@ namespace
     protected:
         TempHome home;
         juce::ScopedJuceInitialiser_GUI gui;
+
+        /** Waits until the launcher watches no program any more. */
+        static void waitForTheWatchToEnd()
+        {
+            EXPECT_TRUE (pumpMessagesUntil (hangMs, [] { return launch::watching() == 0; }));
+        }
+
+        /** The text a started program writes to file, once it has written its last line, "end". */
+        static juce::String waitForReport (const juce::File& file)
+        {
+            pumpMessagesUntil (hangMs, [&] { return file.loadFileAsString().endsWith ("end\n"); });
+            return file.loadFileAsString();
+        }
     };
 
     TEST_F (LaunchTest, ArgumentsArePassedAsTheyStandWithoutAShell)
@@ -31,38 +52,119 @@ namespace
         const auto name = juce::String ("a \"b\" 'c' $HOME `echo x` $(echo y); z &");
         const auto path = home.home.getChildFile (name);
 
-        const int pid = launch::startDetached ({ "touch", path.getFullPathName() });
-        ASSERT_GT (pid, 0);
-        pumpMessagesUntil (hangMs, [] { return launch::running() == 0; });
-
-        EXPECT_TRUE (path.existsAsFile());
+        ASSERT_TRUE (launch::startDetached ({ "touch", path.getFullPathName() }));
+        EXPECT_TRUE (pumpMessagesUntil (hangMs, [&] { return path.existsAsFile(); }));
         EXPECT_EQ (home.home.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
     }
 
-    TEST_F (LaunchTest, EveryChildIsCollectedWhenItEnds)
+    TEST_F (LaunchTest, TheProgramTakesNothingOfTheHostWithIt)
     {
-        const int first = launch::startDetached ({ "true" });
-        const int second = launch::startDetached ({ "sleep", "0.2" });
-        ASSERT_GT (first, 0);
-        ASSERT_GT (second, 0);
+        // What a host has when it opens a folder: a descriptor it did not mark
+        // close-on-exec (an audio device, a lock file), a blocked signal and an
+        // ignored one.
+        const int hostFile = ::open ("/dev/null", O_RDONLY);
+        ASSERT_GE (hostFile, 3);
+        sigset_t blocked, previousMask;
+        sigemptyset (&blocked);
+        sigaddset (&blocked, SIGUSR1);
+        ASSERT_EQ (::pthread_sigmask (SIG_BLOCK, &blocked, &previousMask), 0);
+        const auto previousUsr2 = std::signal (SIGUSR2, SIG_IGN);
 
-        pumpMessagesUntil (hangMs, [] { return launch::running() == 0; });
-        EXPECT_EQ (launch::running(), 0);
+        // The program lists what it has: its descriptors, its parent, its blocked and
+        // ignored signals.
+        const auto report = home.home.getChildFile ("report.txt");
+        const bool started = launch::startDetached (
+            { "sh", "-c", "exec > \"$1\"; ls /proc/$$/fd; grep -E '^(PPid|SigBlk|SigIgn):' /proc/$$/status; echo end",
+              "sh", report.getFullPathName() },
+            [] {});
 
-        // Nothing is left for anyone to wait for: no zombie remains.
-        for (int pid : { first, second })
+        std::signal (SIGUSR2, previousUsr2);
+        ::pthread_sigmask (SIG_SETMASK, &previousMask, nullptr);
+        ::close (hostFile);
+        ASSERT_TRUE (started);
+
+        const auto lines = juce::StringArray::fromLines (waitForReport (report).trimEnd());
+        ASSERT_EQ (lines.size(), 7) << lines.joinIntoString ("|");
+        EXPECT_EQ (lines.joinIntoString (" ", 0, 3), "0 1 2") << "only the standard descriptors";
+        EXPECT_TRUE (lines[3].startsWith ("PPid:"));
+        EXPECT_NE (lines[3].fromFirstOccurrenceOf (":", false, false).trim().getIntValue(), (int) ::getpid())
+            << "no child of the host";
+        EXPECT_EQ (lines[4], "SigBlk:\t0000000000000000");
+        // glibc's posix_spawn leaves its own two internal signals (32 and 33) ignored in
+        // every program it starts, and every program on glibc takes them back at start.
+        constexpr juce::uint64 glibcsOwn = ((juce::uint64) 1 << 31) | ((juce::uint64) 1 << 32);
+        EXPECT_TRUE (lines[5].startsWith ("SigIgn:"));
+        EXPECT_EQ (
+            (juce::uint64) lines[5].fromFirstOccurrenceOf (":", false, false).trim().getHexValue64() & ~glibcsOwn, 0u)
+            << lines[5];
+        waitForTheWatchToEnd();
+    }
+
+    TEST_F (LaunchTest, AProgramThatGivesUpAtOnceIsToldOfAndOneThatSucceedsIsNot)
+    {
+        struct Case
         {
-            errno = 0;
-            EXPECT_EQ (::waitpid (pid, nullptr, WNOHANG), -1) << pid;
-            EXPECT_EQ (errno, ECHILD) << pid;
+            const char* why;
+            juce::StringArray argv;
+            bool failed;
+        };
+        const Case cases[] = {
+            { "a helper without a program to hand the job to", { "sh", "-c", "exit 3" }, true },
+            { "killed by a signal", { "sh", "-c", "kill -TERM $$" }, true },
+            { "done", { "true" }, false },
+            { "still running when the watch ends: doing its job", { "sleep", "7" }, false },
+        };
+        for (const auto& c : cases)
+        {
+            int told = 0;
+            ASSERT_TRUE (launch::startDetached (c.argv, [&told] { ++told; })) << c.why;
+            EXPECT_EQ (told, 0) << c.why << ": told on the message thread, later";
+            waitForTheWatchToEnd();
+            EXPECT_EQ (told, c.failed ? 1 : 0) << c.why;
         }
     }
 
     TEST_F (LaunchTest, AProgramThatIsNotThereStartsNothing)
     {
-        EXPECT_EQ (launch::startDetached ({ "farrowdeck-no-such-program" }), -1);
-        EXPECT_EQ (launch::startDetached ({}), -1);
-        EXPECT_EQ (launch::running(), 0);
+        int told = 0;
+        EXPECT_FALSE (launch::startDetached ({ "farrowdeck-no-such-program" }, [&told] { ++told; }));
+        EXPECT_FALSE (launch::startDetached ({}));
+        EXPECT_EQ (launch::watching(), 0);
+        EXPECT_EQ (told, 0) << "the caller hears of it from the result";
+    }
+
+    TEST_F (LaunchTest, TheHostsOwnChildrenAreLeftToTheHost)
+    {
+        // A child of the host's that ends while programs are launched and watched.
+        pid_t hostChild = -1;
+        char* const argv[] = { const_cast<char*> ("sh"), const_cast<char*> ("-c"), const_cast<char*> ("exit 7"),
+                               nullptr };
+        ASSERT_EQ (::posix_spawnp (&hostChild, "sh", nullptr, nullptr, argv, environ), 0);
+
+        ASSERT_TRUE (launch::startDetached ({ "sh", "-c", "exit 3" }, [] {}));
+        ASSERT_TRUE (launch::startDetached ({ "true" }));
+        waitForTheWatchToEnd();
+
+        int status = 0;
+        ASSERT_EQ (::waitpid (hostChild, &status, 0), hostChild) << "its status is still the host's to collect";
+        EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 7);
+
+        errno = 0;
+        EXPECT_EQ (::waitpid (-1, nullptr, WNOHANG), -1) << "and no process of the launcher's is left to the host";
+        EXPECT_EQ (errno, ECHILD);
+    }
+
+    TEST_F (LaunchTest, AHostThatIgnoresSigchldStillHearsOfAFailure)
+    {
+        // Such a host's children are collected by the system as they end.
+        const auto previous = std::signal (SIGCHLD, SIG_IGN);
+        int told = 0;
+        const bool started = launch::startDetached ({ "sh", "-c", "exit 4" }, [&told] { ++told; });
+        waitForTheWatchToEnd();
+        std::signal (SIGCHLD, previous);
+
+        ASSERT_TRUE (started);
+        EXPECT_EQ (told, 1);
     }
 
 } // namespace

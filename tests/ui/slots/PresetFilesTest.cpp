@@ -1,7 +1,8 @@
-// Renaming and deleting the user's own pedal presets: the files, the slot's preset
-// name, and the messages when it cannot be done.
+// Saving as, renaming and deleting the user's own pedal presets: the files, the slot's
+// preset name, and the messages when it cannot be done.
 
 #include "ui/slots/PresetFiles.h"
+#include "plugin/presets/PresetNames.h"
 #include "tests/ScopedEnv.h"
 #include "tests/ui/Harness.h"
 #include "tests/ui/platform/FakeDesktop.h"
@@ -141,6 +142,49 @@ namespace
             EXPECT_EQ (now.loadFileAsString(), juce::String ("content of ") + c.files.front());
         }
         EXPECT_FALSE (folder.getParentDirectory().getSiblingFile ("Out.farrowpedal").exists());
+    }
+
+    TEST_F (PresetFilesTest, SaveAsNeverReplacesAnotherOfTheUsersPresets)
+    {
+        const struct
+        {
+            const char* why;
+            const char* current; // the slot's preset: "Bright" is a file of the user's, "Screamer" a factory one
+            const char* typed;
+            const char* error; // empty: saved
+        } cases[] = {
+            { "another of the user's presets", "Bright", "Dark", "There is already a preset called Dark" },
+            { "its name typed differently", "Bright", "  Dark: ", "There is already a preset called Dark" },
+            { "from a factory preset", "Screamer", "Dark", "There is already a preset called Dark" },
+            { "the slot's own preset: saved over", "Bright", "Bright", "" },
+            { "a new name", "Bright", "Warm", "" },
+            { "a factory preset's name", "Screamer", "Screamer", "" },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.why);
+            folder.deleteRecursively();
+            folder.createDirectory();
+            for (auto* name : { "Bright", "Dark" })
+                preset (name, juce::String ("content of ") + name);
+            processor.setSlotPresetName (0, c.current);
+
+            juce::String error;
+            EXPECT_EQ (saveSlotPresetAs (processor, 0, c.typed, error), juce::String (c.error).isEmpty());
+            EXPECT_EQ (error, c.error);
+            EXPECT_EQ (folder.getChildFile ("Dark.farrowpedal").loadFileAsString(), "content of Dark");
+            if (error.isEmpty())
+            {
+                const auto saved = farrow::presetFileName (c.typed, ".farrowpedal");
+                EXPECT_EQ (processor.getSlotPresetName (0), saved);
+                EXPECT_TRUE (folder.getChildFile (saved + ".farrowpedal").loadFileAsString().contains ("<FarrowPedal"));
+            }
+            else
+            {
+                EXPECT_EQ (processor.getSlotPresetName (0), c.current);
+            }
+        }
     }
 
     TEST_F (PresetFilesTest, RenameOntoAFolderOfThatNameFailsAndKeepsEverything)

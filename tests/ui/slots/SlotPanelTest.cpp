@@ -411,6 +411,8 @@ namespace
         typeName ("Taken");
         panel->beginPresetName (true);
         typeName ("?*");
+        panel->beginPresetName (false);
+        typeName ("Taken");
 
         // Unwritable: a folder that holds something stands where the preset file would go.
         const auto blocked =
@@ -422,6 +424,7 @@ namespace
         EXPECT_EQ (messages.joinIntoString ("\n"), "Preset not loaded: Other.farrowpedal is not a preset of Rodent\n"
                                                    "Preset not renamed: There is already a preset called Taken\n"
                                                    "Preset not renamed: A preset needs a name\n"
+                                                   "Preset not saved: There is already a preset called Taken\n"
                                                    "Preset not saved: Could not write "
                                                        + blocked.getFullPathName() + ": Is a directory");
         EXPECT_EQ (presetRow(), "Mine");
@@ -468,6 +471,67 @@ namespace
         EXPECT_TRUE (folder.isDirectory());
         ASSERT_EQ (desktop.revealed.size(), 1);
         EXPECT_EQ (desktop.revealed[0], folder);
+        EXPECT_TRUE (messages.isEmpty());
+
+        // A desktop without a file browser: the user learns where the folder is.
+        desktop.revealWorks = false;
+        ASSERT_TRUE (runMenuItem (panel->makePresetMenu(), { "Show the folder" }));
+        EXPECT_EQ (messages.joinIntoString ("\n"),
+                   "Folder not shown: Could not open a file browser. The folder is " + folder.getFullPathName());
+    }
+
+    TEST_F (SlotPanelTest, UndoOfALoadBringsBackThePresetShownAndSaveOverWritesThatOne)
+    {
+        putPedal (rodent);
+        const auto mine = userPreset ("Mine");
+        const auto hidden = userPreset (".hidden");
+        ASSERT_TRUE (runMenuItem (panel->makePresetMenu(), { "Mine" }));
+        const auto hiddenBytes = hidden.loadFileAsString();
+
+        ASSERT_TRUE (runMenuItem (panel->makePresetMenu(), { ".hidden" }));
+        EXPECT_EQ (presetRow(), ".hidden");
+        ASSERT_TRUE (processor.history->undo());
+        panel->refresh();
+        EXPECT_EQ (presetRow(), "Mine");
+        EXPECT_TRUE (findMenuItem (panel->makePresetMenu(), { "Mine" })->isTicked);
+
+        ASSERT_TRUE (runMenuItem (panel->makePresetMenu(), { "Save over \"Mine\"" }));
+        EXPECT_EQ (hidden.loadFileAsString(), hiddenBytes) << "the preset loaded and undone is left alone";
+        EXPECT_TRUE (mine.loadFileAsString().contains ("pedalName=\"Rodent\"")) << "written by the save";
+
+        ASSERT_TRUE (processor.history->redo());
+        panel->refresh();
+        EXPECT_EQ (presetRow(), ".hidden");
+        EXPECT_TRUE (messages.isEmpty());
+    }
+
+    TEST_F (SlotPanelTest, StepsGoOnPastAPresetThatDoesNotLoad)
+    {
+        // The Rodent's list: Default, three factory presets, then A, Broken, C.
+        putPedal (rodent);
+        userPreset ("A");
+        const auto broken = userPreset ("Broken");
+        ASSERT_TRUE (broken.replaceWithText ("not a preset"));
+        userPreset ("C");
+        ASSERT_TRUE (runMenuItem (panel->makePresetMenu(), { "A" }));
+
+        for (const auto& [step, beyond] : { std::pair { 1, "C" }, std::pair { -1, "A" } })
+        {
+            messages.clear();
+            panel->stepPedalPreset (step);
+            EXPECT_EQ (messages.joinIntoString ("\n"),
+                       "Preset not loaded: Broken.farrowpedal is not a preset of Rodent");
+            EXPECT_EQ (presetRow(), step > 0 ? "A" : "C") << "still the preset it was";
+
+            panel->stepPedalPreset (step);
+            EXPECT_EQ (presetRow(), beyond) << step;
+        }
+
+        // A load by other means since the failure: steps start from that preset.
+        panel->stepPedalPreset (1); // from A onto Broken again
+        ASSERT_TRUE (runMenuItem (panel->makePresetMenu(), { "Default" }));
+        panel->stepPedalPreset (1);
+        EXPECT_EQ (presetRow(), "Acid Bite");
     }
 
     TEST_F (SlotPanelTest, MenuActionsDoNothingOnceThePanelIsGone)
