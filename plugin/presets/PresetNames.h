@@ -13,17 +13,13 @@ constexpr const char* pedalPresetExtension = ".farrowpedal";
 /** The longest file name, in bytes, that Linux file systems take. */
 constexpr int maxFileNameBytes = 255;
 
-/** What a save may add to a preset's file name for the temporary file it writes
-    first, beside the preset, before renaming it over the preset (the framework's
-    XML writer adds "_temp" and up to eight hexadecimal digits). */
-constexpr int temporaryNameBytes = 16;
-
-/** name, cut after its last whole character that lets name followed by extension, and
-    the temporary name of a save, fit in maxFileNameBytes bytes of UTF-8 (a file system
-    counts bytes, and an accented letter is two of them), without white space at the cut. */
+/** name, cut after its last whole character that lets name followed by extension fit
+    in maxFileNameBytes bytes of UTF-8 (a file system counts bytes, and an accented
+    letter is two of them), without white space at the cut. A save's temporary file
+    has a short name of its own, so it needs no room here. */
 inline juce::String fitFileName (const juce::String& name, const juce::String& extension)
 {
-    const auto room = maxFileNameBytes - temporaryNameBytes - (int) extension.getNumBytesAsUTF8();
+    const auto room = maxFileNameBytes - (int) extension.getNumBytesAsUTF8();
     if ((int) name.getNumBytesAsUTF8() <= room)
         return name;
 

@@ -60,9 +60,8 @@ TEST_F (BoardPresets, ATypedNameGetsTheExtensionAddedAndReplacesNoOtherFile)
         { "Bright", "Bright.farrowpreset", "Bright" },
         { "Bright.txt", "Bright.txt.farrowpreset", "Bright.txt" },
         { "Bright.farrowpreset", "Bright.farrowpreset", "Bright" }, // the file just written, confirmed
-        // 150 letters of two bytes: cut to what leaves room in 255 bytes for the extension
-        // and a save's temporary name (16 bytes more).
-        { accented, accented.substring (0, 113) + ".farrowpreset", accented.substring (0, 113) },
+        // 150 letters of two bytes: cut to what leaves room in 255 bytes for the extension.
+        { accented, accented.substring (0, 121) + ".farrowpreset", accented.substring (0, 121) },
     };
     for (const auto& c : cases)
     {
@@ -71,7 +70,7 @@ TEST_F (BoardPresets, ATypedNameGetsTheExtensionAddedAndReplacesNoOtherFile)
         ASSERT_TRUE (p.savePreset (presets().getChildFile (c.typed), error)) << c.typed << ": " << error;
         const auto target = presets().getChildFile (c.file);
         EXPECT_TRUE (target.existsAsFile()) << c.typed;
-        EXPECT_LE (target.getFileName().getNumBytesAsUTF8() + 16, 255u) << c.typed;
+        EXPECT_LE (target.getFileName().getNumBytesAsUTF8(), 255u) << c.typed;
         EXPECT_EQ (p.getPresetName(), c.name) << c.typed;
         EXPECT_EQ (p.getPresetFile(), target) << c.typed;
     }

@@ -300,20 +300,19 @@ TEST_F (PedalPresets, LongNamesAreCutToWholeLettersThatFitAFileName)
     const auto letters = [] (const char* utf8, int count)
     { return juce::String::repeatedString (juce::String::fromUTF8 (utf8), count); };
 
-    // A file name takes 255 bytes. The name gets 227 of them: ".farrowpedal" takes 12,
-    // and a save's temporary file, named after the preset, up to 16 more.
+    // A file name takes 255 bytes. The name gets 243 of them: ".farrowpedal" takes 12.
     struct Case
     {
         const char* what;
         juce::String typed, stored;
     };
     const Case cases[] = {
-        { "150 letters of two bytes", letters ("\xc3\xa9", 150), letters ("\xc3\xa9", 113) },
+        { "150 letters of two bytes", letters ("\xc3\xa9", 150), letters ("\xc3\xa9", 121) },
         { "one byte, then two-byte letters to the very end", "a" + letters ("\xc3\xa9", 150),
-          "a" + letters ("\xc3\xa9", 113) },
-        { "letters of four bytes", letters ("\xf0\x9f\x8e\xb8", 70), letters ("\xf0\x9f\x8e\xb8", 56) },
-        { "a space at the cut is dropped", letters ("\xc3\xa9", 113) + " " + letters ("\xc3\xa9", 14),
-          letters ("\xc3\xa9", 113) },
+          "a" + letters ("\xc3\xa9", 121) },
+        { "letters of four bytes", letters ("\xf0\x9f\x8e\xb8", 70), letters ("\xf0\x9f\x8e\xb8", 60) },
+        { "a space at the cut is dropped", letters ("\xc3\xa9", 121) + " " + letters ("\xc3\xa9", 14),
+          letters ("\xc3\xa9", 121) },
         { "128 plain letters fit as they are", letters ("b", 128), letters ("b", 128) },
     };
     for (const auto& c : cases)
@@ -323,7 +322,7 @@ TEST_F (PedalPresets, LongNamesAreCutToWholeLettersThatFitAFileName)
         EXPECT_EQ (p.slotPresets[0], c.stored) << c.what;
         const auto file = p.getSlotPresetFile (0);
         EXPECT_EQ (file.getFileName(), c.stored + ".farrowpedal") << c.what;
-        EXPECT_LE (file.getFileName().getNumBytesAsUTF8() + 16, 255u) << c.what;
+        EXPECT_LE (file.getFileName().getNumBytesAsUTF8(), 255u) << c.what;
     }
 }
 
