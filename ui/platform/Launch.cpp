@@ -82,7 +82,8 @@ namespace
         host with many threads may only make async-signal-safe calls. */
     struct Start
     {
-        explicit Start (const juce::StringArray& arguments)
+        Start (const juce::StringArray& arguments, int watchMs)
+            : watchNs ((long long) juce::jmax (0, watchMs) * 1000000)
         {
             for (const auto& a : arguments)
                 args.push_back (a.toStdString());
@@ -163,7 +164,7 @@ namespace
                     ::close (fd);
 
             constexpr long tickNs = 20 * 1000 * 1000;
-            for (long waited = 0; waited < earlyEndSeconds * 1000000000L; waited += tickNs)
+            for (long long waited = 0; waited < watchNs; waited += tickNs)
             {
                 int status = 0;
                 const pid_t r = ::waitpid (program, &status, WNOHANG);
@@ -185,6 +186,7 @@ namespace
         posix_spawn_file_actions_t actions {};
         posix_spawnattr_t attributes {};
         std::array<int, 2> gate { -1, -1 }, report { -1, -1 };
+        long long watchNs;
         int highestFd = 1023;
         bool actionsMade = false, attributesMade = false, ready = false;
 
@@ -286,12 +288,12 @@ namespace
     JUCE_IMPLEMENT_SINGLETON (Watcher)
 } // namespace
 
-bool startDetached (const juce::StringArray& argv, std::function<void()> failed)
+bool startDetached (const juce::StringArray& argv, std::function<void()> failed, int watchMs)
 {
     if (argv.isEmpty() || argv[0].isEmpty())
         return false;
 
-    Start start (argv);
+    Start start (argv, watchMs);
     if (! start.ready)
         return false;
 
@@ -346,7 +348,7 @@ int watching()
 
 namespace farrow::ui::launch
 {
-bool startDetached (const juce::StringArray&, std::function<void()>) { return false; }
+bool startDetached (const juce::StringArray&, std::function<void()>, int) { return false; }
 int watching() { return 0; }
 } // namespace farrow::ui::launch
 

@@ -32,14 +32,14 @@
 namespace farrow::ui::launch
 {
 
+/** How long after its start a program's failure is still told, in milliseconds. */
+constexpr int earlyEndMs = 5000;
+
 /** Starts argv[0], found on PATH, with the arguments argv[1..]. False when it could
     not be started (not found, not runnable, no process to be had). When it started
     and failed is set, failed is called later, once, on the message thread if the
-    program ends with a status other than 0 within earlyEndSeconds. */
-bool startDetached (const juce::StringArray& argv, std::function<void()> failed = {});
-
-/** How long after its start a program's failure is still told. */
-constexpr int earlyEndSeconds = 5;
+    program ends with a status other than 0 within watchMs. */
+bool startDetached (const juce::StringArray& argv, std::function<void()> failed = {}, int watchMs = earlyEndMs);
 
 /** How many started programs are still watched for an early failure. */
 int watching();

@@ -107,17 +107,22 @@ namespace
             const char* why;
             juce::StringArray argv;
             bool failed;
+            int watchMs = launch::earlyEndMs;
         };
         const Case cases[] = {
             { "a helper without a program to hand the job to", { "sh", "-c", "exit 3" }, true },
             { "killed by a signal", { "sh", "-c", "kill -TERM $$" }, true },
             { "done", { "true" }, false },
-            { "still running when the watch ends: doing its job", { "sleep", "7" }, false },
+            // A short watch, so that the test need not sit out the whole of a real one.
+            { "still running when the watch ends: doing its job", { "sleep", "7" }, false, 200 },
+            { "failing after the watch has ended", { "sh", "-c", "sleep 2; exit 3" }, false, 200 },
         };
         for (const auto& c : cases)
         {
             int told = 0;
-            ASSERT_TRUE (launch::startDetached (c.argv, [&told] { ++told; })) << c.why;
+            ASSERT_TRUE (launch::startDetached (
+                c.argv, [&told] { ++told; }, c.watchMs))
+                << c.why;
             EXPECT_EQ (told, 0) << c.why << ": told on the message thread, later";
             waitForTheWatchToEnd();
             EXPECT_EQ (told, c.failed ? 1 : 0) << c.why;
