@@ -12,6 +12,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 /*  The object the host talks to. It owns the parameter tree built from the
@@ -138,12 +139,13 @@ public:
     void choosePedal (int slot, int id);
     /** The previous (-1) or next (+1) pedal of the catalogue, wrapping around. */
     void stepPedal (int slot, int step);
+    /** Exchanges everything two slots hold: parameters, pedal-preset names, depths
+        and morph ends. */
     void swapSlots (int slotA, int slotB);
-    /** Moves slot from's pedal-preset name to slot to, the names between shifting one
-        place towards from, as a slot drag moves the pedals. One undo step, or part of
-        the step of an enclosing group: undo carries the names back and redo forth
-        again, so they stay with their pedals. */
-    void rotateSlotPresets (int from, int to);
+    /** Moves everything slot from holds to slot to, those between moving one place
+        towards from: a rotation, as a slot drag and Move left and right make it (a
+        move to a neighbour is a swap). Undo and redo carry the preset names too. */
+    void moveSlot (int from, int to);
 
     /** The text of a real value: the slot pedal's own scale for Drive, Character and
         the extras, else the row's display format. Not for the audio thread. */
@@ -312,8 +314,28 @@ private:
     /** Every depth none, both morph ends unset, relative mode, the walk standing at Morph. */
     void clearModulation();
     void recomputeHasDepth() noexcept;
-    /** The rotation of rotateSlotPresets, under the state lock, without undo. */
-    void rotateSlotPresetNames (int from, int to);
+    /** For each slot, the slot whose contents it takes. */
+    using SlotOrder = std::array<int, farrow::numSlots>;
+    static SlotOrder slotsInPlace() noexcept
+    {
+        SlotOrder order {};
+        for (int s = 0; s < farrow::numSlots; ++s)
+            order[(size_t) s] = s;
+        return order;
+    }
+    static SlotOrder slotsSwapped (int slotA, int slotB) noexcept
+    {
+        auto order = slotsInPlace();
+        std::swap (order[(size_t) slotA], order[(size_t) slotB]);
+        return order;
+    }
+    /** Puts every slot's parameters, preset name, depths and morph ends where order
+        says, as one undo step. */
+    void arrangeSlots (const SlotOrder& order);
+    /** The preset names and the modulation of arrangeSlots, under the state lock,
+        without undo; true when a name changed place. */
+    bool arrangeSlotPresets (const SlotOrder& order);
+    void arrangeSlotModulation (const SlotOrder& order);
     /** Clears a slot's depths, morph ends and preset name, as a new pedal does. */
     void clearSlotModulation (int slot);
     void captureModulation (std::vector<float>& snapshot) const;

@@ -239,23 +239,28 @@ void FarrowdeckAudioProcessor::swapSlotDepths (int slotA, int slotB)
     if (! farrow::isSlot (slotA) || ! farrow::isSlot (slotB))
         return;
 
-    auto exchange = [] (std::atomic<float>& x, std::atomic<float>& y)
+    arrangeSlotModulation (slotsSwapped (slotA, slotB));
+}
+
+void FarrowdeckAudioProcessor::arrangeSlotModulation (const SlotOrder& order)
+{
+    // Each slot's ten targets take those of the slot order names, read before any is written.
+    auto arrange = [&order] (std::array<std::atomic<float>, numTargets>& row)
     {
-        const float kept = x.load (relaxed);
-        x.store (y.load (relaxed), relaxed);
-        y.store (kept, relaxed);
+        std::array<float, numTargets> old {};
+        for (int t = 0; t < numTargets; ++t)
+            old[(size_t) t] = row[(size_t) t].load (relaxed);
+        for (int s = 0; s < farrow::numSlots; ++s)
+            for (int k = 0; k < farrow::targetsPerSlot; ++k)
+                row[(size_t) (farrow::targetsPerSlot * s + k)].store (
+                    old[(size_t) (farrow::targetsPerSlot * order[(size_t) s] + k)], relaxed);
     };
 
     const std::lock_guard<std::mutex> lock (stateLock);
-    for (int k = 0; k < farrow::targetsPerSlot; ++k)
-    {
-        const auto a = (size_t) (farrow::targetsPerSlot * slotA + k);
-        const auto b = (size_t) (farrow::targetsPerSlot * slotB + k);
-        for (auto& row : depths)
-            exchange (row[a], row[b]);
-        exchange (morphA[a], morphA[b]);
-        exchange (morphB[a], morphB[b]);
-    }
+    for (auto& row : depths)
+        arrange (row);
+    arrange (morphA);
+    arrange (morphB);
 
     recomputeHasDepth();
     relativeAValid.store (false);
