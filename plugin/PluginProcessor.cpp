@@ -149,7 +149,7 @@ FarrowdeckAudioProcessor::FarrowdeckAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, "Parameters", createParameterLayout())
+      parameters (*this, nullptr, parametersType, createParameterLayout())
 {
     // Reading creates nothing: the LV2 build runs this constructor at build time.
     farrow::settings::loadTooltips();

@@ -5,6 +5,7 @@
 #include "plugin/params/ParamHistory.h"
 #include "plugin/params/ParamTable.h"
 #include "plugin/presets/FactoryPresets.h"
+#include "plugin/state/EditGate.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -12,6 +13,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -41,6 +43,12 @@
     The 50 ms tick (timerCallback) comes from a timer the processor owns, not one
     it is: a host may destroy the processor on a thread of its own, and JUCE may
     already have picked a timer to call when it is stopped there (see Ticker).
+
+    Edits that write many values and a host's restore of the whole board never
+    overlap: every such edit goes through one gate (Edit, EditGate), and a restore
+    that arrives while one runs, on any thread, is applied when it is done. An edit
+    that arrives while a restore is being applied changes nothing (a load then
+    returns false without a message): the restore replaces the board anyway.
 */
 namespace farrow::meter
 {
@@ -237,7 +245,8 @@ public:
         name, the slots' pedal-preset names). Never fails. Any thread. */
     std::unique_ptr<juce::XmlElement> writeState (bool forPreset);
     /** Applies a document written by writeState. False, with nothing changed, when
-        it is not ours. Records no undo step of its own. Any thread. */
+        it is not ours. Records no undo step of its own. Any thread; its callers keep
+        it apart from edits (a host's restore through the gate, loadPreset as an edit). */
     bool readState (const juce::XmlElement& xml, bool forPreset);
 
     /** Music/Orvo Works/Farrowdeck/Presets, created at every call. */
@@ -262,6 +271,8 @@ public:
     std::atomic<float> uiScale { 1.0f };
     bool rangesReady = false;
 
+    /** The parameter tree's type, and so the tag of a state document's parameters. */
+    static constexpr const char* parametersType = "Parameters";
     juce::AudioProcessorValueTreeState parameters;
     std::array<juce::RangedAudioParameter*, farrow::numParams> params {};
     std::array<std::atomic<float>*, farrow::numParams> raw {};
@@ -330,7 +341,7 @@ private:
         return order;
     }
     /** Puts every slot's parameters, preset name, depths and morph ends where order
-        says, as one undo step. */
+        says, as one edit and one undo step. */
     void arrangeSlots (const SlotOrder& order);
     /** The preset names and the modulation of arrangeSlots, under the state lock,
         without undo; true when a name changed place. */
@@ -367,18 +378,37 @@ private:
     /** The Parameters element of a state document, or null when the document is not ours. */
     const juce::XmlElement* listedParameters (const juce::XmlElement& xml) const;
 
-    // A state being read and a walk of the absolute morph never overlap, so that the
-    // state comes back whole: readState holds walkLock while it writes (a host's
-    // thread waits there for a walk to stop), and morphMoved walks only when it gets
-    // the lock at once, and stops at the next target once a read has begun. The
-    // message thread never waits for it. Recursive, so that a state read on the
-    // message thread from inside a walk (a listener of a parameter it moves) stops
-    // the walk instead of locking itself out.
-    std::recursive_mutex walkLock;
-    /** readState calls between their announcement and the end of their morph state. */
-    std::atomic<int> statesBeingRead { 0 };
-    /** readState calls begun, ever: a walk stops when it moves. */
-    std::atomic<unsigned> stateReads { 0 };
+    // Edits that write many values (undo and redo too, through the history, and the
+    // walk of the absolute morph) and the host's restores go through this gate, so
+    // that a restore is applied whole, between edits, and its clear of the undo
+    // history never lands inside an undo. A restore that finds the gate held is
+    // applied by whoever holds it when it is done; an edit that finds a restore
+    // being applied does not run.
+    farrow::EditGate gate;
+
+    /** One edit that writes many values: held in the gate, and one undo step (a
+        group of the history). False when the gate refused it: the edit must then
+        change nothing. */
+    class Edit
+    {
+    public:
+        explicit Edit (FarrowdeckAudioProcessor& p) : entry (p.gate)
+        {
+            if (entry)
+                group.emplace (*p.history);
+        }
+        explicit operator bool() const noexcept { return (bool) entry; }
+
+    private:
+        // In this order: the group closes, and records its step, before the gate
+        // opens and applies a restore that came meanwhile.
+        farrow::EditGate::ScopedEdit entry;
+        std::optional<farrow::ParamHistory::ScopedGroup> group;
+        JUCE_DECLARE_NON_COPYABLE (Edit)
+    };
+
+    /** A host's restore, as the gate applies it: the document, then the history cleared. */
+    void replaceBoard (const juce::XmlElement& document);
 
     class Ticker;
     std::unique_ptr<Ticker> ticker;

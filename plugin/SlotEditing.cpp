@@ -1,7 +1,7 @@
 // Slot editing of FarrowdeckAudioProcessor: pedal choice, stepping, and moving and
 // swapping slots. Everything acts through parameter writes (the audio thread
 // crossfades to the pedal instance that already exists) and the modulation tables,
-// each operation as one undo step.
+// each operation as one edit of the gate and one undo step.
 #include "plugin/PluginProcessor.h"
 
 #include <cmath>
@@ -14,7 +14,9 @@ void FarrowdeckAudioProcessor::setPedal (int slot, int id)
     if (! isSlot (slot))
         return;
 
-    const farrow::ParamHistory::ScopedGroup group (*history);
+    const Edit edit (*this);
+    if (! edit)
+        return;
 
     // A new pedal starts free of the old one's modulation and preset; the same
     // pedal again only has its extras set back.
@@ -36,7 +38,9 @@ void FarrowdeckAudioProcessor::choosePedal (int slot, int id)
     if (! isSlot (slot))
         return;
 
-    const farrow::ParamHistory::ScopedGroup group (*history);
+    const Edit edit (*this);
+    if (! edit)
+        return;
     setPedal (slot, id);
     if (const auto* info = farrow::dsp::findPedal (id))
         writeParam (slotParam (slot, farrow::offMix), info->mixDefault);
@@ -92,7 +96,9 @@ void FarrowdeckAudioProcessor::moveSlot (int from, int to)
 
 void FarrowdeckAudioProcessor::arrangeSlots (const SlotOrder& order)
 {
-    const farrow::ParamHistory::ScopedGroup group (*history);
+    const Edit edit (*this);
+    if (! edit)
+        return;
 
     // Every value is read before any is written. The pedal ids travel as plain
     // values, so no slot's modulation is cleared.

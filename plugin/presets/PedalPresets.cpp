@@ -160,6 +160,9 @@ bool FarrowdeckAudioProcessor::loadPedalPreset (int slot, const PedalPresetRef& 
             return false;
     }
 
+    const Edit edit (*this);
+    if (! edit)
+        return false; // a host's restore is being applied: it replaces the board anyway
     writeSlot (slot, values, false);
 
     const std::lock_guard<std::mutex> lock (stateLock);
