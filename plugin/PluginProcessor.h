@@ -226,8 +226,9 @@ public:
     double getPreparedRate() const noexcept { return sampleRate.load(); }
 
     /** Tells the host the latency of the current choice when it differs from what
-        it was last told. Message thread: every tick of the 50 ms timer calls it, so
-        a change of choice reaches the host at the next tick. */
+        the host has. Message thread: every tick of the 50 ms timer calls it, so a
+        change of choice reaches the host at the next tick. It never waits: while a
+        prepareToPlay reports a latency, it leaves the report to that. */
     void updateLatency();
 
     /** Fills the per-block record from the raw parameter values. Audio thread. */
@@ -423,7 +424,11 @@ private:
     // The board's latency per oversampling choice, copied after each prepare so that
     // the timer never reads the board while a host thread prepares it.
     std::array<std::atomic<int>, 4> latencies {};
-    std::atomic<int> reportedLatency { 0 };
+    // Orders the two writers of the host's latency (JUCE's plain int): prepareToPlay,
+    // on the host's thread, publishes the table and reports under it, and the tick
+    // reports only when it gets it at once, so that no tick's older value can land
+    // after a prepare's. Recursive: a host may prepare again from inside a report.
+    std::recursive_mutex latencyLock;
 
     static_assert (std::atomic<double>::is_always_lock_free && std::atomic<float>::is_always_lock_free);
 
