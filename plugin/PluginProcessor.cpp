@@ -149,7 +149,7 @@ FarrowdeckAudioProcessor::FarrowdeckAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, "Parameters", createParameterLayout())
+      parameters (*this, nullptr, parametersType, createParameterLayout())
 {
     // Reading creates nothing: the LV2 build runs this constructor at build time.
     farrow::settings::loadTooltips();
@@ -217,12 +217,14 @@ void FarrowdeckAudioProcessor::prepareToPlay (double newRate, int)
     const double rate = Board::usableRate (newRate);
     board.prepare (rate, (int) std::lround (rawValue (farrow::pOversampling)));
 
-    for (int k = 0; k < 4; ++k)
-        latencies[(size_t) k].store (board.latencyFor (k));
-
-    sampleRate.store (rate);
-    reportedLatency.store (board.latencyFor (board.getOversamplingIndex()));
-    setLatencySamples (reportedLatency.load());
+    {
+        // A tick that is reporting now finishes first; then this report is the last.
+        const std::lock_guard<std::recursive_mutex> reporting (latencyLock);
+        for (int k = 0; k < 4; ++k)
+            latencies[(size_t) k].store (board.latencyFor (k));
+        sampleRate.store (rate);
+        setLatencySamples (board.latencyFor (board.getOversamplingIndex()));
+    }
 
     // The LV2 wrapper prepares once, at the end of instantiation, when it listens.
     tellLv2HostEveryValue();
@@ -409,10 +411,14 @@ void FarrowdeckAudioProcessor::timerCallback()
 
 void FarrowdeckAudioProcessor::updateLatency()
 {
-    if (! (sampleRate.load() > 0.0))
+    // A prepare that holds the lock reports the latency of its own table, which is
+    // the right one; the next tick checks again.
+    const std::unique_lock<std::recursive_mutex> reporting (latencyLock, std::try_to_lock);
+    if (! reporting.owns_lock() || ! (sampleRate.load() > 0.0))
         return;
 
+    // Against what the host was last told, whoever told it.
     const int latency = currentLatency();
-    if (reportedLatency.exchange (latency) != latency)
+    if (latency != getLatencySamples())
         setLatencySamples (latency);
 }

@@ -5,6 +5,7 @@
 #include "plugin/params/ParamHistory.h"
 #include "plugin/params/ParamTable.h"
 #include "plugin/presets/FactoryPresets.h"
+#include "plugin/state/EditGate.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -12,6 +13,8 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <utility>
 #include <vector>
 
 /*  The object the host talks to. It owns the parameter tree built from the
@@ -40,6 +43,12 @@
     The 50 ms tick (timerCallback) comes from a timer the processor owns, not one
     it is: a host may destroy the processor on a thread of its own, and JUCE may
     already have picked a timer to call when it is stopped there (see Ticker).
+
+    Edits that write many values and a host's restore of the whole board never
+    overlap: every such edit goes through one gate (Edit, EditGate), and a restore
+    that arrives while one runs, on any thread, is applied when it is done. An edit
+    that arrives while a restore is being applied changes nothing (a load then
+    returns false without a message): the restore replaces the board anyway.
 */
 namespace farrow::meter
 {
@@ -138,12 +147,13 @@ public:
     void choosePedal (int slot, int id);
     /** The previous (-1) or next (+1) pedal of the catalogue, wrapping around. */
     void stepPedal (int slot, int step);
+    /** Exchanges everything two slots hold: parameters, pedal-preset names, depths
+        and morph ends. */
     void swapSlots (int slotA, int slotB);
-    /** Moves slot from's pedal-preset name to slot to, the names between shifting one
-        place towards from, as a slot drag moves the pedals. One undo step, or part of
-        the step of an enclosing group: undo carries the names back and redo forth
-        again, so they stay with their pedals. */
-    void rotateSlotPresets (int from, int to);
+    /** Moves everything slot from holds to slot to, those between moving one place
+        towards from: a rotation, as a slot drag and Move left and right make it (a
+        move to a neighbour is a swap). Undo and redo carry the preset names too. */
+    void moveSlot (int from, int to);
 
     /** The text of a real value: the slot pedal's own scale for Drive, Character and
         the extras, else the row's display format. Not for the audio thread. */
@@ -216,8 +226,9 @@ public:
     double getPreparedRate() const noexcept { return sampleRate.load(); }
 
     /** Tells the host the latency of the current choice when it differs from what
-        it was last told. Message thread: every tick of the 50 ms timer calls it, so
-        a change of choice reaches the host at the next tick. */
+        the host has. Message thread: every tick of the 50 ms timer calls it, so a
+        change of choice reaches the host at the next tick. It never waits: while a
+        prepareToPlay reports a latency, it leaves the report to that. */
     void updateLatency();
 
     /** Fills the per-block record from the raw parameter values. Audio thread. */
@@ -235,7 +246,8 @@ public:
         name, the slots' pedal-preset names). Never fails. Any thread. */
     std::unique_ptr<juce::XmlElement> writeState (bool forPreset);
     /** Applies a document written by writeState. False, with nothing changed, when
-        it is not ours. Records no undo step of its own. Any thread. */
+        it is not ours. Records no undo step of its own. Any thread; its callers keep
+        it apart from edits (a host's restore through the gate, loadPreset as an edit). */
     bool readState (const juce::XmlElement& xml, bool forPreset);
 
     /** Music/Orvo Works/Farrowdeck/Presets, created at every call. */
@@ -264,6 +276,8 @@ public:
     std::atomic<float> uiScale { 1.0f };
     bool rangesReady = false;
 
+    /** The parameter tree's type, and so the tag of a state document's parameters. */
+    static constexpr const char* parametersType = "Parameters";
     juce::AudioProcessorValueTreeState parameters;
     std::array<juce::RangedAudioParameter*, farrow::numParams> params {};
     std::array<std::atomic<float>*, farrow::numParams> raw {};
@@ -316,8 +330,28 @@ private:
     /** Every depth none, both morph ends unset, relative mode, the walk standing at Morph. */
     void clearModulation();
     void recomputeHasDepth() noexcept;
-    /** The rotation of rotateSlotPresets, under the state lock, without undo. */
-    void rotateSlotPresetNames (int from, int to);
+    /** For each slot, the slot whose contents it takes. */
+    using SlotOrder = std::array<int, farrow::numSlots>;
+    static SlotOrder slotsInPlace() noexcept
+    {
+        SlotOrder order {};
+        for (int s = 0; s < farrow::numSlots; ++s)
+            order[(size_t) s] = s;
+        return order;
+    }
+    static SlotOrder slotsSwapped (int slotA, int slotB) noexcept
+    {
+        auto order = slotsInPlace();
+        std::swap (order[(size_t) slotA], order[(size_t) slotB]);
+        return order;
+    }
+    /** Puts every slot's parameters, preset name, depths and morph ends where order
+        says, as one edit and one undo step. */
+    void arrangeSlots (const SlotOrder& order);
+    /** The preset names and the modulation of arrangeSlots, under the state lock,
+        without undo; true when a name changed place. */
+    bool arrangeSlotPresets (const SlotOrder& order);
+    void arrangeSlotModulation (const SlotOrder& order);
     /** Sets a slot's pedal-preset name as part of the open edit, so that undo and redo
         of its step take the name back and forth with the parameters. */
     void setSlotPresetNameInStep (int slot, const juce::String& name);
@@ -369,18 +403,37 @@ private:
     /** The Parameters element of a state document, or null when the document is not ours. */
     const juce::XmlElement* listedParameters (const juce::XmlElement& xml) const;
 
-    // A state being read and a walk of the absolute morph never overlap, so that the
-    // state comes back whole: readState holds walkLock while it writes (a host's
-    // thread waits there for a walk to stop), and morphMoved walks only when it gets
-    // the lock at once, and stops at the next target once a read has begun. The
-    // message thread never waits for it. Recursive, so that a state read on the
-    // message thread from inside a walk (a listener of a parameter it moves) stops
-    // the walk instead of locking itself out.
-    std::recursive_mutex walkLock;
-    /** readState calls between their announcement and the end of their morph state. */
-    std::atomic<int> statesBeingRead { 0 };
-    /** readState calls begun, ever: a walk stops when it moves. */
-    std::atomic<unsigned> stateReads { 0 };
+    // Edits that write many values (undo and redo too, through the history, and the
+    // walk of the absolute morph) and the host's restores go through this gate, so
+    // that a restore is applied whole, between edits, and its clear of the undo
+    // history never lands inside an undo. A restore that finds the gate held is
+    // applied by whoever holds it when it is done; an edit that finds a restore
+    // being applied does not run.
+    farrow::EditGate gate;
+
+    /** One edit that writes many values: held in the gate, and one undo step (a
+        group of the history). False when the gate refused it: the edit must then
+        change nothing. */
+    class Edit
+    {
+    public:
+        explicit Edit (FarrowdeckAudioProcessor& p) : entry (p.gate)
+        {
+            if (entry)
+                group.emplace (*p.history);
+        }
+        explicit operator bool() const noexcept { return (bool) entry; }
+
+    private:
+        // In this order: the group closes, and records its step, before the gate
+        // opens and applies a restore that came meanwhile.
+        farrow::EditGate::ScopedEdit entry;
+        std::optional<farrow::ParamHistory::ScopedGroup> group;
+        JUCE_DECLARE_NON_COPYABLE (Edit)
+    };
+
+    /** A host's restore, as the gate applies it: the document, then the history cleared. */
+    void replaceBoard (const juce::XmlElement& document);
 
     class Ticker;
     std::unique_ptr<Ticker> ticker;
@@ -395,7 +448,11 @@ private:
     // The board's latency per oversampling choice, copied after each prepare so that
     // the timer never reads the board while a host thread prepares it.
     std::array<std::atomic<int>, 4> latencies {};
-    std::atomic<int> reportedLatency { 0 };
+    // Orders the two writers of the host's latency (JUCE's plain int): prepareToPlay,
+    // on the host's thread, publishes the table and reports under it, and the tick
+    // reports only when it gets it at once, so that no tick's older value can land
+    // after a prepare's. Recursive: a host may prepare again from inside a report.
+    std::recursive_mutex latencyLock;
 
     static_assert (std::atomic<double>::is_always_lock_free && std::atomic<float>::is_always_lock_free);
 

@@ -1,6 +1,7 @@
-// Slot editing of FarrowdeckAudioProcessor: pedal choice, stepping and slot swaps.
-// Everything acts through parameter writes (the audio thread crossfades to the
-// pedal instance that already exists) and the modulation tables.
+// Slot editing of FarrowdeckAudioProcessor: pedal choice, stepping, and moving and
+// swapping slots. Everything acts through parameter writes (the audio thread
+// crossfades to the pedal instance that already exists) and the modulation tables,
+// each operation as one edit of the gate and one undo step.
 #include "plugin/PluginProcessor.h"
 
 #include <cmath>
@@ -13,7 +14,9 @@ void FarrowdeckAudioProcessor::setPedal (int slot, int id)
     if (! isSlot (slot))
         return;
 
-    const farrow::ParamHistory::ScopedGroup group (*history);
+    const Edit edit (*this);
+    if (! edit)
+        return;
 
     // A new pedal starts free of the old one's modulation and preset; the same
     // pedal again only has its extras set back.
@@ -35,7 +38,9 @@ void FarrowdeckAudioProcessor::choosePedal (int slot, int id)
     if (! isSlot (slot))
         return;
 
-    const farrow::ParamHistory::ScopedGroup group (*history);
+    const Edit edit (*this);
+    if (! edit)
+        return;
     setPedal (slot, id);
     if (const auto* info = farrow::dsp::findPedal (id))
         writeParam (slotParam (slot, farrow::offMix), info->mixDefault);
@@ -71,48 +76,61 @@ void FarrowdeckAudioProcessor::swapSlots (int slotA, int slotB)
     if (! isSlot (slotA) || ! isSlot (slotB) || slotA == slotB)
         return;
 
-    const farrow::ParamHistory::ScopedGroup group (*history);
-
-    // The pedal ids travel as plain values, so neither slot's modulation is cleared.
-    for (int k = 0; k < farrow::paramsPerSlot; ++k)
-    {
-        auto& a = *params[(size_t) slotParam (slotA, k)];
-        auto& b = *params[(size_t) slotParam (slotB, k)];
-        const float valueA = a.convertFrom0to1 (a.getValue());
-        const float valueB = b.convertFrom0to1 (b.getValue());
-        writeParam (slotParam (slotA, k), valueB);
-        writeParam (slotParam (slotB, k), valueA);
-    }
-
-    // The names go with their pedals, on undo and redo too (a swap is its own inverse).
-    const auto swapNames = [this, slotA, slotB]
-    {
-        const std::lock_guard<std::mutex> lock (stateLock);
-        std::swap (slotPresets[(size_t) slotA], slotPresets[(size_t) slotB]);
-    };
-    swapNames();
-    history->attachToStep (swapNames, swapNames);
-
-    swapSlotDepths (slotA, slotB);
+    arrangeSlots (slotsSwapped (slotA, slotB));
 }
 
-void FarrowdeckAudioProcessor::rotateSlotPresets (int from, int to)
+void FarrowdeckAudioProcessor::moveSlot (int from, int to)
 {
     if (! isSlot (from) || ! isSlot (to) || from == to)
         return;
 
-    const farrow::ParamHistory::ScopedGroup group (*history);
-    rotateSlotPresetNames (from, to);
-    history->attachToStep ([this, from, to] { rotateSlotPresetNames (to, from); },
-                           [this, from, to] { rotateSlotPresetNames (from, to); });
+    // The pedal lands at to; each slot from the one after from up to to takes the
+    // contents of its neighbour on the far side from from.
+    auto order = slotsInPlace();
+    const int d = to > from ? 1 : -1;
+    for (int b = from; b != to; b += d)
+        order[(size_t) b] = b + d;
+    order[(size_t) to] = from;
+    arrangeSlots (order);
 }
 
-void FarrowdeckAudioProcessor::rotateSlotPresetNames (int from, int to)
+void FarrowdeckAudioProcessor::arrangeSlots (const SlotOrder& order)
+{
+    const Edit edit (*this);
+    if (! edit)
+        return;
+
+    // Every value is read before any is written. The pedal ids travel as plain
+    // values, so no slot's modulation is cleared.
+    std::array<std::array<float, farrow::paramsPerSlot>, farrow::numSlots> values {};
+    for (int s = 0; s < farrow::numSlots; ++s)
+        for (int k = 0; k < farrow::paramsPerSlot; ++k)
+        {
+            const auto& p = *params[(size_t) slotParam (s, k)];
+            values[(size_t) s][(size_t) k] = p.convertFrom0to1 (p.getValue());
+        }
+
+    for (int k = 0; k < farrow::paramsPerSlot; ++k)
+        for (int s = 0; s < farrow::numSlots; ++s)
+            if (order[(size_t) s] != s)
+                writeParam (slotParam (s, k), values[(size_t) order[(size_t) s]][(size_t) k]);
+
+    // The names go with their pedals, on undo and redo too.
+    SlotOrder back {};
+    for (int s = 0; s < farrow::numSlots; ++s)
+        back[(size_t) order[(size_t) s]] = s;
+    if (arrangeSlotPresets (order))
+        history->attachToStep ([this, back] { arrangeSlotPresets (back); },
+                               [this, order] { arrangeSlotPresets (order); });
+
+    arrangeSlotModulation (order);
+}
+
+bool FarrowdeckAudioProcessor::arrangeSlotPresets (const SlotOrder& order)
 {
     const std::lock_guard<std::mutex> lock (stateLock);
-    const int d = to > from ? 1 : -1;
-    auto moving = std::move (slotPresets[(size_t) from]);
-    for (int b = from; b != to; b += d)
-        slotPresets[(size_t) b] = std::move (slotPresets[(size_t) (b + d)]);
-    slotPresets[(size_t) to] = std::move (moving);
+    const auto old = slotPresets;
+    for (int s = 0; s < farrow::numSlots; ++s)
+        slotPresets[(size_t) s] = old[(size_t) order[(size_t) s]];
+    return slotPresets != old;
 }

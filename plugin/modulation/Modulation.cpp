@@ -52,9 +52,10 @@ void FarrowdeckAudioProcessor::initModulation()
     relativeA.fill (0.0f);
     clearModulation();
 
-    history = std::make_unique<farrow::ParamHistory> (params);
+    history = std::make_unique<farrow::ParamHistory> (params, gate);
     history->captureHook = [this] (std::vector<float>& snapshot) { captureModulation (snapshot); };
     history->restoreHook = [this] (const float* values, size_t count) { restoreModulation (values, count); };
+    gate.applyDocument = [this] (const juce::XmlElement& document) { replaceBoard (document); };
 }
 
 void FarrowdeckAudioProcessor::clearModulation()
@@ -197,7 +198,9 @@ void FarrowdeckAudioProcessor::setDepth (int source, int index, float depth)
         return;
 
     const float d = storedDepth (depth);
-    const farrow::ParamHistory::ScopedGroup group (*history);
+    const Edit edit (*this);
+    if (! edit)
+        return;
     const std::lock_guard<std::mutex> lock (stateLock);
 
     depths[(size_t) source][(size_t) m].store (d, relaxed);
@@ -214,7 +217,9 @@ void FarrowdeckAudioProcessor::clearSource (int source)
     if (source < 0 || source >= numSources)
         return;
 
-    const farrow::ParamHistory::ScopedGroup group (*history);
+    const Edit edit (*this);
+    if (! edit)
+        return;
     const std::lock_guard<std::mutex> lock (stateLock);
 
     for (auto& d : depths[(size_t) source])
@@ -239,23 +244,28 @@ void FarrowdeckAudioProcessor::swapSlotDepths (int slotA, int slotB)
     if (! farrow::isSlot (slotA) || ! farrow::isSlot (slotB))
         return;
 
-    auto exchange = [] (std::atomic<float>& x, std::atomic<float>& y)
+    arrangeSlotModulation (slotsSwapped (slotA, slotB));
+}
+
+void FarrowdeckAudioProcessor::arrangeSlotModulation (const SlotOrder& order)
+{
+    // Each slot's ten targets take those of the slot order names, read before any is written.
+    auto arrange = [&order] (std::array<std::atomic<float>, numTargets>& row)
     {
-        const float kept = x.load (relaxed);
-        x.store (y.load (relaxed), relaxed);
-        y.store (kept, relaxed);
+        std::array<float, numTargets> old {};
+        for (int t = 0; t < numTargets; ++t)
+            old[(size_t) t] = row[(size_t) t].load (relaxed);
+        for (int s = 0; s < farrow::numSlots; ++s)
+            for (int k = 0; k < farrow::targetsPerSlot; ++k)
+                row[(size_t) (farrow::targetsPerSlot * s + k)].store (
+                    old[(size_t) (farrow::targetsPerSlot * order[(size_t) s] + k)], relaxed);
     };
 
     const std::lock_guard<std::mutex> lock (stateLock);
-    for (int k = 0; k < farrow::targetsPerSlot; ++k)
-    {
-        const auto a = (size_t) (farrow::targetsPerSlot * slotA + k);
-        const auto b = (size_t) (farrow::targetsPerSlot * slotB + k);
-        for (auto& row : depths)
-            exchange (row[a], row[b]);
-        exchange (morphA[a], morphA[b]);
-        exchange (morphB[a], morphB[b]);
-    }
+    for (auto& row : depths)
+        arrange (row);
+    arrange (morphA);
+    arrange (morphB);
 
     recomputeHasDepth();
     relativeAValid.store (false);
@@ -284,22 +294,22 @@ void FarrowdeckAudioProcessor::clearSlotModulation (int slot)
 //==============================================================================
 void FarrowdeckAudioProcessor::setMorph (float value)
 {
-    const farrow::ParamHistory::ScopedGroup group (*history);
+    const Edit edit (*this);
+    if (! edit)
+        return;
     writeParam (farrow::pMorph, clamp01 (value));
     morphMoved();
 }
 
 void FarrowdeckAudioProcessor::morphMoved()
 {
-    // A state being read sets lastMorph itself once its morph state is in, and the
-    // two never overlap (see walkLock): no walk while one is being read or waits to
-    // be, and a walk under way stops at the next target once one has begun.
-    if (statesBeingRead.load() > 0)
+    // A walk is an edit of the gate, but no undo step: a restore never lands inside
+    // one (it is applied when the walk is done, and sets lastMorph itself), and none
+    // starts while a restore is being applied, or it would walk the new values
+    // towards the old board's ends.
+    const farrow::EditGate::ScopedEdit walking (gate);
+    if (! walking)
         return;
-    const std::unique_lock<std::recursive_mutex> walking (walkLock, std::try_to_lock);
-    if (! walking.owns_lock())
-        return;
-    const unsigned readsBefore = stateReads.load();
 
     const float m = clamp01 (rawValue (farrow::pMorph));
     const float prev = lastMorph.exchange (m);
@@ -323,9 +333,6 @@ void FarrowdeckAudioProcessor::morphMoved()
         if (e < 0.0f)
             continue;
 
-        if (statesBeingRead.load() > 0 || stateReads.load() != readsBefore)
-            return;
-
         const int index = targetParam (t);
         const float s = getMorphStartNorm (index);
         const float delta = (s + (e - s) * f) - s;
@@ -340,7 +347,9 @@ void FarrowdeckAudioProcessor::morphMoved()
 
 void FarrowdeckAudioProcessor::setMorphEnd (bool toB)
 {
-    const farrow::ParamHistory::ScopedGroup group (*history);
+    const Edit edit (*this);
+    if (! edit)
+        return;
     const auto endIndex = (size_t) (toB ? 1 : 0);
 
     if (morphAbsolute.load())
@@ -401,7 +410,9 @@ void FarrowdeckAudioProcessor::setMorphAbsolute (bool on)
     if (morphAbsolute.load() == on)
         return;
 
-    const farrow::ParamHistory::ScopedGroup group (*history);
+    const Edit edit (*this);
+    if (! edit)
+        return;
     const float morph = clamp01 (rawValue (farrow::pMorph));
 
     if (on)

@@ -75,7 +75,8 @@ namespace
     };
 } // namespace
 
-ParamHistory::ParamHistory (const Parameters& parametersInTableOrder) : params (parametersInTableOrder)
+ParamHistory::ParamHistory (const Parameters& parametersInTableOrder, EditGate& editGate)
+    : params (parametersInTableOrder), gate (editGate)
 {
     for (auto* p : params)
         if (p != nullptr)
@@ -202,16 +203,22 @@ void ParamHistory::restore (const std::vector<float>& snapshot)
         restoreHook (snapshot.data() + params.size(), snapshot.size() - params.size());
 }
 
-bool ParamHistory::undo()
-{
-    clearIfPending();
-    return isIdle() && replacing.load() == 0 && undoManager.undo();
-}
+bool ParamHistory::undo() { return runStep (&juce::UndoManager::undo); }
 
-bool ParamHistory::redo()
+bool ParamHistory::redo() { return runStep (&juce::UndoManager::redo); }
+
+bool ParamHistory::runStep (bool (juce::UndoManager::*step)())
 {
     clearIfPending();
-    return isIdle() && replacing.load() == 0 && undoManager.redo();
+    if (! isIdle() || replacing.load() != 0)
+        return false;
+
+    // A replacement that arrives while the step is restored waits for the gate, so
+    // it lands whole and its clear comes after the undo manager is done.
+    const EditGate::ScopedEdit edit (gate);
+    const bool done = edit && (undoManager.*step)();
+    clearIfPending();
+    return done;
 }
 
 bool ParamHistory::canUndo() const { return replacing.load() == 0 && ! clearPending.load() && undoManager.canUndo(); }
@@ -233,7 +240,9 @@ void ParamHistory::endReplace()
 
 void ParamHistory::clearIfPending()
 {
-    if (onMessageThread() && clearPending.exchange (false))
+    // Clearing inside the undo manager's undo or redo would delete the step it is
+    // running; the clear stays due until it has returned.
+    if (onMessageThread() && ! undoManager.isPerformingUndoRedo() && clearPending.exchange (false))
         undoManager.clearUndoHistory();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plugin/params/ParamTable.h"
+#include "plugin/state/EditGate.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -27,17 +28,23 @@ namespace farrow
     The one exception is a host replacing the whole board (a restored project) on a
     thread of its own: beginReplace and endReplace may come from any thread, and
     from then on the history behaves as if it had been cleared at that moment,
-    though the undo manager itself is cleared on the message thread.
+    though the undo manager itself is cleared on the message thread, and never
+    while it is undoing or redoing a step.
+
+    Undo and redo are edits of the processor's gate (EditGate): a replacement never
+    lands inside one, whatever thread it comes on; one that arrives meanwhile is
+    applied, and the steps cleared, when the undo or redo is done.
 
     It owns its undo manager and the steps recorded in it; the parameters it
-    listens to belong to the processor's tree, which outlives it.
+    listens to belong to the processor's tree, and the gate to the processor, both
+    of which outlive it.
 */
 class ParamHistory : private juce::AudioProcessorParameter::Listener
 {
 public:
     using Parameters = std::array<juce::RangedAudioParameter*, numParams>;
 
-    explicit ParamHistory (const Parameters& parametersInTableOrder);
+    ParamHistory (const Parameters& parametersInTableOrder, EditGate& editGate);
     ~ParamHistory() override;
 
     void beginGroup();
@@ -69,9 +76,9 @@ public:
 
     /** True while no gesture and no group is open: the only time undo and redo may run. */
     bool isIdle() const noexcept { return gestureDepth <= 0 && groupDepth <= 0; }
-    /** Undo and redo of the undo manager, refused while an edit is open and while a
-        replaced board's clear has not run. The editor uses these and canUndo and
-        canRedo rather than the undo manager's own. */
+    /** Undo and redo of the undo manager, refused while an edit is open, while a
+        replacement is under way and while a replaced board's clear has not run. The
+        editor uses these and canUndo and canRedo rather than the undo manager's own. */
     bool undo();
     bool redo();
     bool canUndo() const;
@@ -87,7 +94,8 @@ public:
         edit that spans the replacement records nothing: its first snapshot belongs
         to the board that was replaced. */
     void endReplace();
-    /** Message thread: runs a clear that a replacement on another thread left. */
+    /** Message thread: runs a clear that a replacement left, unless a step is being
+        undone or redone (undo and redo run it when they are done). */
     void clearIfPending();
 
     int getGestureDepth() const noexcept { return gestureDepth; }
@@ -103,6 +111,8 @@ private:
     void parameterValueChanged (int, float) override {}
     void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
     bool ignoresCalls() const;
+    /** Undo or redo of the undo manager, as an edit of the gate. */
+    bool runStep (bool (juce::UndoManager::*step)());
 
     void openEdit();
     static bool onMessageThread();
@@ -113,6 +123,7 @@ private:
     };
 
     Parameters params;
+    EditGate& gate;
     std::vector<float> before;
     /** Changes outside the snapshot that the open edit attached, in order. */
     std::vector<AttachedChange> attached;

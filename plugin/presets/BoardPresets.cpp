@@ -94,6 +94,11 @@ bool FarrowdeckAudioProcessor::loadPreset (const juce::File& file, juce::String&
         return false;
     }
 
+    // The name too, or a restore that came meanwhile would keep this preset's.
+    const Edit edit (*this);
+    if (! edit)
+        return false; // a host's restore is being applied: it replaces the board anyway
+
     const farrow::ParamHistory::ScopedGroup group (*history);
     const auto before = getBoardNames();
     if (! readState (*xml, true))

@@ -24,6 +24,11 @@ bool FarrowdeckAudioProcessor::loadChainPreset (const farrow::factory::ChainPres
     if (! farrow::factory::readChain (preset, values, error))
         return false;
 
+    // The names too, or a restore that came meanwhile would keep this preset's.
+    const Edit edit (*this);
+    if (! edit)
+        return false; // a host's restore is being applied: it replaces the board anyway
+
     const farrow::ParamHistory::ScopedGroup group (*history);
     const auto before = getBoardNames();
 
@@ -67,7 +72,9 @@ void FarrowdeckAudioProcessor::writeSlot (int slot, const farrow::factory::SlotV
     if (! farrow::isSlot (slot))
         return;
 
-    const farrow::ParamHistory::ScopedGroup group (*history);
+    const Edit edit (*this);
+    if (! edit)
+        return;
 
     if (withPedal)
     {

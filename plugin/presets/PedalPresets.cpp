@@ -174,6 +174,9 @@ bool FarrowdeckAudioProcessor::loadPedalPreset (int slot, const PedalPresetRef& 
             return false;
     }
 
+    const Edit edit (*this);
+    if (! edit)
+        return false; // a host's restore is being applied: it replaces the board anyway
     const farrow::ParamHistory::ScopedGroup group (*history);
     writeSlot (slot, values, false);
     setSlotPresetNameInStep (slot, ref.name);

@@ -191,9 +191,11 @@ std::unique_ptr<juce::XmlElement> FarrowdeckAudioProcessor::writeState (bool for
 
 const juce::XmlElement* FarrowdeckAudioProcessor::listedParameters (const juce::XmlElement& xml) const
 {
+    // The tree's type is a constant: the tree itself is the message thread's and the
+    // state calls', and this runs on any thread.
     if (! xml.getTagName().equalsIgnoreCase (rootTag))
         return nullptr;
-    return firstChild (xml, parameters.state.getType().toString());
+    return firstChild (xml, parametersType);
 }
 
 bool FarrowdeckAudioProcessor::readState (const juce::XmlElement& xml, bool forPreset)
@@ -220,12 +222,6 @@ bool FarrowdeckAudioProcessor::readState (const juce::XmlElement& xml, bool forP
         values[(size_t) i] = value ? (float) juce::jlimit ((double) row.min, (double) row.max, *value)
                                    : params[(size_t) i]->convertFrom0to1 (params[(size_t) i]->getDefaultValue());
     }
-
-    // Our own tree with the new values, so that its shape and order stay ours.
-    auto tree = parameters.copyState();
-    for (auto entry : tree)
-        if (const int i = paramIndexOf (entry.getProperty ("id").toString()); i >= 0)
-            entry.setProperty ("value", values[(size_t) i], nullptr);
 
     // The rest starts empty: nothing of the old modulation survives, even without "Ranges".
     StateExtras extras;
@@ -274,37 +270,50 @@ bool FarrowdeckAudioProcessor::readState (const juce::XmlElement& xml, bool forP
         extras.presetName = xml.getStringAttribute ("preset");
     }
 
-    // No walk of the absolute morph overlaps the writing: one under way stops at
-    // its next target and this waits for it; none starts until the morph state is
-    // in, or it would walk the new values towards the old board's ends.
-    statesBeingRead.fetch_add (1);
-    stateReads.fetch_add (1);
+    // Each parameter that changes is set as the tree's own replacement would set it
+    // (a plain set that notifies, no gesture), but without the tree's lock: a restore
+    // may come from inside a parameter notification, under that parameter's lock,
+    // and the tree's replacement takes the two in the other order. The tree takes
+    // the values in at its next flush.
+    for (int i = 0; i < numParams; ++i)
     {
-        const std::lock_guard<std::recursive_mutex> noWalk (walkLock);
-        parameters.replaceState (tree);
-        applyExtras (extras, forPreset);
+        auto& parameter = *params[(size_t) i];
+        if (values[(size_t) i] != raw[(size_t) i]->load())
+            parameter.setValueNotifyingHost (parameter.convertTo0to1 (values[(size_t) i]));
     }
-    statesBeingRead.fetch_sub (1);
+    applyExtras (extras, forPreset);
     return true;
 }
 
 //==============================================================================
 void FarrowdeckAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    copyXmlToBinary (*writeState (false), destData);
+    // A restore that waits for an edit, or is being applied, is the board the host
+    // gave: it gets that back, not the board half replaced.
+    if (const auto incoming = gate.incoming())
+        copyXmlToBinary (*incoming, destData);
+    else
+        copyXmlToBinary (*writeState (false), destData);
 }
 
 void FarrowdeckAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    // Applied here, or, when an edit or another restore holds the gate, by that when
+    // it is done (replaceBoard).
+    if (auto xml = farrow::xml::parseBinary (data, sizeInBytes); xml != nullptr && listedParameters (*xml) != nullptr)
+        gate.replace (std::move (xml));
+    else
+        tellLv2HostEveryValue(); // as after any restore
+}
+
+void FarrowdeckAudioProcessor::replaceBoard (const juce::XmlElement& document)
+{
     // A restored project starts with nothing to undo. A host may restore on a thread
     // of its own: the history then refuses undo, redo and new steps until its clear
     // has run on the message thread.
-    if (auto xml = farrow::xml::parseBinary (data, sizeInBytes); xml != nullptr && listedParameters (*xml) != nullptr)
-    {
-        history->beginReplace();
-        readState (*xml, false);
-        history->endReplace();
-    }
+    history->beginReplace();
+    readState (document, false);
+    history->endReplace();
 
     // Parameters the state left as they were are not sent by themselves.
     tellLv2HostEveryValue();

@@ -1,13 +1,50 @@
+#include "tests/Deadline.h"
 #include "tests/TestSignals.h"
 #include "tests/plugin/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
 
 using namespace farrow::test;
 
 namespace
 {
 constexpr int expectedLatency[4] = { 0, 49, 60, 65 };
+
+/** Runs an action once, from inside the first latency report the processor makes
+    to its host, on whatever thread reports. */
+struct OnLatencyReport : juce::AudioProcessorListener
+{
+    FarrowdeckAudioProcessor& processor;
+    std::function<void()> action;
+    std::atomic<bool> fired { false };
+
+    OnLatencyReport (FarrowdeckAudioProcessor& p, std::function<void()> a) : processor (p), action (std::move (a))
+    {
+        processor.addListener (this);
+    }
+    ~OnLatencyReport() override { processor.removeListener (this); }
+
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        if (details.latencyChanged && ! fired.exchange (true))
+            action();
+    }
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+};
+
+template <typename Done>
+bool waitFor (Done&& done)
+{
+    const auto hang = std::chrono::steady_clock::now() + std::chrono::milliseconds (hangMs);
+    while (! done() && std::chrono::steady_clock::now() < hang)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    return done();
+}
 
 struct ProcessorLatency : ProcessorFixture
 {
@@ -56,6 +93,72 @@ TEST_F (ProcessorLatency, OneTickReportsAChangeOfChoice)
         p.updateLatency(); // what each timer tick does
         EXPECT_EQ (p.getLatencySamples(), expectedLatency[choice]) << "choice " << choice;
     }
+}
+
+TEST_F (ProcessorLatency, ATickPutsRightAStaleLatencyWhoeverLeftIt)
+{
+    p.prepareToPlay (48000.0, 512);
+    p.setLatencySamples (7); // as an older report landing after the prepare's would leave it
+    p.updateLatency();
+    EXPECT_EQ (p.getLatencySamples(), 60);
+}
+
+TEST_F (ProcessorLatency, APrepareFromInsideATicksReportHasTheLastWord)
+{
+    // A host that prepares again when it is told of a new latency, on the same thread.
+    p.prepareToPlay (48000.0, 512);
+    chooseOversampling (3);
+    OnLatencyReport reprepare (p,
+                               [this]
+                               {
+                                   chooseOversampling (1);
+                                   p.prepareToPlay (48000.0, 512);
+                               });
+    finishesWithin (hangLimit, "a prepare inside a tick's report", [this] { p.updateLatency(); });
+    EXPECT_TRUE (reprepare.fired.load());
+    EXPECT_EQ (p.getLatencySamples(), 49);
+    p.updateLatency();
+    EXPECT_EQ (p.getLatencySamples(), 49);
+}
+
+TEST_F (ProcessorLatency, ATickWhileAPrepareReportsLeavesTheReportToItAndDoesNotWait)
+{
+    p.prepareToPlay (48000.0, 512);
+    chooseOversampling (3);
+
+    // The host's thread prepares and, inside its report, waits for a tick.
+    std::atomic<bool> reporting { false }, ticked { false };
+    bool tickedMeanwhile = false;
+    std::atomic<int> reportsOnTheMessageThread { 0 };
+    OnLatencyReport hold (p,
+                          [&]
+                          {
+                              reporting = true;
+                              tickedMeanwhile = waitFor ([&] { return ticked.load(); });
+                          });
+    struct CountReports : juce::AudioProcessorListener
+    {
+        std::atomic<int>& count;
+        explicit CountReports (std::atomic<int>& c) : count (c) {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+        {
+            if (details.latencyChanged && juce::MessageManager::getInstance()->isThisTheMessageThread())
+                ++count;
+        }
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    } counter (reportsOnTheMessageThread);
+    p.addListener (&counter);
+
+    std::thread host ([this] { p.prepareToPlay (48000.0, 512); });
+    EXPECT_TRUE (waitFor ([&] { return reporting.load(); })) << "the prepare made no report";
+    p.updateLatency(); // the tick
+    ticked = true;
+    host.join();
+    p.removeListener (&counter);
+
+    EXPECT_TRUE (tickedMeanwhile) << "the tick waited for the prepare";
+    EXPECT_EQ (reportsOnTheMessageThread.load(), 0) << "the tick reported too";
+    EXPECT_EQ (p.getLatencySamples(), 65);
 }
 
 TEST_F (ProcessorLatency, NoReportBeforeARateIsKnown)

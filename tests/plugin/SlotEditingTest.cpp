@@ -189,7 +189,7 @@ TEST_F (SlotEditing, SwappingTwoSlotsExchangesEverythingAndUndoesInOneStep)
     EXPECT_EQ (p.slotPresets[(size_t) b], "Small");
 }
 
-TEST_F (SlotEditing, RotatingThePresetNamesMovesOneAndShiftsTheOthersAsOneStep)
+TEST_F (SlotEditing, MovingASlotMovesItsPresetNameAndShiftsTheOthersAsOneStep)
 {
     struct Case
     {
@@ -204,7 +204,7 @@ TEST_F (SlotEditing, RotatingThePresetNamesMovesOneAndShiftsTheOthersAsOneStep)
             p.slotPresets[(size_t) s] = start.substring (s, s + 1);
         const int steps = undoSteps();
 
-        p.rotateSlotPresets (c.from, c.to);
+        p.moveSlot (c.from, c.to);
         juce::String now;
         for (const auto& name : p.slotPresets)
             now << name;

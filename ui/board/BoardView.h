@@ -187,9 +187,6 @@ private:
     /** The controls that can take a range now: the detail page's while it shows, else
         those of every slot holding a known pedal and the five board knobs. */
     void collectTargets (std::vector<farrow::ui::AssignOverlay::Target>&);
-    /** Rotates slots from .. to (every parameter, the preset names and the
-        modulation): the pedal of from lands at to, those between move one place back. */
-    void moveSlot (int from, int to);
     /** Loads a factory preset (index >= 0) or a file, shows a failure with its text, and
         brings the buttons up to date; true when it loaded. */
     bool loadAndReport (int factoryIndex, const juce::File& file);

@@ -1,11 +1,10 @@
 // Moving a pedal along the board by dragging its slot panel: the dragged panel follows
-// the mouse, the others slide aside to show where it would land, and the drop rotates
-// the slots between the two places as one undo step.
+// the mouse, the others slide aside to show where it would land, and the drop is the
+// processor's moveSlot, which rotates the slots between the two places as one undo step.
 
 #include "ui/board/BoardView.h"
 
 #include "plugin/PluginProcessor.h"
-#include "plugin/params/ParamHistory.h"
 
 namespace
 {
@@ -102,38 +101,10 @@ void FarrowdeckContent::endSlotDrag (bool cancelled)
     panel->setBounds (slotHome (from));
 
     if (! cancelled && to >= 0 && to != from && juce::jmax (from, to) < farrow::numSlots)
-        moveSlot (from, to);
+        processor.moveSlot (from, to);
 
     for (auto* p : slots)
         p->refresh();
     updateButtons();
     repaint();
-}
-
-void FarrowdeckContent::moveSlot (int from, int to)
-{
-    const farrow::ParamHistory::ScopedGroup group (*processor.history);
-    const int d = to > from ? 1 : -1;
-
-    // A rotation, not an exchange: the pedal lands at to, the ones between move one
-    // place towards from, each with all twelve parameters.
-    for (int k = 0; k < farrow::paramsPerSlot; ++k)
-    {
-        const auto param = [this, k] (int slot) { return processor.params[(size_t) farrow::slotParam (slot, k)]; };
-        const auto plain = [&] (int slot) { return param (slot)->convertFrom0to1 (param (slot)->getValue()); };
-        if (param (from) == nullptr)
-            continue;
-
-        const float moving = plain (from);
-        for (int b = from; b != to; b += d)
-            if (param (b) != nullptr && param (b + d) != nullptr)
-                farrow::writeInGesture (*param (b), plain (b + d));
-        if (param (to) != nullptr)
-            farrow::writeInGesture (*param (to), moving);
-    }
-
-    // The preset names and the modulation go with their pedals.
-    processor.rotateSlotPresets (from, to);
-    for (int b = from; b != to; b += d)
-        processor.swapSlotDepths (b, b + d);
 }

@@ -54,7 +54,7 @@ juce::PopupMenu makePedalMenu (FarrowdeckAudioProcessor& processor, int slot, in
         return [&processor, safe, slot, other]
         {
             if (safe != nullptr)
-                processor.swapSlots (slot, other);
+                processor.moveSlot (slot, other);
         };
     };
 

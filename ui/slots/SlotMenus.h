@@ -22,7 +22,7 @@ using PedalPresetRef = FarrowdeckAudioProcessor::PedalPresetRef;
 
 /** The pedal menu of a slot (0..5) showing pedal shownPedal: "Slot n", "Empty", the
     catalogue by category, then "Move left" and "Move right". Choosing a pedal or a
-    move is the processor's choosePedal or swapSlots (one undo step each), and only
+    move is the processor's choosePedal or moveSlot (one undo step each), and only
     while owner exists. */
 juce::PopupMenu makePedalMenu (FarrowdeckAudioProcessor& processor, int slot, int shownPedal, juce::Component& owner);
 

@@ -4,10 +4,10 @@
 // acts as if it had been cleared the moment the restore ended.
 #include "tests/plugin/BoardPicture.h"
 #include "tests/plugin/ProcessorFixture.h"
+#include "tests/plugin/state/RestoreLanding.h"
 #include "tests/plugin/state/StateBlock.h"
 
 #include <atomic>
-#include <chrono>
 #include <random>
 #include <thread>
 
@@ -16,7 +16,9 @@ using farrow::slotParam;
 using farrow::targetParam;
 using farrow::test::BoardPicture;
 using farrow::test::expectSameBoard;
+using farrow::test::Landing;
 using farrow::test::restore;
+using farrow::test::RestoreLanding;
 using farrow::test::stateOf;
 
 namespace
@@ -39,39 +41,17 @@ void makeAbsoluteBoard (FarrowdeckAudioProcessor& p, float knob, float endA, flo
     p.lastMorph.store (morph);
 }
 
-/** Calls `action` once, on the first change of one parameter. A processor listener,
-    so that it hears the change after the parameter's own listeners have. */
-struct OnFirstChange : juce::AudioProcessorListener
-{
-    FarrowdeckAudioProcessor& processor;
-    int index;
-    std::function<void()> action;
-    std::atomic<bool> fired { false };
-
-    OnFirstChange (FarrowdeckAudioProcessor& p, int parameterIndex, std::function<void()> a)
-        : processor (p), index (parameterIndex), action (std::move (a))
-    {
-        processor.addListener (this);
-    }
-    ~OnFirstChange() override { processor.removeListener (this); }
-
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int changed, float) override
-    {
-        if (changed == index && ! fired.exchange (true))
-            action();
-    }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-};
-
 //==============================================================================
 // A saved project in absolute mode, ends 0.2 and 0.8, knobs at 0.6, Morph at 0.5;
 // loaded, then the host moves Morph to 0, so the next tick walks every target to
 // end A. The restore lands between the walk's first write (Slot1Drive) and its
-// second (Slot1Char): it must come back whole, not with Slot1Char at 0.2.
+// second (Slot1Char): it must come back whole, not with Slot1Char at 0.2. On a host
+// thread it must not wait for the walk: the walk waits in Slot1Drive's notification,
+// under the lock the restore would need to write Slot1Drive.
 struct RestoreInsideAWalk
 {
     const char* what;
-    bool onAHostThread;
+    Landing landing;
 };
 
 // Its text where GoogleTest (and so ctest's test names) shows a case, instead of its
@@ -94,33 +74,12 @@ TEST_P (RestoreLandsInAWalk, TheProjectComesBackWhole)
     setNorm (farrow::pMorph, 0.5f); // as saved again, but the walk is still due:
     setNorm (farrow::pMorph, 0.0f); // lastMorph stays 0.5 until the tick
 
-    std::thread host;
-    std::atomic<bool> restored { false };
     {
-        OnFirstChange landing (p, slotParam (0, farrow::offDrive),
-                               [&]
-                               {
-                                   if (! GetParam().onAHostThread)
-                                   {
-                                       restore (p, block);
-                                       return;
-                                   }
-                                   host = std::thread (
-                                       [&]
-                                       {
-                                           restore (p, block);
-                                           restored = true;
-                                       });
-                                   // Long enough for the restore to run here unless it
-                                   // waits for the walk, which must then stop.
-                                   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (200);
-                                   while (! restored && std::chrono::steady_clock::now() < end)
-                                       std::this_thread::sleep_for (std::chrono::milliseconds (1));
-                               });
+        RestoreLanding landing (p, block, GetParam().landing);
         p.morphMoved(); // the tick
-        if (host.joinable())
-            host.join();
-        ASSERT_TRUE (landing.fired.load());
+        ASSERT_TRUE (landing.fired());
+        if (GetParam().landing == Landing::onAHostThread)
+            EXPECT_TRUE (landing.hostReturnedMeanwhile()) << "the host's restore waited for the walk";
     }
 
     expectSameBoard (expected, BoardPicture (p), GetParam().what);
@@ -128,9 +87,10 @@ TEST_P (RestoreLandsInAWalk, TheProjectComesBackWhole)
     expectSameBoard (expected, BoardPicture (p), "and the next tick walks nowhere");
 }
 
-INSTANTIATE_TEST_SUITE_P (HostRestore, RestoreLandsInAWalk,
-                          ::testing::Values (RestoreInsideAWalk { "a restore from a parameter notification", false },
-                                             RestoreInsideAWalk { "a restore on the host's thread", true }));
+INSTANTIATE_TEST_SUITE_P (
+    HostRestore, RestoreLandsInAWalk,
+    ::testing::Values (RestoreInsideAWalk { "a restore from a parameter notification", Landing::inANotification },
+                       RestoreInsideAWalk { "a restore on the host's thread", Landing::onAHostThread }));
 
 //==============================================================================
 // The history: an edit, a restore on the host's thread, and the message thread

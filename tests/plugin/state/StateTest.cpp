@@ -516,10 +516,9 @@ TEST_F (State, TheMorphWalkLeavesAStateBeingReadAlone)
     } tick (p);
 
     p.addListener (&tick);
-    const bool read = p.readState (*saved.writeState (false), false);
+    restore (p, farrow::test::stateOf (saved));
     p.removeListener (&tick);
 
-    ASSERT_TRUE (read);
     EXPECT_NEAR (real (farrow::pInput), -6.0f, 1.0e-4f) << "the restored value, not one walked towards the old end B";
     EXPECT_FALSE (p.morphAbsolute.load());
     EXPECT_EQ (p.lastMorph.load(), 0.5f) << "and no walk follows at the next tick";

@@ -402,12 +402,18 @@ TEST_F (BoardViewTest, UndoAndRedoButtonsFollowTheHistoryAndWaitForAnOpenGesture
 
 TEST_F (BoardViewTest, UndoIsOfferedForNoStepOfTheBoardAHostReplacedOnItsThread)
 {
+    // Two steps, one of them undone: a step to undo and one to redo.
     auto& input = *processor.params[farrow::pInput];
-    input.beginChangeGesture();
-    input.setValueNotifyingHost (0.8f);
-    input.endChangeGesture();
+    for (float value : { 0.8f, 0.3f })
+    {
+        input.beginChangeGesture();
+        input.setValueNotifyingHost (value);
+        input.endChangeGesture();
+    }
+    ASSERT_TRUE (processor.history->undo());
     content.updateButtons();
     ASSERT_TRUE (content.undoButton.isEnabled());
+    ASSERT_TRUE (content.redoButton.isEnabled());
 
     juce::MemoryBlock state;
     {

@@ -9,6 +9,7 @@
 #include "plugin/modulation/Modulation.h"
 #include "ui/board/BoardView.h"
 #include "ui/board/PluginEditor.h"
+#include "ui/slots/SlotMenus.h"
 
 #include <array>
 #include <cmath>
@@ -141,6 +142,35 @@ TEST_F (SlotDrag, AMoveRotatesEverySlotBetweenAsOneUndoStep)
         EXPECT_TRUE (board6() == before) << "undo of " << c.from + 1 << " to " << c.to + 1;
         ASSERT_TRUE (processor.history->redo());
         EXPECT_TRUE (board6() == after) << "redo of " << c.from + 1 << " to " << c.to + 1;
+    }
+}
+
+TEST_F (SlotDrag, ADragAndMoveLeftOrRightMakeTheSameBoardAndOneUndoTakesEachBack)
+{
+    // The slot panel's pedal menu owns its actions through a component of its own.
+    juce::Component owner;
+    const int slot = 2;
+
+    for (const int step : { -1, 1 })
+    {
+        const char* item = step < 0 ? "Move left" : "Move right";
+
+        fillDistinctly();
+        const auto before = board6();
+        drag (slot, slot + step);
+        const auto dragged = board6();
+        ASSERT_TRUE (processor.history->undo());
+        EXPECT_TRUE (board6() == before) << "undo of the drag";
+
+        fillDistinctly();
+        const int pedal = (int) std::lround (processor.raw[(size_t) slotParam (slot, farrow::offType)]->load());
+        ASSERT_TRUE (runMenuItem (farrow::ui::makePedalMenu (processor, slot, pedal, owner), { item }));
+        EXPECT_EQ (undoSteps(), 1) << item;
+        for (int s = 0; s < 6; ++s)
+            EXPECT_TRUE (board6()[(size_t) s] == dragged[(size_t) s])
+                << item << " and the drag differ in slot " << s + 1;
+        ASSERT_TRUE (processor.history->undo());
+        EXPECT_TRUE (board6() == before) << "undo of " << item;
     }
 }
 

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace farrow
+{
+
+/*  Keeps the edits that write many values apart from a host replacing the whole
+    board, whichever thread each comes on.
+
+    An edit (undo, redo, a preset load, a slot move, a pedal change, clearing a
+    source, a morph end or mode, a walk of the absolute morph) runs on the message
+    thread between beginEdit and endEdit; edits nest. A replacement (a host restoring
+    a project) comes on any thread, even from inside a parameter notification of an
+    edit or of another replacement.
+
+    Nothing here ever waits for another thread. JUCE notifies a parameter's
+    listeners under that parameter's lock, and a host may restore from such a
+    notification, so a thread that waited here could hold the lock that the thread
+    it waits for needs. Instead:
+    - a replacement that finds an edit or another replacement under way is parked,
+      and whoever holds the gate applies it, whole, when it is done (the edit at its
+      outermost end, a replacement straight after its own); a later replacement
+      takes the place of one still parked;
+    - an edit that finds a replacement under way does not run: it counts as made
+      just before the replacement, which would have replaced what it did.
+    Until a replacement has been applied, its document is the board as far as a host
+    is concerned: incoming() hands it out for the host's saved state.
+
+    The lock guards only the fields below and is never held across an edit, a
+    replacement or a call out. The audio thread never comes here.
+*/
+class EditGate
+{
+public:
+    using Document = std::shared_ptr<const juce::XmlElement>;
+
+    /** Applies one document to the board, whole. Installed by the owner; called on
+        the thread that holds the gate, never with the gate's lock held. */
+    std::function<void (const juce::XmlElement&)> applyDocument;
+
+    /** Message thread: false while a replacement is being applied, anywhere; the
+        edit must then not run. */
+    bool beginEdit();
+    /** Closes an edit that beginEdit let in. The outermost close applies a
+        replacement that came meanwhile. */
+    void endEdit();
+
+    /** An edit for its lifetime; false when the gate refused it. */
+    class ScopedEdit
+    {
+    public:
+        explicit ScopedEdit (EditGate& g) : gate (g), entered (g.beginEdit()) {}
+        ~ScopedEdit()
+        {
+            if (entered)
+                gate.endEdit();
+        }
+        explicit operator bool() const noexcept { return entered; }
+
+    private:
+        EditGate& gate;
+        const bool entered;
+        JUCE_DECLARE_NON_COPYABLE (ScopedEdit)
+    };
+
+    /** Any thread: the board is to become this document. Applied here and now when
+        the gate is free, else parked for whoever holds it. */
+    void replace (std::unique_ptr<juce::XmlElement> document);
+
+    /** Any thread: the document of a replacement that is parked or being applied,
+        the newest one; null when there is none. */
+    Document incoming() const;
+
+private:
+    /** Applies what is parked until nothing is, then lets go of the gate. The
+        calling thread holds the gate for replacing. */
+    void applyParked();
+
+    mutable std::mutex lock;
+    int edits = 0;
+    bool replacing = false;
+    Document parked;   // waits for the gate
+    Document applying; // being applied now
+};
+
+} // namespace farrow
