@@ -70,16 +70,6 @@ struct Line
         if (written < length)
             ++written;
     }
-
-    /** The sample `back` samples behind the write position (the newest is 1 back,
-        the oldest length back), or silence where nothing was written since the reset. */
-    float at (int writePos, int back) const noexcept
-    {
-        if (back > written)
-            return 0.0f;
-        const int i = writePos - back;
-        return data[i < 0 ? i + length : i];
-    }
 };
 
 /*  Base of the kinds that run delay lines.

@@ -372,18 +372,12 @@ void FarrowdeckAudioProcessor::render (juce::AudioBuffer<float>& buffer, bool by
 
     if (numSamples > 0)
     {
-        auto raise = [] (std::atomic<float>& holder, float value)
-        {
-            if (value > holder.load (std::memory_order_relaxed))
-                holder.store (value, std::memory_order_relaxed);
-        };
-
-        raise (meters[farrow::meter::input], inPeak);
-        raise (meters[farrow::meter::output], outPeak);
+        meters.raise (farrow::meter::input, inPeak);
+        meters.raise (farrow::meter::output, outPeak);
         for (int s = 0; s < numSlots; ++s)
         {
-            raise (meters[farrow::meter::slotPeak (s)], slotPeak[s]);
-            raise (meters[farrow::meter::slotReduction (s)], slotReduction[s]);
+            meters.raise (farrow::meter::slotPeak (s), slotPeak[s]);
+            meters.raise (farrow::meter::slotReduction (s), slotReduction[s]);
         }
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Board.h"
+#include "plugin/MeterHolders.h"
 #include "plugin/modulation/Modulation.h"
 #include "plugin/params/ParamHistory.h"
 #include "plugin/params/ParamTable.h"
@@ -50,19 +51,6 @@
     that arrives while a restore is being applied changes nothing (a load then
     returns false without a message): the restore replaces the board anyway.
 */
-namespace farrow::meter
-{
-/** Where each holder sits in FarrowdeckAudioProcessor::meters: the board's input and
-    output peaks (linear), the slots' output peaks (linear), the slots' gain
-    reductions (dB). */
-constexpr size_t input = 0;
-constexpr size_t output = 1;
-constexpr size_t slotPeak (int slot) noexcept { return 2 + (size_t) slot; }
-constexpr size_t slotReduction (int slot) noexcept { return 2 + (size_t) numSlots + (size_t) slot; }
-constexpr size_t count = 2 + 2 * (size_t) numSlots;
-static_assert (count == 14);
-} // namespace farrow::meter
-
 class FarrowdeckAudioProcessor : public juce::AudioProcessor
 {
 public:
@@ -289,8 +277,8 @@ public:
     farrow::dsp::Board board;
 
     /** The meter holders, laid out as farrow::meter says; raised by the audio thread
-        to each block's maximum, read and reset by the editor. */
-    std::array<std::atomic<float>, farrow::meter::count> meters {};
+        to each block's maximum, taken by the editor once per refresh tick. */
+    farrow::meter::Holders meters;
     std::atomic<double> bpm { 120.0 };
     /** The pedal preset in each slot; written under the state lock, read with
         getSlotPresetName wherever a host may restore a state meanwhile. */

@@ -1,7 +1,8 @@
 #pragma once
 
-// Sets or unsets an environment variable for a scope. Test thread, while no other
-// thread reads the environment (setenv is not safe alongside getenv).
+// Sets or unsets an environment variable, or moves the working directory, for a
+// scope. Test thread, while no other thread reads the environment (setenv is not
+// safe alongside getenv) or opens a relative path.
 
 #include <juce_core/juce_core.h>
 
@@ -50,6 +51,26 @@ private:
     std::optional<std::string> previous;
 
     JUCE_DECLARE_NON_COPYABLE (ScopedEnv)
+};
+
+/** Makes folder (created when missing) the working directory for its lifetime, then
+    goes back. A relative path lands there: in a test's own folder, a check can see
+    what a file name that escaped its folder wrote, and nothing is left in the build. */
+class ScopedWorkingDirectory
+{
+public:
+    explicit ScopedWorkingDirectory (const juce::File& folder)
+    {
+        folder.createDirectory();
+        folder.setAsCurrentWorkingDirectory();
+    }
+
+    ~ScopedWorkingDirectory() { previous.setAsCurrentWorkingDirectory(); }
+
+private:
+    juce::File previous = juce::File::getCurrentWorkingDirectory();
+
+    JUCE_DECLARE_NON_COPYABLE (ScopedWorkingDirectory)
 };
 
 } // namespace farrow::test

@@ -101,6 +101,27 @@ double DelayPedal::secondsFor (float time) const noexcept
     return seconds;
 }
 
+int DelayPedal::readableRun (const double* delays, int count, int lineLength) noexcept
+{
+    // Limited as the read limits it before anything becomes an int: a NaN or an
+    // infinity would make the conversion undefined (and a NaN would slip through
+    // std::min unseen).
+    const double longest = lineLength - 3;
+    const auto limited = [longest] (double delay) { return delay > 2.0 ? (delay < longest ? delay : longest) : 2.0; };
+
+    // The run ends where a sample's read would reach into the run itself.
+    int n = 1;
+    double nearest = limited (delays[0]);
+    while (n < count)
+    {
+        nearest = std::min (nearest, limited (delays[n]));
+        if (n + 2 > (int) nearest)
+            break;
+        ++n;
+    }
+    return n;
+}
+
 void DelayPedal::process (float* left, float* right, int numSamples, float time, float feedback) noexcept
 {
     clearIfNeeded();
@@ -182,17 +203,7 @@ void DelayPedal::process (float* left, float* right, int numSamples, float time,
                 delays[j] += wowSamples * (slow[j] + 0.3f * fast[j]);
         }
 
-        // Sample j's read reaches from one sample nearer than its whole delay, j
-        // samples after the run began: the run ends where that would reach into it.
-        int n = 1;
-        double nearest = delays[0];
-        while (n < room)
-        {
-            nearest = std::min (nearest, delays[n]);
-            if (n + 1 > (int) std::min (nearest, (double) (lineL.length - 3)) - 1)
-                break;
-            ++n;
-        }
+        const int n = readableRun (delays, room, lineL.length);
         t = times[n - 1];
         if (wander)
             phase = phases[n - 1];

@@ -61,6 +61,12 @@ public:
         tempo: a tempo division for a synced voice, else 30 ms .. 1 s. */
     double secondsFor (float time) const noexcept;
 
+    /** How many samples at the start of a run can all be read before any of them is
+        written: sample j reads from one sample nearer than its delay (in samples), j
+        samples after the run began. Each delay counts as the read limits it, 2 ..
+        lineLength - 3, a delay that is no number as 2; at least 1, at most count. */
+    static int readableRun (const double* delays, int count, int lineLength) noexcept;
+
 private:
     const Voice& voice;
 

@@ -44,10 +44,36 @@ namespace
     constexpr std::uint32_t randomSeed = 305419896u; // 0x12345678
     constexpr float twoPiF = (float) (2.0 * pi);
 
+    /** The most samples an algorithm works out together (a run): their phases and
+        sines first, then its lines sample by sample. */
+    constexpr int maxRun = 64;
+
+    /** Calls f (left, right, n) for the consecutive runs of a call, n samples each. */
+    template <typename Function>
+    void forEachRun (float* left, float* right, int numSamples, Function&& f) noexcept
+    {
+        for (int done = 0; done < numSamples; done += maxRun)
+            f (left + done, right + done, std::min (numSamples - done, maxRun));
+    }
+
     inline double wrap (double phase) noexcept { return phase - std::floor (phase); }
 
-    /** sin of a phase in turns (0..1). */
-    inline float sinTurns (double phase) noexcept { return std::sin (twoPiF * (float) phase); }
+    /** Replaces each of n angles (radians) by its sine, and puts its cosine in cosine. */
+    void sinesAndCosines (float* sine, float* cosine, int n) noexcept
+    {
+        for (int j = 0; j < n; j += (int) simd::Floats::size)
+        {
+            const auto [s, c] = simd::sincos (simd::loadFirst (sine + j, n - j));
+            simd::storeFirst (s, sine + j, n - j);
+            simd::storeFirst (c, cosine + j, n - j);
+        }
+    }
+
+    /** Replaces each of n angles (radians) by its sine. */
+    void sines (float* angle, int n) noexcept
+    {
+        simd::forEachBatch (angle, n, [] (simd::Floats x) { return simd::sin (x); });
+    }
 
     /** Sine and cosine of a phase in turns. Waves that run at fixed offsets from one
         phase are that phase's rotor turned on by each offset's rotor: one sine and
@@ -58,8 +84,9 @@ namespace
 
         static Rotor at (double turns) noexcept
         {
-            const float angle = twoPiF * (float) turns;
-            return { std::sin (angle), std::cos (angle) };
+            float sine = twoPiF * (float) turns, cosine;
+            sinesAndCosines (&sine, &cosine, 1);
+            return { sine, cosine };
         }
 
         Rotor plus (const Rotor& offset) const noexcept
@@ -219,7 +246,6 @@ void ModPedal::processModulatedDelay (float* left, float* right, int numSamples,
     // glides and phases sample by sample, the waves and delays a batch of samples at
     // a time), then the reads and writes of the lines sample by sample.
     using simd::Floats;
-    constexpr int maxRun = 64;
     for (int done = 0; done < numSamples;)
     {
         const int n = std::min (numSamples - done, maxRun);
@@ -240,19 +266,10 @@ void ModPedal::processModulatedDelay (float* left, float* right, int numSamples,
             shimmerSin[j] = twoPiF * (float) shimmerAt;
         }
 
-        const auto sineAndCosine = [n] (float* sine, float* cosine)
-        {
-            for (int j = 0; j < n; j += (int) Floats::size)
-            {
-                const auto [s, c] = simd::sincos (simd::loadFirst (sine + j, n - j));
-                simd::storeFirst (s, sine + j, n - j);
-                simd::storeFirst (c, cosine + j, n - j);
-            }
-        };
         if (! triangle)
-            sineAndCosine (mainSin, mainCos);
+            sinesAndCosines (mainSin, mainCos, n);
         if (shimmer > 0.0f)
-            sineAndCosine (shimmerSin, shimmerCos);
+            sinesAndCosines (shimmerSin, shimmerCos, n);
 
         // Each channel's and voice's delay in ms.
         float delays[2][3][maxRun];
@@ -348,37 +365,59 @@ void ModPedal::processDetune (float* left, float* right, int numSamples, float d
     float spread = depthNow;
     double up = upPhase, down = downPhase;
 
-    for (int i = 0; i < numSamples; ++i)
-    {
-        spread += (depthTarget - spread) * depthCoef;
-        up = wrap (up + upStep);
-        down = wrap (down + downStep);
+    forEachRun (left, right, numSamples,
+                [&] (float* const l, float* const r, const int n)
+                {
+                    // The run's phases, then each one's sin^2 weight.
+                    double ups[maxRun], downs[maxRun];
+                    float upWeights[maxRun], downWeights[maxRun];
+                    for (int j = 0; j < n; ++j)
+                    {
+                        up = wrap (up + upStep);
+                        down = wrap (down + downStep);
+                        ups[j] = up;
+                        downs[j] = down;
+                        upWeights[j] = (float) (pi * up);
+                        downWeights[j] = (float) (pi * down);
+                    }
+                    const auto squaredSine = [] (simd::Floats angle)
+                    {
+                        const simd::Floats s = simd::sin (angle);
+                        return s * s;
+                    };
+                    simd::forEachBatch (upWeights, n, squaredSine);
+                    simd::forEachBatch (downWeights, n, squaredSine);
 
-        const double upOther = wrap (up + 0.5), downOther = wrap (down + 0.5);
-        const float upSine = std::sin ((float) (pi * up)), downSine = std::sin ((float) (pi * down));
-        const float upWeight = upSine * upSine, downWeight = downSine * downSine;
+                    for (int j = 0; j < n; ++j)
+                    {
+                        spread += (depthTarget - spread) * depthCoef;
+                        const double upOther = wrap (ups[j] + 0.5), downOther = wrap (downs[j] + 0.5);
+                        const float upWeight = upWeights[j], downWeight = downWeights[j];
 
-        // The up shifter's delay falls (the pitch rises); the down shifter's rises.
-        const double upDelayA = (1.0 - up) * window + 2.0, upDelayB = (1.0 - upOther) * window + 2.0;
-        const double downDelayA = down * window + 2.0, downDelayB = downOther * window + 2.0;
+                        // The up shifter's delay falls (the pitch rises); the down shifter's rises.
+                        const double upDelayA = (1.0 - ups[j]) * window + 2.0,
+                                     upDelayB = (1.0 - upOther) * window + 2.0;
+                        const double downDelayA = downs[j] * window + 2.0, downDelayB = downOther * window + 2.0;
 
-        float upCopy[2], downCopy[2];
-        for (int c = 0; c < 2; ++c)
-        {
-            const Tap& line = lines[c == 0 ? leftMain : rightMain];
-            upCopy[c] = line.read (upDelayA) * upWeight + line.read (upDelayB) * (1.0f - upWeight);
-            downCopy[c] = line.read (downDelayA) * downWeight + line.read (downDelayB) * (1.0f - downWeight);
-        }
+                        float upCopy[2], downCopy[2];
+                        for (int c = 0; c < 2; ++c)
+                        {
+                            const Tap& line = lines[c == 0 ? leftMain : rightMain];
+                            upCopy[c] = line.read (upDelayA) * upWeight + line.read (upDelayB) * (1.0f - upWeight);
+                            downCopy[c] =
+                                line.read (downDelayA) * downWeight + line.read (downDelayB) * (1.0f - downWeight);
+                        }
 
-        const float inL = left[i], inR = right[i];
-        lines[leftMain].write (inL);
-        lines[rightMain].write (inR);
+                        const float inL = l[j], inR = r[j];
+                        lines[leftMain].write (inL);
+                        lines[rightMain].write (inR);
 
-        // Spread 0: both sides get both copies; 1: the left the copy above, the right the one below.
-        const float o = 0.5f + 0.5f * spread;
-        left[i] = inL * dry + (upCopy[0] * o + downCopy[0] * (1.0f - o)) * wet;
-        right[i] = inR * dry + (downCopy[1] * o + upCopy[1] * (1.0f - o)) * wet;
-    }
+                        // Spread 0: both sides get both copies; 1: the left the copy above, the right the one below.
+                        const float o = 0.5f + 0.5f * spread;
+                        l[j] = inL * dry + (upCopy[0] * o + downCopy[0] * (1.0f - o)) * wet;
+                        r[j] = inR * dry + (downCopy[1] * o + upCopy[1] * (1.0f - o)) * wet;
+                    }
+                });
 
     depthNow = spread;
     upPhase = up;
@@ -396,21 +435,32 @@ void ModPedal::processThroughZero (float* left, float* right, int numSamples) no
     float depth = depthNow;
     double phase = mainPhase;
 
-    for (int i = 0; i < numSamples; ++i)
-    {
-        depth += (depthTarget - depth) * depthCoef;
-        phase = wrap (phase + step);
+    forEachRun (left, right, numSamples,
+                [&] (float* const l, float* const r, const int n)
+                {
+                    float depths[maxRun], sine[maxRun], cosine[maxRun];
+                    for (int j = 0; j < n; ++j)
+                    {
+                        depth += (depthTarget - depth) * depthCoef;
+                        phase = wrap (phase + step);
+                        depths[j] = depth;
+                        sine[j] = twoPiF * (float) phase;
+                    }
+                    sinesAndCosines (sine, cosine, n);
 
-        const double swing = 0.98 * depth;
-        const Rotor wave = Rotor::at (phase);
-        const double movingL = (1.0 + swing * wave.sin) * fixed;
-        const double movingR = (1.0 + swing * wave.plus (spread).sin) * fixed;
+                    for (int j = 0; j < n; ++j)
+                    {
+                        const double swing = 0.98 * depths[j];
+                        const Rotor wave { sine[j], cosine[j] };
+                        const double movingL = (1.0 + swing * wave.sin) * fixed;
+                        const double movingR = (1.0 + swing * wave.plus (spread).sin) * fixed;
 
-        const float outL = lines[leftMain].read (fixed) * dry + lines[leftMain].read (movingL) * wet;
-        const float outR = lines[rightMain].read (fixed) * dry + lines[rightMain].read (movingR) * wet;
+                        const float outL = lines[leftMain].read (fixed) * dry + lines[leftMain].read (movingL) * wet;
+                        const float outR = lines[rightMain].read (fixed) * dry + lines[rightMain].read (movingR) * wet;
 
-        passThroughMainLines (left[i], right[i], outL, outR);
-    }
+                        passThroughMainLines (l[j], r[j], outL, outR);
+                    }
+                });
 
     depthNow = depth;
     mainPhase = phase;
@@ -433,33 +483,53 @@ void ModPedal::processDrift (float* left, float* right, int numSamples, float de
     float depth = depthNow;
     double phase = mainPhase, flutter = flutterPhase;
 
-    for (int i = 0; i < numSamples; ++i)
-    {
-        if (holdLeft > 1)
-        {
-            --holdLeft;
-        }
-        else
-        {
-            randomState ^= randomState << 13;
-            randomState ^= randomState >> 17;
-            randomState ^= randomState << 5;
-            held = (float) ((double) (randomState >> 8) * (1.0 / 16777216.0) * 2.0 - 1.0);
-            holdLeft = holdLength;
-        }
+    forEachRun (left, right, numSamples,
+                [&] (float* const l, float* const r, const int n)
+                {
+                    // The glide, and Wow's two waves (Warble has none).
+                    float depths[maxRun], wave[maxRun], flutterWave[maxRun];
+                    for (int j = 0; j < n; ++j)
+                    {
+                        depth += (depthTarget - depth) * depthCoef;
+                        depths[j] = depth;
+                    }
+                    if (isWow)
+                    {
+                        for (int j = 0; j < n; ++j)
+                        {
+                            phase = wrap (phase + step);
+                            flutter = wrap (flutter + flutterStep);
+                            wave[j] = twoPiF * (float) phase;
+                            flutterWave[j] = twoPiF * (float) flutter;
+                        }
+                        sines (wave, n);
+                        sines (flutterWave, n);
+                    }
 
-        const float r = randomSmoother.lowPass (held, 0);
-        phase = wrap (phase + step);
-        flutter = wrap (flutter + flutterStep);
-        depth += (depthTarget - depth) * depthCoef;
+                    for (int j = 0; j < n; ++j)
+                    {
+                        if (holdLeft > 1)
+                        {
+                            --holdLeft;
+                        }
+                        else
+                        {
+                            randomState ^= randomState << 13;
+                            randomState ^= randomState >> 17;
+                            randomState ^= randomState << 5;
+                            held = (float) ((double) (randomState >> 8) * (1.0 / 16777216.0) * 2.0 - 1.0);
+                            holdLeft = holdLength;
+                        }
 
-        const float m = isWow ? 0.65f * sinTurns (phase) + 0.35f * r + 0.06f * sinTurns (flutter) : r;
-        const double delay = (voice.depthMs * depth * depthLimit * m + voice.baseMs) * ms;
+                        const float wander = randomSmoother.lowPass (held, 0);
+                        const float m = isWow ? 0.65f * wave[j] + 0.35f * wander + 0.06f * flutterWave[j] : wander;
+                        const double delay = (voice.depthMs * depths[j] * depthLimit * m + voice.baseMs) * ms;
 
-        const float outL = left[i] * dry + lines[leftMain].read (delay) * wet;
-        const float outR = right[i] * dry + lines[rightMain].read (delay) * wet;
-        passThroughMainLines (left[i], right[i], outL, outR);
-    }
+                        const float outL = l[j] * dry + lines[leftMain].read (delay) * wet;
+                        const float outR = r[j] * dry + lines[rightMain].read (delay) * wet;
+                        passThroughMainLines (l[j], r[j], outL, outR);
+                    }
+                });
 
     depthNow = depth;
     mainPhase = phase;
@@ -476,37 +546,52 @@ void ModPedal::processRotary (float* left, float* right, int numSamples) noexcep
 
     float depth = depthNow;
     double horn = mainPhase, drum = drumPhase;
-    float* channel[2] = { left, right };
 
-    for (int i = 0; i < numSamples; ++i)
-    {
-        depth += (depthTarget - depth) * depthCoef;
-        horn = wrap (horn + hornStep);
-        drum = wrap (drum + drumStep);
+    forEachRun (left, right, numSamples,
+                [&] (float* const l, float* const r, const int n)
+                {
+                    float* const channel[2] = { l, r };
 
-        // The right side sees both rotors a quarter turn on; the drum turns the other way.
-        const Rotor hornNow = Rotor::at (horn), drumNow = Rotor::at (drum);
-        const Rotor hornAt[2] = { hornNow, hornNow.plus (spread) };
-        const Rotor drumAt[2] = { drumNow, drumNow.plus (spread) };
+                    float depths[maxRun], hornSin[maxRun], hornCos[maxRun], drumSin[maxRun], drumCos[maxRun];
+                    for (int j = 0; j < n; ++j)
+                    {
+                        depth += (depthTarget - depth) * depthCoef;
+                        horn = wrap (horn + hornStep);
+                        drum = wrap (drum + drumStep);
+                        depths[j] = depth;
+                        hornSin[j] = twoPiF * (float) horn;
+                        drumSin[j] = twoPiF * (float) drum;
+                    }
+                    sinesAndCosines (hornSin, hornCos, n);
+                    sinesAndCosines (drumSin, drumCos, n);
 
-        for (int s = 0; s < 2; ++s)
-        {
-            Tap& hornLine = lines[s == 0 ? leftMain : rightMain];
-            Tap& drumLine = lines[s == 0 ? leftShort : rightShort];
+                    for (int j = 0; j < n; ++j)
+                    {
+                        // The right side sees both rotors a quarter turn on; the drum turns the other way.
+                        const Rotor hornNow { hornSin[j], hornCos[j] }, drumNow { drumSin[j], drumCos[j] };
+                        const Rotor hornAt[2] = { hornNow, hornNow.plus (spread) };
+                        const Rotor drumAt[2] = { drumNow, drumNow.plus (spread) };
+                        const float d = depths[j];
 
-            const float sinA = hornAt[s].sin, cosA = hornAt[s].cos;
-            const float sinB = -drumAt[s].sin, cosB = drumAt[s].cos;
-            const float hornTap = hornLine.read ((voice.baseMs + voice.depthMs * depth * sinA) * ms);
-            const float drumTap = drumLine.read ((1.2f + 0.35f * depth * sinB) * ms);
+                        for (int s = 0; s < 2; ++s)
+                        {
+                            Tap& hornLine = lines[s == 0 ? leftMain : rightMain];
+                            Tap& drumLine = lines[s == 0 ? leftShort : rightShort];
 
-            const float in = channel[s][i];
-            const float lows = crossover.lowPass (in, s);
-            hornLine.write (in - lows);
-            drumLine.write (lows);
+                            const float sinA = hornAt[s].sin, cosA = hornAt[s].cos;
+                            const float sinB = -drumAt[s].sin, cosB = drumAt[s].cos;
+                            const float hornTap = hornLine.read ((voice.baseMs + voice.depthMs * d * sinA) * ms);
+                            const float drumTap = drumLine.read ((1.2f + 0.35f * d * sinB) * ms);
 
-            channel[s][i] = hornTap * (1.0f + 0.45f * depth * cosA) + drumTap * (1.0f + 0.3f * depth * cosB);
-        }
-    }
+                            const float in = channel[s][j];
+                            const float lows = crossover.lowPass (in, s);
+                            hornLine.write (in - lows);
+                            drumLine.write (lows);
+
+                            channel[s][j] = hornTap * (1.0f + 0.45f * d * cosA) + drumTap * (1.0f + 0.3f * d * cosB);
+                        }
+                    }
+                });
 
     depthNow = depth;
     mainPhase = horn;

@@ -72,9 +72,6 @@ public:
         int position = 0;
         int delay = 1;
 
-        /** The sample `delay` back, the newest being 1 back. */
-        float read() const noexcept { return line.at (position, delay); }
-
         void write (float x) noexcept
         {
             line.write (position, x);
@@ -82,8 +79,10 @@ public:
                 position = 0;
         }
 
-        /** What read() gives for the next count samples, when none of them is
-            written before the last is read (count at most delay). */
+        /** The tap's next count samples, read before any of them is written (count
+            at most delay): sample k is what was written delay samples before it
+            (the newest being 1 back), silence where nothing was written since the
+            line's reset. */
         void readAhead (float* out, int count) const noexcept;
 
         /** count writes, the k-th taking in[k x stride]. */

@@ -193,9 +193,6 @@ TEST (HermiteRead, WhatWasNotWrittenSinceTheResetReadsAsSilence)
             for (double delay = 0.0; delay <= length; delay += 0.375)
                 EXPECT_EQ (hermiteRead (young, position, delay), hermiteRead (clean, position, delay))
                     << "start " << start << ", " << k << " written, delay " << delay;
-            for (int back = 1; back <= length; ++back)
-                EXPECT_EQ (young.at (position, back), clean.at (position, back))
-                    << "start " << start << ", " << k << " written, " << back << " back";
         }
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,46 @@ TEST (DelayPedal, SecondsForTimeKnob)
     EXPECT_NEAR (free.secondsFor (1.0f), 1.0, 1e-12);
     EXPECT_NEAR (free.secondsFor (-3.0f), 0.03, 1e-12);
     EXPECT_NEAR (free.secondsFor (std::nanf ("")), 0.03, 1e-12);
+}
+
+// A run of samples is read before any of it is written: it ends before the first
+// sample whose read (from one sample nearer than its delay) would reach into it.
+// Delays count as the read limits them, so a NaN or an infinity never becomes an int.
+TEST (DelayPedal, ARunEndsBeforeItsReadsReachIntoIt)
+{
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    struct Case
+    {
+        const char* why;
+        double first, later; // the delay of sample 0, and of every later one
+        int laterFrom;       // the first sample with the later delay
+        int lineLength, expected;
+    };
+    const Case cases[] = {
+        { "10 back: samples 0..8 read what came before the run", 10.0, 10.0, 1, 1000, 9 },
+        { "a fraction reaches as far as its whole part", 10.9, 10.9, 1, 1000, 9 },
+        { "a nearer delay later in the run shortens it", 40.0, 6.0, 5, 1000, 5 },
+        { "long delays: the whole run", 500.0, 500.0, 1, 1000, 64 },
+        { "longer than the line: as long as the read allows", 500.0, 500.0, 1, 20, 16 },
+        { "the shortest read, 2 back: one sample", 2.0, 2.0, 1, 1000, 1 },
+        { "below 2 reads 2 back", 0.5, 0.5, 1, 1000, 1 },
+        { "a NaN first reads 2 back", nan, 500.0, 1, 1000, 1 },
+        { "a NaN later ends the run there", 500.0, nan, 7, 1000, 7 },
+        { "an infinity reads as far as the line allows", inf, inf, 1, 40, 36 },
+        { "minus infinity reads 2 back", -inf, 500.0, 1, 1000, 1 },
+        { "a huge delay, beyond any int", 1.0e300, 1.0e300, 1, 40, 36 },
+        { "a huge negative delay", 500.0, -1.0e300, 3, 1000, 3 },
+    };
+    for (const auto& c : cases)
+    {
+        double delays[64];
+        for (int j = 0; j < 64; ++j)
+            delays[j] = j == 0 ? c.first : (j < c.laterFrom ? 500.0 : c.later);
+        EXPECT_EQ (DelayPedal::readableRun (delays, 64, c.lineLength), c.expected) << c.why;
+    }
+
+    const double one[] = { 10.0 };
+    EXPECT_EQ (DelayPedal::readableRun (one, 1, 1000), 1) << "a run of one sample";
 }
 
 TEST (DelayPedal, PlainDelayEchoesDecayByFeedbackTimesMax)

@@ -331,6 +331,37 @@ TEST (Reverb, StartsFromSilenceOnAPoolAnotherPedalFilled)
     }
 }
 
+// The network's and the diffusion's whole-sample reads: a run of samples ahead, each
+// what was written the tap's delay before it, across the end of the ring, and silence
+// where nothing was written since the line's reset, whatever its memory held.
+TEST (Reverb, ATapReadsAheadWhatWasWrittenItsDelayBefore)
+{
+    constexpr int length = 24;
+    for (int start : { 0, 5, 23 })
+        for (int delay : { 1, 2, 7, length })
+            for (int k = 0; k <= 2 * length + 1; ++k) // samples written since the reset
+            {
+                std::vector<float> memory ((size_t) length, 1.0e6f), written;
+                ReverbPedal::Tap tap;
+                tap.place ({ memory.data(), length, 0 }, delay, 1);
+                tap.position = start;
+                for (int i = 0; i < k; ++i)
+                {
+                    written.push_back (0.25f * (float) (i + 1));
+                    tap.write (written.back());
+                }
+
+                float out[length];
+                tap.readAhead (out, delay);
+                for (int j = 0; j < delay; ++j)
+                {
+                    const int index = k - delay + j; // the write delay samples before sample j
+                    EXPECT_EQ (out[j], index >= 0 ? written[(size_t) index] : 0.0f)
+                        << "start " << start << ", delay " << delay << ", " << k << " written, sample " << j;
+                }
+            }
+}
+
 TEST (Reverb, EveryEntryStaysInsideItsLinesAtEveryRate)
 {
     // The longest pre-delay, decay and modulation swing.

@@ -90,7 +90,7 @@ TEST_F (DynamicsMeters, TheReductionOfACompressorOrLimiterReachesItsSlotMeter)
 
     for (int s = 0; s < farrow::numSlots; ++s)
     {
-        const float meter = p.meters[farrow::meter::slotReduction (s)].load();
+        const float meter = p.meters.peek (farrow::meter::slotReduction (s));
         if (s == 2 || s == 4)
             EXPECT_GT (meter, 10.0f) << "slot " << s + 1;
         else

@@ -353,7 +353,7 @@ TEST_F (Processor, SilenceBeforePrepareAndTheTimerLeavesLatencyAlone)
     juce::MidiBuffer midi;
     p.processBlock (buffer, midi);
     EXPECT_EQ (buffer.getMagnitude (0, 100), 0.0f);
-    EXPECT_EQ (p.meters[farrow::meter::input].load(), 0.0f);
+    EXPECT_EQ (p.meters.peek (farrow::meter::input), 0.0f);
 
     setReal (p, farrow::pOversampling, 3.0f);
     ASSERT_TRUE (pumpTimerTicks (2));
@@ -380,34 +380,34 @@ TEST_F (Processor, ChannelsBeyondTheSecondComeBackSilent)
 TEST_F (Processor, EmptyBlock)
 {
     auto p = makePrepared();
-    for (size_t i = 0; i < p->meters.size(); ++i)
-        p->meters[i].store (0.1f * (float) (i + 1));
+    for (size_t i = 0; i < farrow::meter::count; ++i)
+        p->meters.raise (i, 0.1f * (float) (i + 1));
     p->limiterReduction.store (3.0f);
 
     juce::AudioBuffer<float> buffer (2, 0);
     juce::MidiBuffer midi;
     p->processBlock (buffer, midi);
 
-    for (size_t i = 0; i < p->meters.size(); ++i)
-        EXPECT_EQ (p->meters[i].load(), 0.1f * (float) (i + 1)) << i;
+    for (size_t i = 0; i < farrow::meter::count; ++i)
+        EXPECT_EQ (p->meters.peek (i), 0.1f * (float) (i + 1)) << i;
     EXPECT_EQ (p->limiterReduction.load(), 0.0f);
 }
 
 // The holders rise to a block's maximum and never fall inside the callback (the
-// editor resets them).
+// editor takes them).
 TEST_F (Processor, HoldersOnlyRise)
 {
     auto p = makePrepared();
     const Channels signal { sine (440.0, 48000.0, 2048, 0.5f), sine (440.0, 48000.0, 2048, 0.5f) };
     runBlocks (*p, signal, 256);
-    EXPECT_NEAR (p->meters[farrow::meter::input].load(), 0.5f, 0.01f) << "input peak";
-    EXPECT_NEAR (p->meters[farrow::meter::output].load(), 0.5f, 0.01f) << "output peak";
+    EXPECT_NEAR (p->meters.peek (farrow::meter::input), 0.5f, 0.01f) << "input peak";
+    EXPECT_NEAR (p->meters.peek (farrow::meter::output), 0.5f, 0.01f) << "output peak";
 
-    p->meters[farrow::meter::input].store (5.0f);
-    p->meters[farrow::meter::output].store (5.0f);
+    p->meters.raise (farrow::meter::input, 5.0f);
+    p->meters.raise (farrow::meter::output, 5.0f);
     runBlocks (*p, signal, 256);
-    EXPECT_EQ (p->meters[farrow::meter::input].load(), 5.0f);
-    EXPECT_EQ (p->meters[farrow::meter::output].load(), 5.0f);
+    EXPECT_EQ (p->meters.peek (farrow::meter::input), 5.0f);
+    EXPECT_EQ (p->meters.peek (farrow::meter::output), 5.0f);
 }
 
 TEST_F (Processor, TempoFromThePlayHead)

@@ -172,6 +172,10 @@ void FarrowdeckContent::timerCallback()
 
     colourPanel.tick(); // writes the picks once they pause
 
+    // The meter holders, taken once for the whole tick before anything reads them: a
+    // peak the audio thread raises while the tick runs stays for the next one.
+    processor.meters.take();
+
     // 2 to 5. The panels and controls that show parameters and modulation.
     for (auto* panel : slots)
         panel->refresh();
@@ -212,11 +216,6 @@ void FarrowdeckContent::timerCallback()
         assignOverlay.syncTargets();
         assignOverlay.repaint();
     }
-
-    // 12. Every meter and panel has read the holders: the audio thread's next block
-    // starts a new maximum.
-    for (auto& holder : processor.meters)
-        holder.exchange (0.0f);
 
     // 13. The header buttons and the morph status.
     updateButtons();

@@ -242,7 +242,7 @@ void FarrowdeckContent::showMessage (const juce::String& title, const juce::Stri
 
 std::function<float()> FarrowdeckContent::peakSource (FarrowdeckAudioProcessor& processor, size_t holder)
 {
-    return [&processor, holder] { return peakDb (processor.meters[holder].load()); };
+    return [&processor, holder] { return peakDb (processor.meters.taken (holder)); };
 }
 
 float FarrowdeckContent::peakDb (float peak)

@@ -26,8 +26,8 @@ class FarrowdeckAudioProcessor;
     binds them to the processor, installs the callbacks through which they act and
     places them at fixed design coordinates.
 
-    Nothing is pushed to it: a 33 ms timer polls the processor, has every control and
-    panel refresh itself, reads and then resets the processor's meter holders, and
+    Nothing is pushed to it: a 33 ms timer polls the processor, takes the processor's
+    meter holders once, has every control and panel refresh itself from that, and
     repaints only what changed (BoardRefresh.cpp). The board presets menu, its file
     dialogs and preset stepping are in BoardPresets.cpp.
 
@@ -68,8 +68,8 @@ public:
     /** A meter source's reading of a peak holder: its level in dB, -120 for silence
         (a peak of 1e-6 or less, or one that is not a number). */
     static float peakDb (float peak);
-    /** A meter's source: peakDb of one of the processor's peak holders, read without
-        resetting it (the tick resets every holder once all have read). */
+    /** A meter's source: peakDb of what this tick took from one of the processor's
+        peak holders (the tick takes them all before anything reads). */
     static std::function<float()> peakSource (FarrowdeckAudioProcessor& processor, size_t holder);
 
     //==============================================================================

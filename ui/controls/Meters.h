@@ -6,10 +6,11 @@
 
 /*  The board's level meters and gain-reduction bars.
 
-    Both are fed by a value function their owner installs (the board view's reads of
-    the processor's meter holders) and are polled on the owner's 33 ms tick. They keep
-    their own fall-back, so that peaks stay readable: a rise shows at once, a fall is
-    limited per tick. They repaint only when what they show moved past a threshold.
+    Both are fed by a value function their owner installs (reading what the board
+    view's tick took from the processor's meter holders) and are polled on the
+    owner's 33 ms tick. They keep their own fall-back, so that peaks stay readable:
+    a rise shows at once, a fall is limited per tick. They repaint only when what
+    they show moved past a threshold.
 
     Message thread only. They own nothing but their shown value.
 */

@@ -133,7 +133,7 @@ void DetailPanel::rebuild (const farrow::dsp::PedalInfo& info)
     {
         const int s = slot;
         reduction = std::make_unique<ReductionBar> (
-            [this, s] { return processor.meters[farrow::meter::slotReduction (s)].load(); }, true);
+            [this, s] { return processor.meters.taken (farrow::meter::slotReduction (s)); }, true);
         addAndMakeVisible (*reduction);
     }
 

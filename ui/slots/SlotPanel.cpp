@@ -57,7 +57,7 @@ SlotPanel::SlotPanel (FarrowdeckAudioProcessor& p, int s, PedalLookup l)
       band (p, param (s, farrow::offHp), param (s, farrow::offLp)),
       mix (p, param (s, farrow::offMix), "MIX"),
       reduction ([&p, s]
-                 { return p.meters[farrow::meter::slotReduction (juce::jlimit (0, farrow::numSlots - 1, s))].load(); },
+                 { return p.meters.taken (farrow::meter::slotReduction (juce::jlimit (0, farrow::numSlots - 1, s))); },
                  false),
       footswitchAttachment (p.parameters, farrow::spec (param (s, farrow::offOn)).id, footswitch),
       pedalColour (theme::textFaint)

@@ -1,6 +1,7 @@
 // Pedal presets: the lists, loading defaults, factory presets and user files,
 // saving, and files that are not ours. HOME is a fresh folder in every test.
 #include "tests/Deadline.h"
+#include "tests/ScopedEnv.h"
 #include "tests/plugin/ProcessorFixture.h"
 #include "tests/plugin/TempHome.h"
 
@@ -261,6 +262,10 @@ TEST_F (PedalPresets, SavingWritesTheSlotUnderItsLegalNameAndLoadsBack)
 
 TEST_F (PedalPresets, TypedNamesBecomeFileNamesInsideThePedalsFolder)
 {
+    // A name the framework reads as a path of its own ("~x" as the home of a user x,
+    // who does not exist) is a relative path: it would land in the working directory,
+    // which lies in the home here, where the last check looks.
+    const farrow::test::ScopedWorkingDirectory inTheHome (home.getChildFile ("working"));
     p.choosePedal (0, rodent);
     struct Case
     {
@@ -289,8 +294,9 @@ TEST_F (PedalPresets, TypedNamesBecomeFileNamesInsideThePedalsFolder)
     }
 
     // Nothing landed anywhere but in the folder.
-    EXPECT_EQ (home.findChildFiles (juce::File::findFiles, true, "*.farrowpedal").size(),
-               folder (rodent).findChildFiles (juce::File::findFiles, false, "*.farrowpedal").size());
+    for (const auto& file : home.findChildFiles (juce::File::findFiles, true, "*.farrowpedal"))
+        EXPECT_EQ (file.getParentDirectory(), folder (rodent))
+            << "outside the pedal's folder: " << file.getFullPathName();
     EXPECT_EQ (p.slotPresets[0], "..up") << "a refused name leaves the last good one";
 }
 

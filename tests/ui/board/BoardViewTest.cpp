@@ -248,10 +248,10 @@ TEST_F (BoardViewTest, TheSwitchesTheOversamplingBoxAndTheMeterTooltips)
 TEST_F (BoardViewTest, EachMeterReadsItsOwnHolder)
 {
     // Distinct peaks: 0.5 in the input, 0.25 in the output, 2^-(i + 3) after slot i.
-    processor.meters[farrow::meter::input].store (0.5f);
-    processor.meters[farrow::meter::output].store (0.25f);
+    processor.meters.raise (farrow::meter::input, 0.5f);
+    processor.meters.raise (farrow::meter::output, 0.25f);
     for (int i = 0; i < farrow::numSlots; ++i)
-        processor.meters[farrow::meter::slotPeak (i)].store (std::ldexp (1.0f, -(i + 3)));
+        processor.meters.raise (farrow::meter::slotPeak (i), std::ldexp (1.0f, -(i + 3)));
     content.timerCallback();
 
     EXPECT_NEAR (content.inputMeter.getLevel(), -6.0206f, 0.001f);
@@ -300,11 +300,56 @@ TEST_F (BoardViewTest, AMeterSourceReadsAHolderInDecibelsWithSilenceAtMinus120)
 
 TEST_F (BoardViewTest, EveryHolderIsZeroAfterATick)
 {
-    for (size_t i = 0; i < processor.meters.size(); ++i)
-        processor.meters[i].store (0.1f * (float) (i + 1));
+    for (size_t i = 0; i < farrow::meter::count; ++i)
+        processor.meters.raise (i, 0.1f * (float) (i + 1));
     content.timerCallback();
-    for (size_t i = 0; i < processor.meters.size(); ++i)
-        EXPECT_EQ (processor.meters[i].load(), 0.0f) << i;
+    for (size_t i = 0; i < farrow::meter::count; ++i)
+        EXPECT_EQ (processor.meters.peek (i), 0.0f) << i;
+}
+
+// A tick takes every holder once, before anything reads them: whatever the audio
+// thread raises while a tick runs, after the meters and panels have read, shows at the
+// next tick. Here the raises come from inside the last meter's read, after the input
+// meter and the slot panels have read theirs.
+TEST_F (BoardViewTest, APeakRaisedDuringATickShowsAtTheNext)
+{
+    constexpr int comp = 43; // a pedal with a reduction bar
+    auto* type = processor.params[(size_t) farrow::slotParam (2, farrow::offType)];
+    type->setValueNotifyingHost (type->convertTo0to1 ((float) comp));
+
+    auto& lastMeter = *content.slotMeters.getLast();
+    const auto itsSource = lastMeter.source;
+    std::function<void()> duringTheTick;
+    lastMeter.source = [&]
+    {
+        const float db = itsSource();
+        if (duringTheTick)
+            duringTheTick();
+        return db;
+    };
+
+    // A first peak, and a gain reduction.
+    duringTheTick = [&]
+    {
+        processor.meters.raise (farrow::meter::input, 0.5f);
+        processor.meters.raise (farrow::meter::slotReduction (2), 12.0f);
+    };
+    content.timerCallback();
+    EXPECT_EQ (content.inputMeter.getLevel(), -120.0f) << "not read in the tick that raised it";
+    duringTheTick = nullptr;
+    content.timerCallback();
+    EXPECT_NEAR (content.inputMeter.getLevel(), -6.0206f, 0.001f) << "shown at the next tick";
+    EXPECT_FLOAT_EQ (content.slots[2]->reduction.getShownDb(), 12.0f);
+
+    // A level held at 0 dB: every block raises it again, also while a tick runs,
+    // where the holder may still hold the same peak. The meter stays full and red.
+    processor.meters.raise (farrow::meter::output, 1.0f);
+    duringTheTick = [&] { processor.meters.raise (farrow::meter::output, 1.0f); };
+    for (int tick = 0; tick < 3; ++tick)
+    {
+        content.timerCallback();
+        EXPECT_EQ (content.outputMeter.getLevel(), 0.0f) << "tick " << tick;
+    }
 }
 
 //==============================================================================

@@ -201,8 +201,9 @@ namespace
         putPedal (comp, 4);
         page.showSlot (4);
         ASSERT_NE (page.reduction, nullptr);
-        processor.meters[farrow::meter::slotReduction (0)] = 20.0f;
-        processor.meters[farrow::meter::slotReduction (4)] = 3.0f;
+        processor.meters.raise (farrow::meter::slotReduction (0), 20.0f);
+        processor.meters.raise (farrow::meter::slotReduction (4), 3.0f);
+        processor.meters.take(); // as the board view's tick does
         page.refresh();
         EXPECT_FLOAT_EQ (page.reduction->getShownDb(), 3.0f);
         EXPECT_EQ (page.band->getLowIndex(), farrow::slotParam (4, farrow::offHp));

@@ -8,6 +8,7 @@
 #include "tests/ui/platform/FakeDesktop.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace farrow::test
 {
@@ -57,6 +58,10 @@ namespace
 
     TEST_F (PresetFilesTest, RenameTable)
     {
+        // A name the framework reads as a path of its own ("~x" as the home of a user
+        // x, who does not exist) is a relative path: it would land in the working
+        // directory, which lies in the home here, where the last check looks.
+        const ScopedWorkingDirectory inTheHome (home.home.getChildFile ("working"));
         const struct
         {
             const char* why;
@@ -141,7 +146,8 @@ namespace
             EXPECT_EQ (inode (now), before);
             EXPECT_EQ (now.loadFileAsString(), juce::String ("content of ") + c.files.front());
         }
-        EXPECT_FALSE (folder.getParentDirectory().getSiblingFile ("Out.farrowpedal").exists());
+        for (const auto& file : home.home.findChildFiles (juce::File::findFiles, true, "*.farrowpedal"))
+            EXPECT_EQ (file.getParentDirectory(), folder) << "outside the pedal's folder: " << file.getFullPathName();
     }
 
     TEST_F (PresetFilesTest, SaveAsNeverReplacesAnotherOfTheUsersPresets)
@@ -207,6 +213,24 @@ namespace
         blocking.createDirectory();
         EXPECT_FALSE (renameSlotPreset (processor, 0, "Dark", error));
         EXPECT_TRUE (blocking.isDirectory());
+    }
+
+    // The rename itself refuses a target that is there, not only the look before it:
+    // a symbolic link to nothing is not a file to that look, and is not replaced.
+    TEST_F (PresetFilesTest, RenameNeverReplacesWhatTheLookBeforeItMissed)
+    {
+        preset ("Bright", "mine");
+        processor.setSlotPresetName (0, "Bright");
+        const auto link = folder.getChildFile ("Dark.farrowpedal");
+        ASSERT_EQ (::symlink ("nowhere", link.getFullPathName().toRawUTF8()), 0);
+        ASSERT_FALSE (link.existsAsFile());
+
+        juce::String error;
+        EXPECT_FALSE (renameSlotPreset (processor, 0, "Dark", error));
+        EXPECT_EQ (error, "Could not rename Bright.farrowpedal");
+        EXPECT_EQ (folder.getChildFile ("Bright.farrowpedal").loadFileAsString(), "mine");
+        EXPECT_TRUE (link.isSymbolicLink());
+        EXPECT_EQ (processor.getSlotPresetName (0), "Bright");
     }
 
     TEST_F (PresetFilesTest, OnlyTheUsersOwnPresetsCanBeRenamedOrDeleted)

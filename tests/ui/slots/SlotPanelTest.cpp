@@ -187,8 +187,9 @@ namespace
         EXPECT_EQ (processor.rawValue (farrow::slotParam (3, farrow::offOn)), 0.0f);
         EXPECT_EQ (processor.rawValue (farrow::slotParam (2, farrow::offOn)), 1.0f);
 
-        processor.meters[farrow::meter::slotReduction (2)] = 20.0f;
-        processor.meters[farrow::meter::slotReduction (3)] = 6.0f;
+        processor.meters.raise (farrow::meter::slotReduction (2), 20.0f);
+        processor.meters.raise (farrow::meter::slotReduction (3), 6.0f);
+        processor.meters.take(); // as the board view's tick does
         panel->refresh();
         EXPECT_FLOAT_EQ (panel->reduction.getShownDb(), 6.0f);
     }
