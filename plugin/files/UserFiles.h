@@ -50,4 +50,19 @@ struct Search
     files stay untouched on disk. The order is not defined. */
 juce::Array<juce::File> findFiles (const juce::File& folder, const juce::String& extension, const Search& search = {});
 
+/** What one folder holds, as a file dialog shows it. */
+struct FolderListing
+{
+    juce::Array<juce::File> folders; // its subfolders (a link to one counts)
+    juce::Array<juce::File> files;   // its regular files that match (a link to one counts)
+    bool readable = true;            // false when the folder could not be opened
+};
+
+/** The subfolders and the files whose name ends in extension directly in folder,
+    read as findFiles reads a folder: names that are not valid UTF-8 are skipped,
+    links are followed, and at most maxEntries entries are read. The order is not
+    defined. */
+FolderListing listFolder (const juce::File& folder, const juce::String& extension,
+                          int maxEntries = Search {}.maxEntries);
+
 } // namespace farrow::files
