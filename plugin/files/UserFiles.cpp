@@ -21,12 +21,10 @@ namespace farrow::files
 {
 namespace
 {
-    /** The entry name (checked UTF-8) inside folder. Not getChildFile, which takes
-        a name starting with "~" for a home folder and "../" for a way up. */
+    /** The entry name, checked UTF-8, inside folder. */
     juce::File childOf (const juce::File& folder, const char* name, size_t length)
     {
-        return juce::File (juce::File::addTrailingSeparator (folder.getFullPathName())
-                           + juce::String::fromUTF8 (name, (int) length));
+        return files::childOf (folder, juce::String::fromUTF8 (name, (int) length));
     }
 
     /** Opens folder for reading, as a folder only (so nothing else can block here),
@@ -107,6 +105,11 @@ namespace
         bool ignoreCase;
     };
 } // namespace
+
+juce::File childOf (const juce::File& folder, const juce::String& name)
+{
+    return juce::File (juce::File::addTrailingSeparator (folder.getFullPathName()) + name);
+}
 
 juce::File musicFolder() { return userMusicFolder().getChildFile ("Orvo Works").getChildFile ("Farrowdeck"); }
 

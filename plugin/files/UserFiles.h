@@ -14,6 +14,11 @@ namespace farrow::files
     holds the board and pedal presets; not created. */
 juce::File musicFolder();
 
+/** The entry called name directly in folder (name holds no "/"). Not getChildFile,
+    which takes a name starting with "~" for a home folder (so "~Tilde.farrowpreset"
+    would land in the working folder) and "../" for a way up. */
+juce::File childOf (const juce::File& folder, const juce::String& name);
+
 /*  The user's own folders and files are outside input: a preset "file" may be a
     pipe or a device that blocks or never ends, a huge file, or a folder linked
     into itself.
