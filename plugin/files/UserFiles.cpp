@@ -21,14 +21,95 @@ namespace farrow::files
 {
 namespace
 {
-    /** The entry name (checked UTF-8) inside folder. Not getChildFile, which takes
-        a name starting with "~" for a home folder and "../" for a way up. */
+    /** The entry name, checked UTF-8, inside folder. */
     juce::File childOf (const juce::File& folder, const char* name, size_t length)
     {
-        return juce::File (juce::File::addTrailingSeparator (folder.getFullPathName())
-                           + juce::String::fromUTF8 (name, (int) length));
+        return files::childOf (folder, juce::String::fromUTF8 (name, (int) length));
     }
+
+    /** Opens folder for reading, as a folder only (so nothing else can block here),
+        with its device and inode in info; null when it cannot. */
+    DIR* openFolder (const juce::File& folder, struct stat& info)
+    {
+        const int fd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return nullptr;
+        DIR* dir = ::fstat (fd, &info) == 0 ? ::fdopendir (fd) : nullptr;
+        if (dir == nullptr)
+            ::close (fd);
+        return dir;
+    }
+
+    /** One entry of a folder: its name, known to be valid UTF-8, and what it is. A
+        link counts as what it names; a dangling one is neither folder nor file. */
+    struct Entry
+    {
+        const char* name;
+        size_t length;
+        bool isFolder, isFile;
+    };
+
+    /** Reads dir's entries (not "." and "..") to its end, or until entries, which
+        counts each one read, reaches maxEntries; hands visit every entry whose name
+        is valid UTF-8. The raw names never become strings before that check. */
+    template <typename Visit>
+    void readEntries (DIR* dir, int& entries, int maxEntries, Visit&& visit)
+    {
+        while (entries < maxEntries)
+        {
+            const auto* entry = ::readdir (dir);
+            if (entry == nullptr)
+                break;
+            const char* name = entry->d_name;
+            if (std::strcmp (name, ".") == 0 || std::strcmp (name, "..") == 0)
+                continue;
+            ++entries;
+
+            const auto length = std::strlen (name);
+            if (! xml::isValidUtf8 (name, length))
+                continue;
+
+            bool isFolder = entry->d_type == DT_DIR;
+            bool isFile = entry->d_type == DT_REG;
+            if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)
+            {
+                struct stat target
+                {
+                };
+                if (::fstatat (::dirfd (dir), name, &target, 0) != 0)
+                    continue; // a dangling link
+                isFolder = S_ISDIR (target.st_mode);
+                isFile = S_ISREG (target.st_mode);
+            }
+            visit (Entry { name, length, isFolder, isFile });
+        }
+    }
+
+    /** Whether a name ends in extension, matched as the platform's file names are. */
+    struct ExtensionMatch
+    {
+        explicit ExtensionMatch (const juce::String& extension)
+            : wanted (extension.toStdString()), ignoreCase (! juce::File::areFileNamesCaseSensitive())
+        {
+        }
+
+        bool operator() (const Entry& e) const
+        {
+            if (e.length < wanted.size())
+                return false;
+            const char* end = e.name + e.length - wanted.size();
+            return ignoreCase ? ::strcasecmp (end, wanted.c_str()) == 0 : std::strcmp (end, wanted.c_str()) == 0;
+        }
+
+        std::string wanted;
+        bool ignoreCase;
+    };
 } // namespace
+
+juce::File childOf (const juce::File& folder, const juce::String& name)
+{
+    return juce::File (juce::File::addTrailingSeparator (folder.getFullPathName()) + name);
+}
 
 juce::File musicFolder() { return userMusicFolder().getChildFile ("Orvo Works").getChildFile ("Farrowdeck"); }
 
@@ -103,68 +184,36 @@ juce::Array<juce::File> findFiles (const juce::File& folder, const juce::String&
     std::deque<Waiting> waiting { { folder, 0 } };
     std::set<std::pair<dev_t, ino_t>> searched;
     int entries = 0;
-
-    const char* wanted = extension.toRawUTF8();
-    const auto wantedLength = std::strlen (wanted);
-    const bool ignoreCase = ! juce::File::areFileNamesCaseSensitive();
+    const ExtensionMatch matches (extension);
 
     while (! waiting.empty() && entries < search.maxEntries)
     {
         const auto here = waiting.front();
         waiting.pop_front();
 
-        // Opened as a folder (so nothing else blocks here) and known by its device
-        // and inode, with every link resolved, so that no folder is read twice.
-        const int fd = ::open (here.folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0)
-            continue;
+        // Known by its device and inode, with every link resolved, so that no folder
+        // is read twice.
         struct stat info
         {
         };
-        DIR* dir = nullptr;
-        if (::fstat (fd, &info) != 0 || ! searched.insert ({ info.st_dev, info.st_ino }).second
-            || (dir = ::fdopendir (fd)) == nullptr)
+        DIR* dir = openFolder (here.folder, info);
+        if (dir == nullptr)
+            continue;
+        if (! searched.insert ({ info.st_dev, info.st_ino }).second)
         {
-            ::close (fd);
+            ::closedir (dir);
             continue;
         }
 
         std::vector<std::string> subfolders;
-        while (entries < search.maxEntries)
-        {
-            const auto* entry = ::readdir (dir);
-            if (entry == nullptr)
-                break;
-            const char* name = entry->d_name;
-            if (std::strcmp (name, ".") == 0 || std::strcmp (name, "..") == 0)
-                continue;
-            ++entries;
-
-            // The raw name becomes a juce::String only once it is known to be UTF-8.
-            const auto length = std::strlen (name);
-            if (! xml::isValidUtf8 (name, length))
-                continue;
-
-            bool isFolder = entry->d_type == DT_DIR;
-            bool isFile = entry->d_type == DT_REG;
-            if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)
-            {
-                struct stat target
-                {
-                };
-                if (::fstatat (::dirfd (dir), name, &target, 0) != 0)
-                    continue; // a dangling link: neither a folder nor a file
-                isFolder = S_ISDIR (target.st_mode);
-                isFile = S_ISREG (target.st_mode);
-            }
-
-            if (isFolder && search.subfolders && here.depth < search.maxDepth)
-                subfolders.emplace_back (name, length);
-            else if (isFile && length >= wantedLength
-                     && (ignoreCase ? ::strcasecmp (name + length - wantedLength, wanted) == 0
-                                    : std::strcmp (name + length - wantedLength, wanted) == 0))
-                found.add (childOf (here.folder, name, length));
-        }
+        readEntries (dir, entries, search.maxEntries,
+                     [&] (const Entry& e)
+                     {
+                         if (e.isFolder && search.subfolders && here.depth < search.maxDepth)
+                             subfolders.emplace_back (e.name, e.length);
+                         else if (e.isFile && matches (e))
+                             found.add (childOf (here.folder, e.name, e.length));
+                     });
         ::closedir (dir);
 
         // In name order, so that the files found within the bounds do not depend on
@@ -175,6 +224,33 @@ juce::Array<juce::File> findFiles (const juce::File& folder, const juce::String&
     }
 
     return found;
+}
+
+FolderListing listFolder (const juce::File& folder, const juce::String& extension, int maxEntries)
+{
+    FolderListing listing;
+    struct stat info
+    {
+    };
+    DIR* dir = openFolder (folder, info);
+    if (dir == nullptr)
+    {
+        listing.readable = false;
+        return listing;
+    }
+
+    int entries = 0;
+    const ExtensionMatch matches (extension);
+    readEntries (dir, entries, maxEntries,
+                 [&] (const Entry& e)
+                 {
+                     if (e.isFolder)
+                         listing.folders.add (childOf (folder, e.name, e.length));
+                     else if (e.isFile && matches (e))
+                         listing.files.add (childOf (folder, e.name, e.length));
+                 });
+    ::closedir (dir);
+    return listing;
 }
 
 } // namespace farrow::files

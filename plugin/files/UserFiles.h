@@ -14,6 +14,11 @@ namespace farrow::files
     holds the board and pedal presets; not created. */
 juce::File musicFolder();
 
+/** The entry called name directly in folder (name holds no "/"). Not getChildFile,
+    which takes a name starting with "~" for a home folder (so "~Tilde.farrowpreset"
+    would land in the working folder) and "../" for a way up. */
+juce::File childOf (const juce::File& folder, const juce::String& name);
+
 /*  The user's own folders and files are outside input: a preset "file" may be a
     pipe or a device that blocks or never ends, a huge file, or a folder linked
     into itself.
@@ -49,5 +54,20 @@ struct Search
     with such a name: the framework's strings cannot hold them safely, and the
     files stay untouched on disk. The order is not defined. */
 juce::Array<juce::File> findFiles (const juce::File& folder, const juce::String& extension, const Search& search = {});
+
+/** What one folder holds, as a file dialog shows it. */
+struct FolderListing
+{
+    juce::Array<juce::File> folders; // its subfolders (a link to one counts)
+    juce::Array<juce::File> files;   // its regular files that match (a link to one counts)
+    bool readable = true;            // false when the folder could not be opened
+};
+
+/** The subfolders and the files whose name ends in extension directly in folder,
+    read as findFiles reads a folder: names that are not valid UTF-8 are skipped,
+    links are followed, and at most maxEntries entries are read. The order is not
+    defined. */
+FolderListing listFolder (const juce::File& folder, const juce::String& extension,
+                          int maxEntries = Search {}.maxEntries);
 
 } // namespace farrow::files

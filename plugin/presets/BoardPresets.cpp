@@ -29,7 +29,7 @@ juce::File saveTarget (const juce::File& asked)
         name = name.dropLastCharacters ((int) std::strlen (presetExtension));
     }
     name = farrow::fitFileName (name, presetExtension);
-    return name.isEmpty() ? juce::File() : asked.getSiblingFile (name + presetExtension);
+    return name.isEmpty() ? juce::File() : farrow::files::childOf (asked.getParentDirectory(), name + presetExtension);
 }
 } // namespace
 

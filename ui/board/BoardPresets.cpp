@@ -4,6 +4,7 @@
 
 #include "plugin/PluginProcessor.h"
 #include "plugin/presets/FactoryPresets.h"
+#include "plugin/presets/PresetNames.h"
 #include "ui/controls/ControlBasics.h"
 #include "ui/platform/Desktop.h"
 
@@ -81,18 +82,8 @@ juce::PopupMenu FarrowdeckContent::makePresetMenu()
     menu.addItem ("Load preset file...",
                   [safe]
                   {
-                      if (safe == nullptr)
-                          return;
-                      safe->chooser = std::make_unique<juce::FileChooser> (
-                          "Load a Farrowdeck preset", FarrowdeckAudioProcessor::getPresetFolder(), presetPattern);
-                      safe->chooser->launchAsync (juce::FileBrowserComponent::openMode
-                                                      | juce::FileBrowserComponent::canSelectFiles,
-                                                  [safe] (const juce::FileChooser& chosen)
-                                                  {
-                                                      const auto file = chosen.getResult();
-                                                      if (safe != nullptr && file.existsAsFile())
-                                                          safe->loadAndReport (-1, file);
-                                                  });
+                      if (safe != nullptr)
+                          safe->loadPresetFile();
                   });
 
     menu.addItem ("Show the presets folder",
@@ -174,24 +165,80 @@ void FarrowdeckContent::presetMenuClick()
 void FarrowdeckContent::savePresetAs()
 {
     const auto current = processor.getPresetFile();
-    const auto initial = current.existsAsFile()
-                             ? current
-                             : FarrowdeckAudioProcessor::getPresetFolder().getChildFile ("New preset.farrowpreset");
+    openPresetDialog (true, current.existsAsFile()
+                                ? current
+                                : FarrowdeckAudioProcessor::getPresetFolder().getChildFile ("New preset.farrowpreset"));
+}
 
+void FarrowdeckContent::loadPresetFile() { openPresetDialog (false, FarrowdeckAudioProcessor::getPresetFolder()); }
+
+void FarrowdeckContent::openPresetDialog (bool save, const juce::File& start)
+{
+    chooser.reset();
+    presetChooser.reset();
+
+    const juce::String title = save ? "Save a Farrowdeck preset" : "Load a Farrowdeck preset";
     const juce::Component::SafePointer<FarrowdeckContent> safe (this);
-    chooser = std::make_unique<juce::FileChooser> ("Save a Farrowdeck preset", initial, presetPattern);
-    chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                              | juce::FileBrowserComponent::warnAboutOverwriting,
-                          [safe] (const juce::FileChooser& chosen)
-                          {
-                              const auto file = chosen.getResult();
-                              if (safe == nullptr || file == juce::File())
-                                  return;
-                              juce::String error;
-                              if (! safe->processor.savePreset (file, error))
-                                  safe->showMessage (notSaved, error);
-                              safe->updateButtons();
-                          });
+    const auto answer = [safe, save] (const juce::File& file)
+    {
+        if (safe == nullptr)
+            return;
+        if (save)
+            safe->saveChosenPreset (file);
+        else
+            safe->loadChosenPreset (file);
+    };
+
+    if (farrow::ui::desktop().hasFileDialog())
+    {
+        chooser = std::make_unique<juce::FileChooser> (title, start, presetPattern);
+        const int mode = save ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                                    | juce::FileBrowserComponent::warnAboutOverwriting
+                              : juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
+        chooser->launchAsync (mode, [answer] (const juce::FileChooser& chosen) { answer (chosen.getResult()); });
+        return;
+    }
+
+    // Never the framework's own browser: it cannot list a folder holding a name that
+    // is not UTF-8 (ui/board/PresetChooser.h).
+    using Mode = farrow::ui::PresetChooser::Mode;
+    presetChooser = std::make_unique<farrow::ui::PresetChooser> (save ? Mode::save : Mode::load, title, start,
+                                                                 farrow::boardPresetExtension);
+    auto* dialog = presetChooser.get();
+    dialog->onChosen = [safe, dialog, answer] (const juce::File& file)
+    {
+        if (safe == nullptr)
+            return;
+        if (safe->presetChooser.get() == dialog)
+            safe->presetChooser.reset();
+        if (auto* e = safe->editor(); e != nullptr && e->isShowing())
+            e->grabKeyboardFocus(); // Escape and the undo keys reach the editor again
+        answer (file);
+    };
+    addAndMakeVisible (*dialog);
+    dialog->setBounds (getLocalBounds());
+    dialog->toFront (false);
+    dialog->takeFocus();
+}
+
+void FarrowdeckContent::loadChosenPreset (const juce::File& file)
+{
+    if (file.existsAsFile())
+        loadAndReport (-1, file);
+}
+
+void FarrowdeckContent::saveChosenPreset (const juce::File& file)
+{
+    if (file == juce::File())
+        return; // cancelled
+
+    juce::String error;
+    const bool folderThere = file.getParentDirectory().isDirectory();
+    if (! folderThere)
+        error = "Could not write " + file.getFullPathName() + ": No such folder";
+    if (! folderThere || ! processor.savePreset (file, error))
+        showMessage (notSaved, error);
+    updateButtons();
 }
 
 void FarrowdeckContent::stepPreset (int step)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/board/ColourPanel.h"
+#include "ui/board/PresetChooser.h"
 #include "ui/controls/Knob.h"
 #include "ui/controls/Meters.h"
 #include "ui/controls/Switches.h"
@@ -85,6 +86,17 @@ public:
     void presetMenuClick();
     /** Opens the save dialog. */
     void savePresetAs();
+    /** Opens the load dialog. */
+    void loadPresetFile();
+    /** What the answer of the load dialog does, whichever dialog gave it: loads a file
+        that exists; nothing for none (cancelled) or a file that is not there. */
+    void loadChosenPreset (const juce::File& file);
+    /** What the answer of the save dialog does, whichever dialog gave it: saves to the
+        file and reports a failure; nothing for none (cancelled). A file whose folder
+        is not there is refused rather than the folder made: the system's dialog hands
+        back a name that is not UTF-8 decoded as another text, which names another
+        folder. */
+    void saveChosenPreset (const juce::File& file);
     /** Loads the previous (-1) or next (1) preset of the factory presets followed by
         the user's files, wrapping around. */
     void stepPreset (int step);
@@ -166,7 +178,9 @@ public:
     farrow::ui::ChoiceBox oversamplingBox;
     juce::Label oversamplingLabel;
 
-    std::unique_ptr<juce::FileChooser> chooser; // the one open preset file dialog
+    // The one open preset file dialog: the system's, or our own where it has none.
+    std::unique_ptr<juce::FileChooser> chooser;
+    std::unique_ptr<farrow::ui::PresetChooser> presetChooser;
 
     int lastLatency = -1;          // latency in samples when the latency text was last drawn
     double lastLatencyRate = -1.0; // and the rate it was drawn at
@@ -190,6 +204,10 @@ private:
     /** Loads a factory preset (index >= 0) or a file, shows a failure with its text, and
         brings the buttons up to date; true when it loaded. */
     bool loadAndReport (int factoryIndex, const juce::File& file);
+    /** Opens a preset file dialog (the one before it closed): the system's when there is
+        one, else our own over the board. Its answer goes to loadChosenPreset or
+        saveChosenPreset. */
+    void openPresetDialog (bool save, const juce::File& start);
 
     /** A preset step whose preset did not load: the entry it reached (a factory
         preset's index, or -1 and a file) and the current preset it left from. While

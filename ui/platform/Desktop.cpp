@@ -3,6 +3,8 @@
 #include "ui/platform/Launch.h"
 #include "ui/platform/Trash.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 namespace farrow::ui
 {
 namespace
@@ -44,6 +46,12 @@ bool SystemDesktop::openUrl (const juce::URL& url)
 #else
     return url.launchInDefaultBrowser();
 #endif
+}
+
+bool SystemDesktop::hasFileDialog()
+{
+    // Asked once per process by the framework, which remembers the answer.
+    return juce::FileChooser::isPlatformDialogAvailable();
 }
 
 juce::String folderNotShownMessage (const juce::File& folder)

@@ -5,7 +5,8 @@
 #include <functional>
 
 /*  The editor's calls into the user's desktop: putting a file into the trash,
-    deleting it, showing a folder in the file browser and opening a web page.
+    deleting it, showing a folder in the file browser, opening a web page, and
+    whether the system has a file dialog of its own.
 
     Everything here runs on the message thread. The editor reaches the desktop only
     through desktop(), which is the system's (SystemDesktop) unless a test has put a
@@ -42,6 +43,12 @@ public:
 
     /** Opens a web page in the default browser; false when nothing could be started. */
     virtual bool openUrl (const juce::URL& url) = 0;
+
+    /** Whether the system has a file dialog of its own for juce::FileChooser to
+        open (on Linux: zenity or kdialog is installed). Without one, the framework
+        would fall back on its own file browser, which the board presets do not use
+        (ui/board/PresetChooser.h says why). */
+    virtual bool hasFileDialog() = 0;
 };
 
 /** The system's desktop (on Linux the freedesktop.org forms above). */
@@ -52,6 +59,7 @@ public:
     bool deleteFile (const juce::File& file) override;
     void revealFolder (const juce::File& folder, std::function<void()> failed) override;
     bool openUrl (const juce::URL& url) override;
+    bool hasFileDialog() override;
 };
 
 /** How the editor tells the user that revealFolder failed: a title of its own beside

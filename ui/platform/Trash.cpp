@@ -1,6 +1,7 @@
 #include "ui/platform/Trash.h"
 
 #include "plugin/files/FileWriter.h"
+#include "plugin/files/UserFiles.h"
 #include "plugin/files/UserFolders.h"
 
 #include <cerrno>
@@ -88,8 +89,8 @@ bool moveToTrash (const juce::File& file, const juce::File& trashFolder, juce::T
     for (int n = 1; n < 10000; ++n)
     {
         const auto name = n == 1 ? file.getFileName() : stem + " " + juce::String (n) + extension;
-        const auto infoFile = info.getChildFile (name + ".trashinfo");
-        const auto target = files.getChildFile (name);
+        const auto infoFile = farrow::files::childOf (info, name + ".trashinfo");
+        const auto target = farrow::files::childOf (files, name);
 
         const int fd = ::open (infoFile.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0)

@@ -97,6 +97,46 @@ TEST (PresetListing, PedalPresetsWithNamesThatAreNotUtf8AreSkippedAndTheRestList
     EXPECT_EQ (sorted (listed), sorted (expected));
 }
 
+TEST (PresetListing, OneFolderListsItsSubfoldersAndMatchingFilesWithoutNamesThatAreNotUtf8)
+{
+    TempHome home;
+    const auto root = FarrowdeckAudioProcessor::getPresetFolder();
+    juce::StringArray expectedFiles;
+    juce::StringArray expectedFolders { "linked" };
+    for (const auto& n : names)
+    {
+        makeRaw (root, std::string (n.raw) + ".farrowpreset");
+        const auto listed = n.listed != nullptr ? juce::String::fromUTF8 (n.listed) : juce::String();
+        if (listed.containsChar ('/'))
+            expectedFolders.add (listed.upToFirstOccurrenceOf ("/", false, false));
+        else if (listed.isNotEmpty())
+            expectedFiles.add (listed + ".farrowpreset");
+    }
+    makeRaw (root, "Notes.txt"); // not a preset
+    const auto elsewhere = home.home.getChildFile ("Elsewhere");
+    ASSERT_TRUE (elsewhere.createDirectory());
+    ASSERT_TRUE (elsewhere.createSymbolicLink (root.getChildFile ("linked"), true));
+    ASSERT_TRUE (elsewhere.getChildFile ("Gone.farrowpreset")
+                     .createSymbolicLink (root.getChildFile ("Gone.farrowpreset"), true)); // names nothing
+
+    const auto listing = farrow::files::listFolder (root, ".farrowpreset");
+    EXPECT_TRUE (listing.readable);
+    juce::StringArray folders, files;
+    for (const auto& f : listing.folders)
+        folders.add (f.getFileName());
+    for (const auto& f : listing.files)
+    {
+        EXPECT_TRUE (f.existsAsFile()) << f.getFullPathName();
+        files.add (f.getFileName());
+    }
+    EXPECT_EQ (sorted (folders), sorted (expectedFolders)) << "end\\xff is left out, and all it holds";
+    EXPECT_EQ (sorted (files), sorted (expectedFiles));
+
+    const auto missing = farrow::files::listFolder (root.getChildFile ("nowhere"), ".farrowpreset");
+    EXPECT_FALSE (missing.readable);
+    EXPECT_TRUE (missing.folders.isEmpty() && missing.files.isEmpty());
+}
+
 TEST (PresetListing, ALinkedFolderIsSearchedWithinTheBounds)
 {
     TempHome home;

@@ -1,3 +1,4 @@
+#include "plugin/files/UserFiles.h"
 #include "tests/Deadline.h"
 #include "tests/plugin/BoardPicture.h"
 #include "tests/plugin/ProcessorFixture.h"
@@ -59,6 +60,7 @@ TEST_F (BoardPresets, ATypedNameGetsTheExtensionAddedAndReplacesNoOtherFile)
         { "x.FARROWPRESET", "x.farrowpreset", "x" }, // new: the extension as the menu lists it
         { "Bright", "Bright.farrowpreset", "Bright" },
         { "Bright.txt", "Bright.txt.farrowpreset", "Bright.txt" },
+        { "~Tilde", "~Tilde.farrowpreset", "~Tilde" },              // a name, not a home folder
         { "Bright.farrowpreset", "Bright.farrowpreset", "Bright" }, // the file just written, confirmed
         // 150 letters of two bytes: cut to what leaves room in 255 bytes for the extension.
         { accented, accented.substring (0, 121) + ".farrowpreset", accented.substring (0, 121) },
@@ -67,8 +69,8 @@ TEST_F (BoardPresets, ATypedNameGetsTheExtensionAddedAndReplacesNoOtherFile)
     {
         p.setCurrentPreset ({}, {});
         juce::String error;
-        ASSERT_TRUE (p.savePreset (presets().getChildFile (c.typed), error)) << c.typed << ": " << error;
-        const auto target = presets().getChildFile (c.file);
+        ASSERT_TRUE (p.savePreset (farrow::files::childOf (presets(), c.typed), error)) << c.typed << ": " << error;
+        const auto target = farrow::files::childOf (presets(), c.file);
         EXPECT_TRUE (target.existsAsFile()) << c.typed;
         EXPECT_LE (target.getFileName().getNumBytesAsUTF8(), 255u) << c.typed;
         EXPECT_EQ (p.getPresetName(), c.name) << c.typed;
@@ -77,7 +79,7 @@ TEST_F (BoardPresets, ATypedNameGetsTheExtensionAddedAndReplacesNoOtherFile)
 
     for (const auto& name : others)
         EXPECT_EQ (presets().getChildFile (name).loadFileAsString(), name) << "untouched";
-    EXPECT_EQ (presets().getNumberOfChildFiles (juce::File::findFiles), others.size() + 6);
+    EXPECT_EQ (presets().getNumberOfChildFiles (juce::File::findFiles), others.size() + 7);
 
     juce::String error;
     EXPECT_TRUE (p.savePreset (presets().getChildFile ("New folder/Deep"), error)) << "the folder is made";

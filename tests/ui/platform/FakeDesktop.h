@@ -1,7 +1,8 @@
 #pragma once
 
 // A desktop double for the editor tests: it records every call and never opens a
-// window or starts a program. Trashing really moves the file into trashFolder (a
+// window or starts a program; it has no file dialog of the system's, so the board
+// presets open their own. Trashing really moves the file into trashFolder (a
 // freedesktop.org trash in the test's own folders) unless trashWorks is false.
 // Message thread, as the editor's desktop calls are; it owns its records of the calls.
 
@@ -41,10 +42,13 @@ struct FakeDesktop final : ui::Desktop
         return true;
     }
 
+    bool hasFileDialog() override { return fileDialog; }
+
     juce::File trashFolder;
     bool trashWorks = true;
     bool deleteWorks = true;
     bool revealWorks = true; // false: as on a desktop without a file browser
+    bool fileDialog = false; // false: the board presets use their own file dialog, so no test opens the system's
     juce::Array<juce::File> trashed, deleted, revealed;
     juce::StringArray opened;
 };

@@ -52,6 +52,19 @@ namespace
         EXPECT_EQ (info, "[Trash Info]\nPath=" + path + "\nDeletionDate=2026-01-05T09:03:07\n");
     }
 
+    TEST_F (TrashTest, ANameStartingWithATildeStaysInTheTrash)
+    {
+        // Not a home folder: a preset of the user's may be called so.
+        presets.createDirectory();
+        const auto path = presets.getFullPathName() + "/~Tilde.farrowpreset";
+        ASSERT_TRUE (juce::File (path).replaceWithText ("mine"));
+
+        ASSERT_TRUE (trash::moveToTrash (juce::File (path), trash, {}));
+        EXPECT_FALSE (juce::File (path).exists());
+        EXPECT_EQ (juce::File (trash.getFullPathName() + "/files/~Tilde.farrowpreset").loadFileAsString(), "mine");
+        EXPECT_TRUE (juce::File (trash.getFullPathName() + "/info/~Tilde.farrowpreset.trashinfo").existsAsFile());
+    }
+
     TEST_F (TrashTest, ThePathIsEscapedAsAUrlKeepingOnlyUnreservedCharactersAndSlashes)
     {
         const struct
