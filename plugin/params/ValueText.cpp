@@ -70,7 +70,10 @@ juce::String scaleText (const KnobScale& s, float x)
 
         case KnobScale::logHz:
         {
+            // Slow rates keep two decimals, so that none reads as 0.0 Hz.
             const double f = scaled (s, p);
+            if (f < 0.995)
+                return fixed (f, 2) + " Hz";
             return f < 99.95 ? fixed (f, 1) + " Hz" : hertz (f);
         }
 

@@ -79,6 +79,13 @@ TEST_P (ValueTextHostTest, ParameterTextsAndTypedValues)
     setNormalised (*drive, 0.4f);
     EXPECT_NEAR (drive->getValueForText ("soon"), 0.4f, 1e-6f);
     EXPECT_NEAR (drive->getValueForText ("nan"), 0.4f, 1e-6f);
+
+    // A slow rate is shown with two decimals, never as 0.0 Hz: Metal's 0.02..8 Hz.
+    setNormalised (*type, 30.0f / 127.0f);
+    pumpMessagesUntil (hangMs, [&] { return drive->getText (0.0f, 1024) == "0.02 Hz"; });
+    EXPECT_EQ (drive->getText (0.0f, 1024), "0.02 Hz");
+    EXPECT_EQ (drive->getText (0.12f, 1024), "0.04 Hz");
+    EXPECT_EQ (drive->getText (1.0f, 1024), "8.0 Hz");
 }
 
 /** The LV2 host's own texts, from the bundle's scale points. */

@@ -59,6 +59,19 @@ protected:
     float real (const char* id) { return processor.raw[(size_t) index (id)]->load(); }
 };
 
+/** The slot offsets whose controls take the pedal's own scale, and that scale. */
+const int scaledOffsets[] = { farrow::offDrive, farrow::offChar, farrow::offX1,
+                              farrow::offX2,    farrow::offX3,   farrow::offX4 };
+
+const KnobScale& scaleAt (const farrow::dsp::PedalInfo& pedal, int offset)
+{
+    if (offset == farrow::offDrive)
+        return pedal.driveScale;
+    if (offset == farrow::offChar)
+        return pedal.charScale;
+    return pedal.extras[offset - farrow::offX1].scale;
+}
+
 KnobScale scaleOf (int kind, float low, float high)
 {
     KnobScale s;
@@ -135,7 +148,11 @@ TEST_F (ValueTextTest, SlotControlsSpeakThePedalsScales)
         { "EQ", "Slot1Drive", 1.0f, "12.0 dB" },
         { "EQ", "Slot1X1", -1.0f, "120 Hz" },
         { "EQ", "Slot1X3", -1.0f, "0.70" },
-        { "Chorus", "Slot1Drive", 0.0f, "0.1 Hz" },
+        { "Chorus", "Slot1Drive", 0.0f, "0.10 Hz" },
+        { "Metal", "Slot1Drive", 0.12f, "0.04 Hz" }, // 0.041 Hz: a slow rate keeps two decimals
+        { "Metal", "Slot1Drive", 0.0f, "0.02 Hz" },
+        { "Flanger", "Slot1Drive", 0.5f, "0.50 Hz" },
+        { "Flanger", "Slot1Drive", 1.0f, "5.0 Hz" },
         { "Chorus", "Slot1X1", 0.5f, "0 %" },
         { "Wah", "Slot1Drive", 1.0f, "2.30 kHz" },
         { "Room", "Slot1Char", 1.0f, "14.0 kHz" },
@@ -215,6 +232,7 @@ TEST_F (ValueTextTest, HostReadsTypedValues)
         { "EQ", "Slot1X1", "A2", (float) (std::log (110.0 / 30.0) / std::log (20.0)), 1e-5f },
         // A note with a very long octave is held to the top, not wrapped round.
         { "Resonator", "Slot1Drive", "C99999999999999999999", 1.0f, 0.0f },
+        { "Metal", "Slot1Drive", "0.04 Hz", (float) (std::log (0.04 / 0.02) / std::log (400.0)), 1e-5f },
     };
 
     for (const auto& c : cases)
@@ -351,7 +369,7 @@ TEST_F (ValueTextTest, EveryPedalScaleReadsBackWhatItShows)
             case KnobScale::logHz:
             {
                 const double f = s.low * std::exp (logSpan * p);
-                const double step = f < 99.95 ? 0.1 : f < 999.5 ? 1.0 : f < 9995.0 ? 10.0 : 100.0;
+                const double step = f < 0.995 ? 0.01 : f < 99.95 ? 0.1 : f < 999.5 ? 1.0 : f < 9995.0 ? 10.0 : 100.0;
                 return std::log ((f + step) / f) / logSpan;
             }
             case KnobScale::logSeconds:
@@ -375,11 +393,9 @@ TEST_F (ValueTextTest, EveryPedalScaleReadsBackWhatItShows)
     for (auto* pedal : farrow::dsp::pedalList())
     {
         setReal ("Slot1Type", (float) pedal->id);
-        for (int k : { farrow::offDrive, farrow::offChar, farrow::offX1, farrow::offX2, farrow::offX3, farrow::offX4 })
+        for (int k : scaledOffsets)
         {
-            const KnobScale* scale = k == farrow::offDrive  ? &pedal->driveScale
-                                     : k == farrow::offChar ? &pedal->charScale
-                                                            : &pedal->extras[k - farrow::offX1].scale;
+            const KnobScale* scale = &scaleAt (*pedal, k);
             const int i = farrow::slotParam (0, k);
             for (int n = 0; n <= 40; ++n)
             {
@@ -394,6 +410,31 @@ TEST_F (ValueTextTest, EveryPedalScaleReadsBackWhatItShows)
         }
     }
     EXPECT_EQ (checked, 66 * 6 * 41);
+}
+
+// A rate is never zero, so it never reads as zero: every frequency a pedal's knob
+// can show, the slowest included (Metal's 0.02 Hz), has a number above 0 in its text.
+TEST_F (ValueTextTest, NoFrequencyAPedalShowsReadsAsZero)
+{
+    int checked = 0;
+    for (auto* pedal : farrow::dsp::pedalList())
+    {
+        setReal ("Slot1Type", (float) pedal->id);
+        for (int k : scaledOffsets)
+        {
+            if (scaleAt (*pedal, k).kind != KnobScale::logHz)
+                continue;
+            const char* id = farrow::spec (farrow::slotParam (0, k)).id;
+            for (int n = 0; n <= 100; ++n)
+            {
+                const auto text = hostText (id, (float) n / 100.0f);
+                EXPECT_GT (text.getDoubleValue(), 0.0)
+                    << pedal->name << " " << id << " at " << n << " %: '" << text << "'";
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT (checked, 0);
 }
 
 //==============================================================================
