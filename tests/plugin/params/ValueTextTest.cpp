@@ -233,6 +233,15 @@ TEST_F (ValueTextTest, HostReadsTypedValues)
         // A note with a very long octave is held to the top, not wrapped round.
         { "Resonator", "Slot1Drive", "C99999999999999999999", 1.0f, 0.0f },
         { "Metal", "Slot1Drive", "0.04 Hz", (float) (std::log (0.04 / 0.02) / std::log (400.0)), 1e-5f },
+        // Switches and the oversampling choice read their own words.
+        { nullptr, "Limiter", "off", 0.0f, 0.0f },
+        { nullptr, "Limiter", " Yes ", 1.0f, 0.0f },
+        { nullptr, "Bypass", "TRUE", 1.0f, 0.0f },
+        { nullptr, "Bypass", "1", 1.0f, 0.0f },
+        { nullptr, "DcBlock", "0", 0.0f, 0.0f },
+        { nullptr, "Oversampling", "8x", 3.0f, 0.0f },
+        { nullptr, "Oversampling", "off", 0.0f, 0.0f },
+        { nullptr, "Oversampling", "2", 1.0f, 0.0f }, // the start of "2x"
     };
 
     for (const auto& c : cases)
@@ -272,6 +281,35 @@ TEST_F (ValueTextTest, TextThatCannotBeReadKeepsTheValue)
         { nullptr, "Slot1Mix", 0.3f, "NaN %" },
         { nullptr, "Slot1Hp", 0.5f, "C99999999999999999999" },
         { nullptr, "Slot1Type", 55.0f / 127.0f, "nan" },
+        // A word, blank text or a word of another control: the framework's reader
+        // gives each 0, which would set 0 dB, 0 %, HP off, LP at 20 Hz, an empty slot.
+        { nullptr, "Slot1Level", 0.25f, "abc" },
+        { nullptr, "Slot1Level", 0.25f, "Off" },
+        { nullptr, "Slot1Level", 0.25f, "" },
+        { nullptr, "Slot1Level", 0.25f, "dB 3" },
+        { nullptr, "Input", 0.25f, "- 6" },
+        { nullptr, "Mix", 0.4f, "abc" },
+        { nullptr, "Slot1Mix", 0.4f, "Off" },
+        { nullptr, "Morph", 0.4f, "half" },
+        { nullptr, "Slot1Hp", 0.5f, "word" },
+        { nullptr, "Slot1Hp", 0.5f, "k" },
+        { nullptr, "Slot1Lp", 0.5f, "abc" },
+        { nullptr, "Slot1Lp", 0.5f, "   " },
+        { nullptr, "LowKeep", 0.5f, "Hz" },
+        { nullptr, "Gate", 0.5f, "A4" }, // a note is a filter's word
+        { nullptr, "Gate", 0.5f, "abc" },
+        { nullptr, "Slot1X1", 0.4f, "abc" },
+        { nullptr, "Slot1Type", 55.0f / 127.0f, "Hal" }, // no pedal's name: the slot keeps its pedal
+        { nullptr, "Slot1Type", 55.0f / 127.0f, "abc" },
+        { nullptr, "Slot1Type", 55.0f / 127.0f, "" },
+        { nullptr, "Limiter", 1.0f, "abc" },
+        { nullptr, "Bypass", 0.0f, "yes please" },
+        { nullptr, "DcBlock", 1.0f, "" },
+        { nullptr, "Oversampling", 2.0f / 3.0f, "abc" },
+        { nullptr, "Oversampling", 2.0f / 3.0f, "16x" },
+        { nullptr, "Oversampling", 2.0f / 3.0f, "" },
+        { "Chord", "Slot1X3", 0.3f, "" },
+        { "Rodent", "Slot1Drive", 0.4f, "abc" },
     };
 
     for (const auto& c : cases)
@@ -317,10 +355,10 @@ TEST_F (ValueTextTest, SetFromTextLimitsAndSetsInOneGesture)
     };
 
     const Case cases[] = {
-        { "Slot1Hp", "off", 20.0f },   { "Slot1Lp", "off", 20000.0f }, { "Gate", "off", -80.0f },
-        { "Slot1Hp", "A4", 440.0f },   { "Gate", "A4", 0.0f },         { "Slot1Level", "hot", 0.0f },
-        { "Slot1Hp", "word", 20.0f },  { "Slot1Level", "99", 12.0f },  { "Slot1Hp", "50k", 20000.0f },
-        { "Slot1Mix", "250 %", 1.0f }, { "Slot1Type", "empty", 0.0f }, { "Slot1Type", "air eq", 53.0f },
+        { "Slot1Hp", "off", 20.0f },    { "Slot1Lp", "off", 20000.0f }, { "Gate", "off", -80.0f },
+        { "Slot1Hp", "A4", 440.0f },    { "Gate", "-6", -6.0f },        { "Limiter", "Off", 0.0f },
+        { "Oversampling", "2x", 1.0f }, { "Slot1Level", "99", 12.0f },  { "Slot1Hp", "50k", 20000.0f },
+        { "Slot1Mix", "250 %", 1.0f },  { "Slot1Type", "empty", 0.0f }, { "Slot1Type", "air eq", 53.0f },
         { "Input", "-30", -24.0f },
     };
 
@@ -483,7 +521,7 @@ TEST (TableFormats, TextsAtTheEdges)
     EXPECT_EQ (farrow::valueTextFor (-3, 1.0f), farrow::valueTextFor (0, 1.0f)) << "index limited to 0..89";
 }
 
-TEST (TableFormats, ReadingIsLenientAndUnlimited)
+TEST (TableFormats, ReadingIsUnlimitedAndRefusesWhatHoldsNoNumber)
 {
     struct Case
     {
@@ -493,17 +531,26 @@ TEST (TableFormats, ReadingIsLenientAndUnlimited)
     };
 
     const Case cases[] = {
-        { "Slot1Level", "word", 0.0f },    { "Slot1Level", " 40 dB", 40.0f }, { "Slot1Hp", "2k", 2000.0f },
-        { "Slot1Hp", "off", 20.0f },       { "Slot1Lp", "Off", 20000.0f },    { "Gate", "OFF", -80.0f },
-        { "Slot1Mix", "50", 0.5f },        { "Slot1Drive", "-20 %", -0.2f },  { "LowKeep", "0.1K", 100.0f },
-        { "Slot1Type", "Bass EQ", 51.0f }, { "Slot1Type", "CHORUS", 23.0f },  { "Slot1Type", "Hal", 0.0f },
+        { "Slot1Level", " 40 dB", 40.0f }, { "Slot1Hp", "2k", 2000.0f },   { "Slot1Hp", "off", 20.0f },
+        { "Slot1Lp", "Off", 20000.0f },    { "Gate", "OFF", -80.0f },      { "Slot1Mix", "50", 0.5f },
+        { "Slot1Drive", "-20 %", -0.2f },  { "LowKeep", "0.1K", 100.0f },  { "Slot1Type", "Bass EQ", 51.0f },
+        { "Slot1Type", "CHORUS", 23.0f },  { "Slot1Level", "+.5", 0.5f },  { "Slot1Level", "-6dB", -6.0f },
+        { "Slot1Hp", "offset", 20.0f },    { "Limiter", "ON", 1.0f },      { "Bypass", "no", 0.0f },
+        { "Limiter", "0.5", 0.5f },        { "Oversampling", "4X", 2.0f }, { "Oversampling", "o", 0.0f },
+        { "Oversampling", " 8 x ", 3.0f },
     };
 
     for (const auto& c : cases)
         EXPECT_NEAR (farrow::valueFromText (index (c.id), c.text), c.real, 1e-4f) << c.id << " '" << c.text << "'";
 
-    EXPECT_TRUE (std::isnan (farrow::valueFromText (index ("Slot1Level"), "nan")));
-    EXPECT_TRUE (std::isnan (farrow::valueFromText (index ("Slot1Hp"), "inf k")));
+    // Refused: NaN, which the callers turn into the current value.
+    const std::pair<const char*, const char*> refused[] = {
+        { "Slot1Level", "word" },  { "Slot1Level", "Off" }, { "Slot1Type", "Hal" },  { "Slot1Hp", "kHz" },
+        { "Gate", "A4" },          { "Mix", "" },           { "Slot1X4", "- 5 %" },  { "Limiter", "maybe" },
+        { "Oversampling", "16x" }, { "Oversampling", "x" }, { "Slot1Level", "nan" }, { "Slot1Hp", "inf k" },
+    };
+    for (const auto& [id, text] : refused)
+        EXPECT_TRUE (std::isnan (farrow::valueFromText (index (id), text))) << id << " '" << text << "'";
 }
 
 TEST (ScaleParse, ReadsEachKindAndRefusesWhatItCannot)
