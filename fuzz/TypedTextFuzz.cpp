@@ -1,9 +1,11 @@
 // Fuzz target: text typed into a value box or a host's parameter field, read by
 // every parameter of a board whose slots hold six pedals picked by the first byte,
-// and by every knob scale of the catalogue. Every reading is a number, and what
-// it sets stays inside its range.
+// and by every knob scale of the catalogue. Every reading is a number, what it
+// sets stays inside its range, and text a control refuses changes nothing: the
+// host reads the value the control has, and the value box sets nothing.
 #include "fuzz/FuzzRig.h"
 
+#include "plugin/params/Numbers.h"
 #include "plugin/params/ValueText.h"
 
 #include <vector>
@@ -46,16 +48,27 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
 
     const auto text = textOf (data + 1, size - 1);
 
+    // Text in which no number starts is text the number reader reads as none.
+    const double number = farrow::readNumber (text);
+    require (farrow::startsWithNumber (text) || number == 0.0 || ! std::isfinite (number),
+             "the reader found a number where none starts the text");
+
     for (int i = 0; i < farrow::numParams; ++i)
     {
         const float value = p.valueForText (i, text);
         require (std::isfinite (value), "typed text read as no number");
         p.textFor (i, value);
 
-        const float hosts = p.params[(size_t) i]->getValueForText (text);
+        auto& parameter = *p.params[(size_t) i];
+        const float before = parameter.getValue();
+        const bool refused = ! p.typedValue (i, text).has_value();
+
+        const float hosts = parameter.getValueForText (text);
         require (std::isfinite (hosts) && hosts >= 0.0f && hosts <= 1.0f, "a host's text read outside 0..1");
+        require (! refused || hosts == before, "a host's refused text read as another value");
 
         p.setFromText (i, text);
+        require (! refused || parameter.getValue() == before, "refused text changed a value");
     }
     Rig::checkBoard (p);
 

@@ -23,6 +23,15 @@ juce::NormalisableRange<float> rangeFor (const ParamSpec& row)
         return { row.min, row.max, 0.0f, farrow::skewFor (row) };
     return { row.min, row.max, 1.0f, 1.0f };
 }
+
+/** An int or choice parameter's typed text: a pedal name or number, a choice's name,
+    or the current value for text the row refuses; limited to the range before it is
+    rounded, so that no typed number is too large for an int. */
+int wholeValueForText (const FarrowdeckAudioProcessor& processor, int index, const juce::String& text)
+{
+    const auto& row = farrow::spec (index);
+    return farrow::wholeNumber (juce::jlimit (row.min, row.max, processor.valueForText (index, text)));
+}
 } // namespace
 
 //==============================================================================
@@ -112,28 +121,35 @@ juce::AudioProcessorValueTreeState::ParameterLayout FarrowdeckAudioProcessor::cr
                 break;
             }
             case ParamSpec::boolKind:
-                layout.add (std::make_unique<farrow::FiniteBoolParameter> (id, row.name, row.defaultValue > 0.5f,
-                                                                           juce::AudioParameterBoolAttributes()));
+            {
+                // The framework's texts, except that a word that is no switch word
+                // keeps the switch as it is instead of turning it off.
+                auto attributes = juce::AudioParameterBoolAttributes().withValueFromStringFunction (
+                    [this, i] (const juce::String& t)
+                    {
+                        const float current = rangesReady ? rawValue (i) : farrow::spec (i).defaultValue;
+                        return farrow::switchFromText (t, current > 0.5f);
+                    });
+                layout.add (
+                    std::make_unique<farrow::FiniteBoolParameter> (id, row.name, row.defaultValue > 0.5f, attributes));
                 break;
+            }
             case ParamSpec::choiceKind:
                 layout.add (std::make_unique<farrow::FiniteRangedParameter<juce::AudioParameterChoice>> (
                     row.defaultValue, id, row.name, juce::StringArray::fromTokens (row.choices, "|", ""),
                     (int) row.defaultValue,
-                    juce::AudioParameterChoiceAttributes().withAutomatable (i != farrow::pOversampling)));
+                    juce::AudioParameterChoiceAttributes()
+                        .withAutomatable (i != farrow::pOversampling)
+                        .withValueFromStringFunction ([this, i] (const juce::String& t)
+                                                      { return wholeValueForText (*this, i, t); })));
                 break;
             default:
             {
-                // A typed pedal name or number, limited to the range before it is
-                // rounded, so that no typed number is too large for an int.
                 auto attributes =
                     juce::AudioParameterIntAttributes()
                         .withStringFromValueFunction ([i] (int v, int) { return farrow::valueTextFor (i, (float) v); })
-                        .withValueFromStringFunction (
-                            [this, i] (const juce::String& t)
-                            {
-                                const auto& r = farrow::spec (i);
-                                return farrow::wholeNumber (juce::jlimit (r.min, r.max, valueForText (i, t)));
-                            });
+                        .withValueFromStringFunction ([this, i] (const juce::String& t)
+                                                      { return wholeValueForText (*this, i, t); });
                 layout.add (std::make_unique<farrow::FiniteRangedParameter<juce::AudioParameterInt>> (
                     row.defaultValue, id, row.name, (int) row.min, (int) row.max, (int) row.defaultValue, attributes));
                 break;

@@ -15,7 +15,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <utility>
 #include <vector>
 
 /*  The object the host talks to. It owns the parameter tree built from the
@@ -146,11 +145,14 @@ public:
     /** The text of a real value: the slot pedal's own scale for Drive, Character and
         the extras, else the row's display format. Not for the audio thread. */
     juce::String textFor (int index, float value) const;
-    /** Reads typed text into a real value (not limited to the range). Text the
-        control cannot read gives its current value, so it changes nothing. */
+    /** Reads typed text into a real value (not limited to the range); nothing when
+        the control refuses the text: a word that is none of its own, blank text, a
+        number that is not finite (ValueText.h). Not for the audio thread. */
+    std::optional<float> typedValue (int index, const juce::String& text) const;
+    /** typedValue, or the current value for refused text, so that it changes nothing. */
     float valueForText (int index, const juce::String& text) const;
     /** Reads typed text, limits it to the range and sets the parameter in one
-        change gesture. Blank text does nothing. Message thread. */
+        change gesture. Refused text does nothing. Message thread. */
     void setFromText (int index, const juce::String& text);
 
     //==============================================================================

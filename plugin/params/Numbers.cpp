@@ -124,6 +124,16 @@ double readNumber (const juce::String& text) noexcept
     return negative ? -value : value;
 }
 
+bool startsWithNumber (const juce::String& text) noexcept
+{
+    auto p = text.getCharPointer().findEndOfWhitespace();
+    if (*p == '-' || *p == '+')
+        ++p;
+    if (*p == '.')
+        ++p;
+    return isDigit (*p);
+}
+
 int readWholeNumber (const juce::String& text) noexcept
 {
     constexpr long long largest = std::numeric_limits<int>::max();

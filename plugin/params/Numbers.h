@@ -20,6 +20,11 @@ namespace farrow
     of its sign. */
 double readNumber (const juce::String& text) noexcept;
 
+/** Whether a number starts text as readNumber reads one: after white space and an
+    optional sign, a digit, or a point and a digit. The words nan and inf do not
+    count: text that this refuses is text from which readNumber gets no number. */
+bool startsWithNumber (const juce::String& text) noexcept;
+
 /** The whole number at the start of text, read as the framework reads an int:
     white space, an optional "-", then digits; 0 when none. Held to the int range
     instead of overflowing. */

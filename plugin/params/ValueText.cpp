@@ -7,12 +7,15 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 using farrow::dsp::KnobScale;
 
 namespace
 {
 using farrow::readNumber;
+using farrow::readWholeNumber;
+using farrow::startsWithNumber;
 
 juce::String withoutSpaces (const juce::String& text) { return text.removeCharacters (" \t"); }
 
@@ -70,7 +73,10 @@ juce::String scaleText (const KnobScale& s, float x)
 
         case KnobScale::logHz:
         {
+            // Slow rates keep two decimals, so that none reads as 0.0 Hz.
             const double f = scaled (s, p);
+            if (f < 0.995)
+                return fixed (f, 2) + " Hz";
             return f < 99.95 ? fixed (f, 1) + " Hz" : hertz (f);
         }
 
@@ -121,24 +127,44 @@ double beatsOf (const juce::String& text)
     return beats;
 }
 
-/** The index of a choice name typed in full or by a unique start; -1 when none. */
-int choiceIndex (const KnobScale& s, const juce::String& text)
+/** The index of one of count names (nameAt gives name i) typed in full or by a
+        unique start, spaces and case ignored; -1 when none. */
+template <typename NameAt>
+int choiceIndex (int count, NameAt nameAt, const juce::String& text)
 {
     const auto typed = withoutSpaces (text).toLowerCase();
-    auto nameAt = [&] (int i) { return withoutSpaces (s.names[i]).toLowerCase(); };
+    auto plain = [&] (int i) { return withoutSpaces (nameAt (i)).toLowerCase(); };
 
-    for (int i = 0; i < s.count; ++i)
-        if (nameAt (i) == typed)
+    for (int i = 0; i < count; ++i)
+        if (plain (i) == typed)
             return i;
 
     int found = -1, matches = 0;
-    for (int i = 0; i < s.count; ++i)
-        if (nameAt (i).startsWith (typed))
+    for (int i = 0; i < count; ++i)
+        if (plain (i).startsWith (typed))
         {
             found = i;
             ++matches;
         }
     return matches == 1 ? found : -1;
+}
+
+int choiceIndex (const KnobScale& s, const juce::String& text)
+{
+    auto name = [&] (int i) { return juce::String (s.names[i]); };
+    return choiceIndex (s.count, name, text);
+}
+
+/** The words of a switch, as the framework reads a bool parameter's text. */
+std::optional<bool> switchWord (const juce::String& trimmed)
+{
+    for (const char* word : { "on", "yes", "true" })
+        if (trimmed.equalsIgnoreCase (word))
+            return true;
+    for (const char* word : { "off", "no", "false" })
+        if (trimmed.equalsIgnoreCase (word))
+            return false;
+    return std::nullopt;
 }
 
 /** The scale of a slot control whose meaning depends on its pedal: Drive, Char
@@ -205,17 +231,22 @@ juce::String valueTextFor (int index, float value)
 
 float valueFromText (int index, const juce::String& text)
 {
+    constexpr float refused = std::numeric_limits<float>::quiet_NaN();
     const auto& row = spec (index);
     const auto t = text.trim();
     const bool off = t.startsWithIgnoreCase ("off");
     auto kilo = [&] { return t.containsIgnoreCase ("k") ? 1000.0 : 1.0; };
+
+    // The row's own words are read first. Anything else must start with a number:
+    // the reader gives 0 for a word, and a word must never zero a control.
+    const double n = startsWithNumber (t) ? readNumber (t) : (double) refused;
 
     double v = 0.0;
     switch (row.format)
     {
         case 1:
         case 7:
-            v = readNumber (t) / 100.0;
+            v = n / 100.0;
             break;
         case 3:
             if (t.equalsIgnoreCase ("Empty"))
@@ -223,26 +254,48 @@ float valueFromText (int index, const juce::String& text)
             for (auto* p : dsp::pedalList())
                 if (t.equalsIgnoreCase (p->name))
                     return (float) p->id;
-            v = readNumber (t);
+            v = n;
             break;
         case 4:
-            v = off ? row.min : readNumber (t) * kilo();
+            v = off ? row.min : n * kilo();
             break;
         case 5:
-            v = off ? row.min : readNumber (t);
+            v = off ? row.min : n;
             break;
         case 6:
-            v = off ? row.max : readNumber (t) * kilo();
+            v = off ? row.max : n * kilo();
             break;
         default:
-            v = readNumber (t);
+            if (row.kind == ParamSpec::boolKind)
+                if (const auto word = switchWord (t))
+                    return *word ? 1.0f : 0.0f;
+            if (row.kind == ParamSpec::choiceKind)
+            {
+                // Its names, in full or by a unique start ("2" is 2x); a number is
+                // never taken as the choice's index.
+                const auto names = juce::StringArray::fromTokens (row.choices, "|", "");
+                auto name = [&] (int k) { return names[k]; };
+                const int i = choiceIndex (names.size(), name, t);
+                return i >= 0 ? (float) i : refused;
+            }
+            v = n;
             break;
     }
 
     // A finite number beyond a float's reach is held at its largest, not turned
     // into an infinity the callers would refuse.
     const double largest = std::numeric_limits<float>::max();
-    return std::isfinite (v) ? (float) juce::jlimit (-largest, largest, v) : std::numeric_limits<float>::quiet_NaN();
+    return std::isfinite (v) ? (float) juce::jlimit (-largest, largest, v) : refused;
+}
+
+bool switchFromText (const juce::String& text, bool current)
+{
+    const auto t = text.trim();
+    if (const auto word = switchWord (t))
+        return *word;
+    if (startsWithNumber (t) && std::isfinite (readNumber (t)))
+        return readWholeNumber (t) != 0; // as the framework reads a switch's number
+    return current;
 }
 
 } // namespace farrow
@@ -431,39 +484,52 @@ juce::String FarrowdeckAudioProcessor::textFor (int index, float value) const
     return farrow::valueTextFor (index, value);
 }
 
-float FarrowdeckAudioProcessor::valueForText (int index, const juce::String& text) const
+std::optional<float> FarrowdeckAudioProcessor::typedValue (int index, const juce::String& text) const
 {
-    const auto& row = farrow::spec (index);
-    const float current =
-        rangesReady ? raw[(size_t) juce::jlimit (0, farrow::numParams - 1, index)]->load() : row.defaultValue;
-    const float unchanged = std::isfinite (current) ? current : row.defaultValue;
-
     if (const auto* scale = pedalScale (*this, index))
     {
         float out = 0.0f;
-        return farrow::dsp::parse (*scale, text, bpm.load(), out) ? out : unchanged;
+        if (farrow::dsp::parse (*scale, text, bpm.load(), out))
+            return out;
+        return std::nullopt;
     }
 
+    const auto& row = farrow::spec (index);
     if (row.format == 4 || row.format == 6)
     {
         const int n = farrow::dsp::noteFromText (text);
         if (n > -1000)
         {
             const double f = noteHz (n);
-            return std::isfinite (f) ? (float) juce::jlimit ((double) row.min, (double) row.max, f) : unchanged;
+            if (! std::isfinite (f))
+                return std::nullopt;
+            return (float) juce::jlimit ((double) row.min, (double) row.max, f);
         }
     }
 
     const float v = farrow::valueFromText (index, text);
-    return std::isfinite (v) ? v : unchanged;
+    if (! std::isfinite (v))
+        return std::nullopt;
+    return v;
+}
+
+float FarrowdeckAudioProcessor::valueForText (int index, const juce::String& text) const
+{
+    if (const auto v = typedValue (index, text))
+        return *v;
+
+    const auto& row = farrow::spec (index);
+    const float current =
+        rangesReady ? raw[(size_t) juce::jlimit (0, farrow::numParams - 1, index)]->load() : row.defaultValue;
+    return std::isfinite (current) ? current : row.defaultValue;
 }
 
 void FarrowdeckAudioProcessor::setFromText (int index, const juce::String& text)
 {
-    if (text.trim().isEmpty())
+    const auto v = typedValue (index, text);
+    if (! v)
         return;
 
     const auto& row = farrow::spec (index);
-    writeParam (juce::jlimit (0, farrow::numParams - 1, index),
-                juce::jlimit (row.min, row.max, valueForText (index, text)));
+    writeParam (juce::jlimit (0, farrow::numParams - 1, index), juce::jlimit (row.min, row.max, *v));
 }

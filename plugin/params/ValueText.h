@@ -13,9 +13,14 @@
     the processor's textFor and valueForText; the text side of a KnobScale (parse
     and number) lives here too, so that the engine holds no text.
 
-    A typed text that reads as a number that is not finite ("nan", "inf", a
-    number too large for a double) never becomes a value: the readers refuse it
-    like text they cannot understand.
+    Typed text is read or refused, never guessed at. A control reads its own words
+    ("Off" where the row has an off end, a note for a filter, "Empty" and the pedal
+    names for a slot's pedal, on and off for a switch, a scale's names and note
+    lengths) and numbers; the table formats read a number only where one starts the
+    text (after an optional sign), the pedals' scales wherever a digit stands in it.
+    Anything else (a word, blank text, a number that is not finite: "nan", "inf", one
+    too large for a double) is refused, and a refused text leaves the control as it
+    is: it never reads as the 0 that the framework's number reader gives a word.
 
     The message thread and the host's own threads (which ask parameters for their
     texts) use these; they allocate, so never the audio thread. They own nothing.
@@ -27,9 +32,13 @@ namespace farrow
 juce::String valueTextFor (int index, float value);
 
 /** Reads typed text in its row's display format, into a real value that is not
-    limited to the row's range. NaN when the text reads as a non-finite number,
-    which callers refuse. */
+    limited to the row's range. NaN when the row refuses the text (see above). */
 float valueFromText (int index, const juce::String& text);
+
+/** A switch's typed text as the framework reads it (on, yes, true, off, no, false in
+    any case, or a whole number, non-zero meaning on), except that text holding
+    neither gives current instead of off. */
+bool switchFromText (const juce::String& text, bool current);
 
 /** The whole number nearest to x (halves to even). Values beyond the int range are
     limited to it before rounding, and NaN gives 0. */

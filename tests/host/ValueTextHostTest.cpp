@@ -79,6 +79,59 @@ TEST_P (ValueTextHostTest, ParameterTextsAndTypedValues)
     setNormalised (*drive, 0.4f);
     EXPECT_NEAR (drive->getValueForText ("soon"), 0.4f, 1e-6f);
     EXPECT_NEAR (drive->getValueForText ("nan"), 0.4f, 1e-6f);
+
+    // A slow rate is shown with two decimals, never as 0.0 Hz: Metal's 0.02..8 Hz.
+    setNormalised (*type, 30.0f / 127.0f);
+    pumpMessagesUntil (hangMs, [&] { return drive->getText (0.0f, 1024) == "0.02 Hz"; });
+    EXPECT_EQ (drive->getText (0.0f, 1024), "0.02 Hz");
+    EXPECT_EQ (drive->getText (0.12f, 1024), "0.04 Hz");
+    EXPECT_EQ (drive->getText (1.0f, 1024), "8.0 Hz");
+}
+
+TEST_P (ValueTextHostTest, AWordTypedIntoAnyParameterKeepsItsValue)
+{
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+
+    // The pedal-scale row needs a pedal: the EQ, whose first knob is Low, -12..12 dB.
+    auto* type = find (*plugin, "Slot1Type");
+    auto* drive = find (*plugin, "Slot1Drive");
+    setNormalised (*type, 11.0f / 127.0f);
+    pumpMessagesUntil (hangMs, [&] { return drive->getText (0.5f, 1024) == "0.0 dB"; });
+    ASSERT_EQ (drive->getText (0.5f, 1024), "0.0 dB");
+
+    const float kept = -1.0f;
+    const char* const texts[] = { "abc", "", "-6", "3k", "Off" };
+    struct Case
+    {
+        const char* id;
+        float start;       // normalised
+        float expected[5]; // normalised, for each of texts; kept: the start
+    };
+    const Case cases[] = {
+        { "Slot1Level", 0.25f, { kept, kept, 0.5f, 0.75f, kept } }, // -24..12 dB
+        { "Mix", 0.4f, { kept, kept, 0.0f, 0.03f, kept } },
+        { "Slot1Mix", 0.6f, { kept, kept, 0.0f, 0.03f, kept } },
+        { "Slot1Hp", 0.5f, { kept, kept, 0.0f, hpPosition (3000.0), 0.0f } },
+        { "Slot1Lp", 0.5f, { kept, kept, 0.0f, hpPosition (3000.0), 1.0f } },
+        { "Gate", 0.5f, { kept, kept, 0.925f, 1.0f, 0.0f } }, // -80..0 dB
+        { "Slot1Drive", 0.3f, { kept, kept, 0.25f, 0.625f, kept } },
+        { "Limiter", 1.0f, { kept, kept, 1.0f, 1.0f, 0.0f } },
+        { "Oversampling", 2.0f / 3.0f, { kept, kept, kept, kept, 0.0f } },
+        { "Slot1Type", 11.0f / 127.0f, { kept, kept, 0.0f, 3.0f / 127.0f, kept } }, // no word empties it
+    };
+
+    for (const auto& c : cases)
+    {
+        auto* parameter = find (*plugin, c.id);
+        ASSERT_NE (parameter, nullptr) << c.id;
+        setNormalised (*parameter, c.start);
+        for (int t = 0; t < 5; ++t)
+        {
+            const float expected = c.expected[t] == kept ? c.start : c.expected[t];
+            EXPECT_NEAR (parameter->getValueForText (texts[t]), expected, 1e-4f) << c.id << " '" << texts[t] << "'";
+        }
+    }
 }
 
 /** The LV2 host's own texts, from the bundle's scale points. */

@@ -1,7 +1,6 @@
 #include "ui/controls/RangeSlider.h"
 
 #include "plugin/PluginProcessor.h"
-#include "plugin/params/ValueText.h"
 #include "ui/controls/ControlBasics.h"
 #include "ui/controls/NeonLine.h"
 #include "ui/look/Theme.h"
@@ -249,14 +248,15 @@ void RangeSlider::typeEnd (bool upper, const juce::String& text)
     const int index = upper ? highIndex : lowIndex;
     const int otherIndex = upper ? lowIndex : highIndex;
     auto* parameter = parameterAt (processor, index);
-    if (parameter == nullptr || parameterAt (processor, otherIndex) == nullptr || text.trim().isEmpty())
+    if (parameter == nullptr || parameterAt (processor, otherIndex) == nullptr)
         return;
 
-    // The framework's number reader takes "nan" and "inf"; such a text is refused as
-    // blank text is, rather than pushed away from the other end.
-    if (! std::isfinite (farrow::valueFromText (index, text)))
+    // Text the end refuses (blank, a word, "nan") changes nothing, rather than
+    // pushing the end away from the other one.
+    const auto typed = processor.typedValue (index, text);
+    if (! typed)
         return;
-    const float hz = juce::jlimit (lowestHz, highestHz, processor.valueForText (index, text)); // always a number
+    const float hz = juce::jlimit (lowestHz, highestHz, *typed);
     const float typedPos = positionOf (hz);
     const float otherPos = positionOf (processor.rawValue (otherIndex));
     const float pos = upper ? juce::jmax (juce::jmin (otherPos + minimumGap, 1.0f), typedPos)

@@ -108,6 +108,58 @@ TEST (Numbers, LongExponentsAndLongRunsOfDigitsGiveTheValueTheyMean)
         EXPECT_EQ (farrow::readNumber (c.text), c.value) << c.text.substring (0, 40);
 }
 
+TEST (Numbers, ANumberStartsTheTextOrTheTextHoldsNone)
+{
+    struct Case
+    {
+        juce::String text;
+        bool number;
+    };
+    const Case cases[] = {
+        { "0", true },
+        { "-6", true },
+        { "+3 dB", true },
+        { " \t40", true },
+        { ".5", true },
+        { "-.5 dB", true },
+        { "3k", true },
+        { "1e999", true },
+        { "12abc", true },
+        { "abc", false },
+        { "", false },
+        { "   ", false },
+        { "-", false },
+        { "+", false },
+        { ".", false },
+        { "-.", false },
+        { "- 6", false },
+        { "nan", false },
+        { "-inf", false },
+        { "Off", false },
+        { "k3", false },
+        { "dB 3", false },
+        { "e5", false },
+        { "A4", false },
+        { "..5", false },
+        { "+-1", false },
+        { juce::String::fromUTF8 ("\xe2\x88\x92"
+                                  "6"),
+          false }, // a typographic minus
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (farrow::startsWithNumber (c.text), c.number) << "'" << c.text << "'";
+
+        // What holds no number is what the reader reads as no number: 0, or a word for one.
+        const double read = farrow::readNumber (c.text);
+        if (! c.number)
+        {
+            EXPECT_TRUE (read == 0.0 || ! std::isfinite (read)) << "'" << c.text << "' read " << read;
+        }
+    }
+}
+
 TEST (Numbers, WholeNumbersAreReadAsTheFrameworkReadsAnIntButHeldToItsRange)
 {
     constexpr int largest = std::numeric_limits<int>::max(), smallest = std::numeric_limits<int>::min();

@@ -59,6 +59,19 @@ protected:
     float real (const char* id) { return processor.raw[(size_t) index (id)]->load(); }
 };
 
+/** The slot offsets whose controls take the pedal's own scale, and that scale. */
+const int scaledOffsets[] = { farrow::offDrive, farrow::offChar, farrow::offX1,
+                              farrow::offX2,    farrow::offX3,   farrow::offX4 };
+
+const KnobScale& scaleAt (const farrow::dsp::PedalInfo& pedal, int offset)
+{
+    if (offset == farrow::offDrive)
+        return pedal.driveScale;
+    if (offset == farrow::offChar)
+        return pedal.charScale;
+    return pedal.extras[offset - farrow::offX1].scale;
+}
+
 KnobScale scaleOf (int kind, float low, float high)
 {
     KnobScale s;
@@ -135,7 +148,11 @@ TEST_F (ValueTextTest, SlotControlsSpeakThePedalsScales)
         { "EQ", "Slot1Drive", 1.0f, "12.0 dB" },
         { "EQ", "Slot1X1", -1.0f, "120 Hz" },
         { "EQ", "Slot1X3", -1.0f, "0.70" },
-        { "Chorus", "Slot1Drive", 0.0f, "0.1 Hz" },
+        { "Chorus", "Slot1Drive", 0.0f, "0.10 Hz" },
+        { "Metal", "Slot1Drive", 0.12f, "0.04 Hz" }, // 0.041 Hz: a slow rate keeps two decimals
+        { "Metal", "Slot1Drive", 0.0f, "0.02 Hz" },
+        { "Flanger", "Slot1Drive", 0.5f, "0.50 Hz" },
+        { "Flanger", "Slot1Drive", 1.0f, "5.0 Hz" },
         { "Chorus", "Slot1X1", 0.5f, "0 %" },
         { "Wah", "Slot1Drive", 1.0f, "2.30 kHz" },
         { "Room", "Slot1Char", 1.0f, "14.0 kHz" },
@@ -215,6 +232,16 @@ TEST_F (ValueTextTest, HostReadsTypedValues)
         { "EQ", "Slot1X1", "A2", (float) (std::log (110.0 / 30.0) / std::log (20.0)), 1e-5f },
         // A note with a very long octave is held to the top, not wrapped round.
         { "Resonator", "Slot1Drive", "C99999999999999999999", 1.0f, 0.0f },
+        { "Metal", "Slot1Drive", "0.04 Hz", (float) (std::log (0.04 / 0.02) / std::log (400.0)), 1e-5f },
+        // Switches and the oversampling choice read their own words.
+        { nullptr, "Limiter", "off", 0.0f, 0.0f },
+        { nullptr, "Limiter", " Yes ", 1.0f, 0.0f },
+        { nullptr, "Bypass", "TRUE", 1.0f, 0.0f },
+        { nullptr, "Bypass", "1", 1.0f, 0.0f },
+        { nullptr, "DcBlock", "0", 0.0f, 0.0f },
+        { nullptr, "Oversampling", "8x", 3.0f, 0.0f },
+        { nullptr, "Oversampling", "off", 0.0f, 0.0f },
+        { nullptr, "Oversampling", "2", 1.0f, 0.0f }, // the start of "2x"
     };
 
     for (const auto& c : cases)
@@ -254,6 +281,35 @@ TEST_F (ValueTextTest, TextThatCannotBeReadKeepsTheValue)
         { nullptr, "Slot1Mix", 0.3f, "NaN %" },
         { nullptr, "Slot1Hp", 0.5f, "C99999999999999999999" },
         { nullptr, "Slot1Type", 55.0f / 127.0f, "nan" },
+        // A word, blank text or a word of another control: the framework's reader
+        // gives each 0, which would set 0 dB, 0 %, HP off, LP at 20 Hz, an empty slot.
+        { nullptr, "Slot1Level", 0.25f, "abc" },
+        { nullptr, "Slot1Level", 0.25f, "Off" },
+        { nullptr, "Slot1Level", 0.25f, "" },
+        { nullptr, "Slot1Level", 0.25f, "dB 3" },
+        { nullptr, "Input", 0.25f, "- 6" },
+        { nullptr, "Mix", 0.4f, "abc" },
+        { nullptr, "Slot1Mix", 0.4f, "Off" },
+        { nullptr, "Morph", 0.4f, "half" },
+        { nullptr, "Slot1Hp", 0.5f, "word" },
+        { nullptr, "Slot1Hp", 0.5f, "k" },
+        { nullptr, "Slot1Lp", 0.5f, "abc" },
+        { nullptr, "Slot1Lp", 0.5f, "   " },
+        { nullptr, "LowKeep", 0.5f, "Hz" },
+        { nullptr, "Gate", 0.5f, "A4" }, // a note is a filter's word
+        { nullptr, "Gate", 0.5f, "abc" },
+        { nullptr, "Slot1X1", 0.4f, "abc" },
+        { nullptr, "Slot1Type", 55.0f / 127.0f, "Hal" }, // no pedal's name: the slot keeps its pedal
+        { nullptr, "Slot1Type", 55.0f / 127.0f, "abc" },
+        { nullptr, "Slot1Type", 55.0f / 127.0f, "" },
+        { nullptr, "Limiter", 1.0f, "abc" },
+        { nullptr, "Bypass", 0.0f, "yes please" },
+        { nullptr, "DcBlock", 1.0f, "" },
+        { nullptr, "Oversampling", 2.0f / 3.0f, "abc" },
+        { nullptr, "Oversampling", 2.0f / 3.0f, "16x" },
+        { nullptr, "Oversampling", 2.0f / 3.0f, "" },
+        { "Chord", "Slot1X3", 0.3f, "" },
+        { "Rodent", "Slot1Drive", 0.4f, "abc" },
     };
 
     for (const auto& c : cases)
@@ -299,10 +355,10 @@ TEST_F (ValueTextTest, SetFromTextLimitsAndSetsInOneGesture)
     };
 
     const Case cases[] = {
-        { "Slot1Hp", "off", 20.0f },   { "Slot1Lp", "off", 20000.0f }, { "Gate", "off", -80.0f },
-        { "Slot1Hp", "A4", 440.0f },   { "Gate", "A4", 0.0f },         { "Slot1Level", "hot", 0.0f },
-        { "Slot1Hp", "word", 20.0f },  { "Slot1Level", "99", 12.0f },  { "Slot1Hp", "50k", 20000.0f },
-        { "Slot1Mix", "250 %", 1.0f }, { "Slot1Type", "empty", 0.0f }, { "Slot1Type", "air eq", 53.0f },
+        { "Slot1Hp", "off", 20.0f },    { "Slot1Lp", "off", 20000.0f }, { "Gate", "off", -80.0f },
+        { "Slot1Hp", "A4", 440.0f },    { "Gate", "-6", -6.0f },        { "Limiter", "Off", 0.0f },
+        { "Oversampling", "2x", 1.0f }, { "Slot1Level", "99", 12.0f },  { "Slot1Hp", "50k", 20000.0f },
+        { "Slot1Mix", "250 %", 1.0f },  { "Slot1Type", "empty", 0.0f }, { "Slot1Type", "air eq", 53.0f },
         { "Input", "-30", -24.0f },
     };
 
@@ -351,7 +407,7 @@ TEST_F (ValueTextTest, EveryPedalScaleReadsBackWhatItShows)
             case KnobScale::logHz:
             {
                 const double f = s.low * std::exp (logSpan * p);
-                const double step = f < 99.95 ? 0.1 : f < 999.5 ? 1.0 : f < 9995.0 ? 10.0 : 100.0;
+                const double step = f < 0.995 ? 0.01 : f < 99.95 ? 0.1 : f < 999.5 ? 1.0 : f < 9995.0 ? 10.0 : 100.0;
                 return std::log ((f + step) / f) / logSpan;
             }
             case KnobScale::logSeconds:
@@ -375,11 +431,9 @@ TEST_F (ValueTextTest, EveryPedalScaleReadsBackWhatItShows)
     for (auto* pedal : farrow::dsp::pedalList())
     {
         setReal ("Slot1Type", (float) pedal->id);
-        for (int k : { farrow::offDrive, farrow::offChar, farrow::offX1, farrow::offX2, farrow::offX3, farrow::offX4 })
+        for (int k : scaledOffsets)
         {
-            const KnobScale* scale = k == farrow::offDrive  ? &pedal->driveScale
-                                     : k == farrow::offChar ? &pedal->charScale
-                                                            : &pedal->extras[k - farrow::offX1].scale;
+            const KnobScale* scale = &scaleAt (*pedal, k);
             const int i = farrow::slotParam (0, k);
             for (int n = 0; n <= 40; ++n)
             {
@@ -394,6 +448,31 @@ TEST_F (ValueTextTest, EveryPedalScaleReadsBackWhatItShows)
         }
     }
     EXPECT_EQ (checked, 66 * 6 * 41);
+}
+
+// A rate is never zero, so it never reads as zero: every frequency a pedal's knob
+// can show, the slowest included (Metal's 0.02 Hz), has a number above 0 in its text.
+TEST_F (ValueTextTest, NoFrequencyAPedalShowsReadsAsZero)
+{
+    int checked = 0;
+    for (auto* pedal : farrow::dsp::pedalList())
+    {
+        setReal ("Slot1Type", (float) pedal->id);
+        for (int k : scaledOffsets)
+        {
+            if (scaleAt (*pedal, k).kind != KnobScale::logHz)
+                continue;
+            const char* id = farrow::spec (farrow::slotParam (0, k)).id;
+            for (int n = 0; n <= 100; ++n)
+            {
+                const auto text = hostText (id, (float) n / 100.0f);
+                EXPECT_GT (text.getDoubleValue(), 0.0)
+                    << pedal->name << " " << id << " at " << n << " %: '" << text << "'";
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT (checked, 0);
 }
 
 //==============================================================================
@@ -442,7 +521,7 @@ TEST (TableFormats, TextsAtTheEdges)
     EXPECT_EQ (farrow::valueTextFor (-3, 1.0f), farrow::valueTextFor (0, 1.0f)) << "index limited to 0..89";
 }
 
-TEST (TableFormats, ReadingIsLenientAndUnlimited)
+TEST (TableFormats, ReadingIsUnlimitedAndRefusesWhatHoldsNoNumber)
 {
     struct Case
     {
@@ -452,17 +531,26 @@ TEST (TableFormats, ReadingIsLenientAndUnlimited)
     };
 
     const Case cases[] = {
-        { "Slot1Level", "word", 0.0f },    { "Slot1Level", " 40 dB", 40.0f }, { "Slot1Hp", "2k", 2000.0f },
-        { "Slot1Hp", "off", 20.0f },       { "Slot1Lp", "Off", 20000.0f },    { "Gate", "OFF", -80.0f },
-        { "Slot1Mix", "50", 0.5f },        { "Slot1Drive", "-20 %", -0.2f },  { "LowKeep", "0.1K", 100.0f },
-        { "Slot1Type", "Bass EQ", 51.0f }, { "Slot1Type", "CHORUS", 23.0f },  { "Slot1Type", "Hal", 0.0f },
+        { "Slot1Level", " 40 dB", 40.0f }, { "Slot1Hp", "2k", 2000.0f },   { "Slot1Hp", "off", 20.0f },
+        { "Slot1Lp", "Off", 20000.0f },    { "Gate", "OFF", -80.0f },      { "Slot1Mix", "50", 0.5f },
+        { "Slot1Drive", "-20 %", -0.2f },  { "LowKeep", "0.1K", 100.0f },  { "Slot1Type", "Bass EQ", 51.0f },
+        { "Slot1Type", "CHORUS", 23.0f },  { "Slot1Level", "+.5", 0.5f },  { "Slot1Level", "-6dB", -6.0f },
+        { "Slot1Hp", "offset", 20.0f },    { "Limiter", "ON", 1.0f },      { "Bypass", "no", 0.0f },
+        { "Limiter", "0.5", 0.5f },        { "Oversampling", "4X", 2.0f }, { "Oversampling", "o", 0.0f },
+        { "Oversampling", " 8 x ", 3.0f },
     };
 
     for (const auto& c : cases)
         EXPECT_NEAR (farrow::valueFromText (index (c.id), c.text), c.real, 1e-4f) << c.id << " '" << c.text << "'";
 
-    EXPECT_TRUE (std::isnan (farrow::valueFromText (index ("Slot1Level"), "nan")));
-    EXPECT_TRUE (std::isnan (farrow::valueFromText (index ("Slot1Hp"), "inf k")));
+    // Refused: NaN, which the callers turn into the current value.
+    const std::pair<const char*, const char*> refused[] = {
+        { "Slot1Level", "word" },  { "Slot1Level", "Off" }, { "Slot1Type", "Hal" },  { "Slot1Hp", "kHz" },
+        { "Gate", "A4" },          { "Mix", "" },           { "Slot1X4", "- 5 %" },  { "Limiter", "maybe" },
+        { "Oversampling", "16x" }, { "Oversampling", "x" }, { "Slot1Level", "nan" }, { "Slot1Hp", "inf k" },
+    };
+    for (const auto& [id, text] : refused)
+        EXPECT_TRUE (std::isnan (farrow::valueFromText (index (id), text))) << id << " '" << text << "'";
 }
 
 TEST (ScaleParse, ReadsEachKindAndRefusesWhatItCannot)
