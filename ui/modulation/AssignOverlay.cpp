@@ -275,20 +275,46 @@ void AssignOverlay::mouseDown (const juce::MouseEvent& e)
     if (fresh == targets.end())
         return;
 
+    // A first click remembers the step before it, so that a double-click can take
+    // back what this click writes.
+    const bool laterClick = e.getNumberOfClicks() > 1;
+    if (! laterClick)
+    {
+        clickParam = fresh->paramIndex;
+        stepBeforeClick = processor.history->latestStep();
+        clickStep = nullptr;
+    }
+
     dragTarget = *fresh;
     dragParam = fresh->paramIndex;
     dragStart = p;
     startDepth = depthOf (dragParam);
     processor.history->beginGroup();
 
-    // A click on a line or a band end sets the range's end where it lands.
-    if (dragTarget.part != knobPart)
+    // A click on a line or a band end sets the range's end where it lands; the second
+    // press of a double-click does not (the double-click takes the range away).
+    if (dragTarget.part != knobPart && ! laterClick)
         dragRangeTo (p);
 }
 
-void AssignOverlay::mouseDrag (const juce::MouseEvent& e) { dragRangeTo (e.getPosition()); }
+void AssignOverlay::mouseDrag (const juce::MouseEvent& e)
+{
+    // The pointer trembling during a double-click's second press writes nothing.
+    if (e.getNumberOfClicks() > 1 && ! e.mouseWasDraggedSinceMouseDown())
+        return;
+    dragRangeTo (e.getPosition());
+}
 
-void AssignOverlay::mouseUp (const juce::MouseEvent&) { endDrag(); }
+void AssignOverlay::mouseUp (const juce::MouseEvent& e)
+{
+    const int released = dragParam;
+    endDrag();
+    if (e.getNumberOfClicks() == 1 && released >= 0 && released == clickParam)
+    {
+        const auto* latest = processor.history->latestStep();
+        clickStep = latest != stepBeforeClick ? latest : nullptr;
+    }
+}
 
 void AssignOverlay::mouseDoubleClick (const juce::MouseEvent& e)
 {
@@ -299,6 +325,13 @@ void AssignOverlay::mouseDoubleClick (const juce::MouseEvent& e)
 
     const int paramIndex = hit->paramIndex;
     endDrag();
+
+    // The first click of the double-click may have written a range (a click on a line
+    // or a band does): that step goes, so undo returns to the range as it was before.
+    if (paramIndex == clickParam && clickStep != nullptr)
+        processor.history->withdrawStep (clickStep);
+    clickStep = nullptr;
+
     processor.setDepth (source, paramIndex, 0.0f);
     repaint();
 }

@@ -23,7 +23,7 @@ class FarrowdeckAudioProcessor;
     layer is up. A drag on a target sets the source's depth on it (a knob by relative
     movement, 140 px for the whole range; a line or band end at the pointer) inside
     one history group from press to release: one undo step. A double-click takes the
-    range away (its own step).
+    range away, also in one step: the step its first click wrote is taken back.
 
     The group of a drag is always closed: at the release, when the dragged control is
     deleted, when the source changes, when the layer is hidden or closed, and when it
@@ -154,6 +154,11 @@ private:
     Target dragTarget;
     juce::Point<int> dragStart;
     float startDepth = 0.0f;
+    // The last first click: its target, the history's latest step before it and the
+    // step it recorded (null when none), which a double-click on it takes back.
+    int clickParam = -1;
+    const void* stepBeforeClick = nullptr;
+    const void* clickStep = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AssignOverlay)
 };
