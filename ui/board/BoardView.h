@@ -181,7 +181,8 @@ private:
     /** Installs the actions of the morph section, the macro knobs, their "+" buttons
         and the assign layer. */
     void wireModulation();
-    /** The control the assign layer outlines: the strip or the macro knob being assigned. */
+    /** The control the assign layer outlines: the strip or the macro knob being
+        assigned; none while the details page lies over them. */
     juce::Component* assignSource();
     /** The controls that can take a range now: the detail page's while it shows, else
         those of every slot holding a known pedal and the five board knobs. */
