@@ -176,6 +176,10 @@ public:
     farrow::ui::theme::Palette shownPalette; // the theme colours last applied
 
 private:
+    /** The colours of texts that lie on a surface of their own or show a source's
+        colour (the Oversampling caption on the header, the "+" on their buttons), which
+        a theme change does not carry over by itself. */
+    void colourOwnTexts();
     /** The nearest editor above the board view, or null. */
     juce::Component* editor() const;
     /** Installs the actions of the morph section, the macro knobs, their "+" buttons

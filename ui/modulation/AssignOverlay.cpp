@@ -73,7 +73,7 @@ void AssignOverlay::open (int newSource)
 {
     endDrag();
     setSource (newSource);
-    doneButton.setColour (juce::TextButton::textColourOffId, theme::sourceColour (source));
+    colourDoneButton();
     setVisible (true);
     toFront (false);
     syncTargets();
@@ -97,6 +97,13 @@ void AssignOverlay::setSource (int newSource)
     source = newSource;
     repaint();
 }
+
+void AssignOverlay::colourDoneButton()
+{
+    doneButton.setColour (juce::TextButton::textColourOffId, theme::sourceTextOn (source, theme::panelRaised));
+}
+
+void AssignOverlay::lookAndFeelChanged() { colourDoneButton(); }
 
 void AssignOverlay::visibilityChanged()
 {
@@ -374,7 +381,8 @@ void AssignOverlay::paint (juce::Graphics& g)
         g.fillRect (0, headerHeight, w, h - headerHeight);
     }
 
-    g.setColour (theme::header.interpolatedWith (c, 0.06f));
+    const auto band = theme::header.interpolatedWith (c, 0.06f);
+    g.setColour (band);
     g.fillRect (0, 0, w, headerHeight);
     g.setColour (c);
     g.fillRect (0, headerHeight - 1, w, 1);
@@ -385,11 +393,11 @@ void AssignOverlay::paint (juce::Graphics& g)
     const juce::Font bold (15.0f, juce::Font::bold);
     const int tw = (int) std::ceil (bold.getStringWidthFloat (heading));
     g.setFont (bold);
-    g.setColour (c);
+    g.setColour (theme::sourceTextOn (source, band));
     g.drawText (heading, juce::Rectangle<int> (18, 0, tw + 4, headerHeight), juce::Justification::centredLeft, false);
 
     g.setFont (juce::Font (12.5f));
-    g.setColour (theme::textBright.withAlpha ((juce::uint8) 0xd9));
+    g.setColour (theme::headerText.bright.withAlpha ((juce::uint8) 0xd9));
     g.drawText (helpText (rangedTargets (processor, source)),
                 juce::Rectangle<int> (tw + 40, 0, clearButton.getX() - tw - 52, headerHeight),
                 juce::Justification::centredLeft, true);
@@ -450,7 +458,7 @@ void AssignOverlay::paintTarget (juce::Graphics& g, const Target& t, juce::Colou
         startDot (g, dial.at (r, a), c);
         endRing (g, dial.at (r, b), c);
         if (hot)
-            paintPill (g, readout(), { place.centre.x, place.centre.y + place.radius + 13.0f }, c);
+            paintPill (g, readout(), { place.centre.x, place.centre.y + place.radius + 13.0f });
         return;
     }
 
@@ -479,10 +487,10 @@ void AssignOverlay::paintTarget (juce::Graphics& g, const Target& t, juce::Colou
     startDot (g, { a, y0 }, c);
     endRing (g, { b, y0 }, c);
     if (hot && t.part == linePart)
-        paintPill (g, readout(), { (place.lineX1 + place.lineX2) / 2.0f, place.lineY + 7.0f }, c);
+        paintPill (g, readout(), { (place.lineX1 + place.lineX2) / 2.0f, place.lineY + 7.0f });
 }
 
-void AssignOverlay::paintPill (juce::Graphics& g, const juce::String& text, juce::Point<float> at, juce::Colour c)
+void AssignOverlay::paintPill (juce::Graphics& g, const juce::String& text, juce::Point<float> at)
 {
     const int cx = juce::roundToInt (at.x), cy = juce::roundToInt (at.y);
     const juce::Font font (10.5f);
@@ -492,7 +500,7 @@ void AssignOverlay::paintPill (juce::Graphics& g, const juce::String& text, juce
 
     g.setColour (theme::background.withAlpha ((juce::uint8) 0xeb));
     g.fillRoundedRectangle (box.toFloat(), 4.0f);
-    g.setColour (c);
+    g.setColour (theme::sourceTextOn (source, theme::background));
     g.setFont (font);
     g.drawText (text, box, juce::Justification::centred, false);
 }

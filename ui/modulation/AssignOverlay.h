@@ -128,6 +128,8 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     void visibilityChanged() override;
+    /** The board view announces a theme change this way: "Done" follows it. */
+    void lookAndFeelChanged() override;
 
     /** "Morph", or "Macro n" with two spaces and the macro's name when it has one. */
     juce::String title() const;
@@ -141,8 +143,11 @@ private:
     /** The source's depth on a parameter; 0 for one without a modulation target. */
     float depthOf (int paramIndex) const;
 
+    /** "Done" in the source's colour, kept readable on the button. */
+    void colourDoneButton();
     void paintTarget (juce::Graphics&, const Target&, juce::Colour);
-    void paintPill (juce::Graphics&, const juce::String&, juce::Point<float>, juce::Colour);
+    /** The readout of a range at (its top centre), in the source's colour on the background. */
+    void paintPill (juce::Graphics&, const juce::String&, juce::Point<float>);
 
     FarrowdeckAudioProcessor& processor;
     int source = 0;
