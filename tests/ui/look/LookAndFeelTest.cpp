@@ -116,6 +116,22 @@ TEST_F (MenuParent, IsTheSetParentElseTheNearestEditorAboveTheTargetElseNone)
         << "a parent that is set wins";
 }
 
+TEST_F (MenuParent, AnItemIsNoWiderThanTheLimitThatHoldsTheLongestItemOfTheEditor)
+{
+    const auto widthOf = [this] (const juce::String& text)
+    {
+        int w = 0, h = 0;
+        lookAndFeel().getIdealPopupMenuItemSize (text, false, 0, w, h);
+        return w;
+    };
+    const int limit = farrow::ui::LookAndFeel::maxMenuItemWidth;
+    EXPECT_EQ (widthOf (juce::String::repeatedString ("A long preset name ", 8)), limit);
+    // The longest texts the editor's own menus build stay whole.
+    for (const juce::String text : { "Set B: the board as it sounds now (A: as the knobs stand)",
+                                     "Remove all for the morph (65 controls)", "Rename \"Bright lead\"..." })
+        EXPECT_LT (widthOf (text), limit) << text;
+}
+
 //==============================================================================
 // What the look and feel draws, sampled against the theme.
 
