@@ -160,8 +160,21 @@ juce::Component* LookAndFeel::getParentComponentForMenuOptions (const juce::Popu
     if (auto* parent = options.getParentComponent())
         return parent;
     if (auto* target = options.getTargetComponent())
-        return target->findParentComponentOfClass<juce::AudioProcessorEditor>();
+        return menuParentFor (*target);
     return nullptr;
+}
+
+juce::Component* LookAndFeel::menuParentFor (juce::Component& target)
+{
+    auto* editor = target.findParentComponentOfClass<juce::AudioProcessorEditor>();
+    if (editor == nullptr)
+        return nullptr;
+
+    // The editor's child that holds the target: the board view, which the editor scales.
+    auto* holder = &target;
+    while (holder->getParentComponent() != editor)
+        holder = holder->getParentComponent();
+    return holder != &target ? holder : editor;
 }
 
 void LookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,

@@ -9,7 +9,8 @@ namespace farrow::ui
     the theme's colours on the framework's colour ids, rounded buttons and combo
     boxes, flat horizontal sliders, the knob face, one-line texts on buttons and
     labels that fit their boxes (ui/look/FitText.h), and popup menus that open inside
-    the plug-in window, with items no wider than maxMenuItemWidth.
+    the plug-in window, in the scaled board view, so they are drawn at the board's
+    scale, with items no wider than maxMenuItemWidth.
 
     One instance serves every editor open in the process, held by
     DefaultLookAndFeelScope (below). It owns its two typefaces. Message thread only.
@@ -41,8 +42,15 @@ public:
     /** As the framework draws a label, its text on one line and fitted. */
     void drawLabel (juce::Graphics&, juce::Label&) override;
 
-    /** The options' own parent; else the nearest editor above their target; else none. */
+    /** The options' own parent; else the component a menu at the target opens in
+        (menuParentFor); else none. */
     juce::Component* getParentComponentForMenuOptions (const juce::PopupMenu::Options&) override;
+
+    /** Where a popup menu at target opens: the child of the nearest editor above it
+        that holds it (the board view, which the editor scales, so the menu is drawn at
+        the board's scale); the editor when target is one of its own children; null
+        outside any editor (searched from target's parent up). */
+    static juce::Component* menuParentFor (juce::Component& target);
 
     /** A menu item is never wider than this (design units); a longer text is cut
         with an ellipsis. Room for every fixed item of the editor's menus. */

@@ -1,5 +1,6 @@
 #include "tests/ui/Harness.h"
 
+#include "ui/controls/ControlBasics.h"
 #include "ui/look/Brand.h"
 #include "ui/look/LookAndFeel.h"
 #include "ui/look/Theme.h"
@@ -97,17 +98,22 @@ TEST (BrandFont, BeforeTheTypefacesAreLoadedItIsTheDefaultTypeface)
 //==============================================================================
 using MenuParent = EditorFixture;
 
-TEST_F (MenuParent, IsTheSetParentElseTheNearestEditorAboveTheTargetElseNone)
+TEST_F (MenuParent, IsTheSetParentElseTheEditorsChildAroundTheTargetElseNone)
 {
     BareEditor editor (processor);
-    juce::Component panel, control, loose, chosen;
-    editor.addAndMakeVisible (panel);
+    juce::Component board, panel, control, loose, chosen, direct;
+    editor.addAndMakeVisible (board);
+    board.addAndMakeVisible (panel);
     panel.addAndMakeVisible (control);
+    editor.addAndMakeVisible (direct);
 
     const juce::PopupMenu::Options none;
     EXPECT_EQ (lookAndFeel().getParentComponentForMenuOptions (none), nullptr) << "no target, no parent";
-    EXPECT_EQ (lookAndFeel().getParentComponentForMenuOptions (none.withTargetComponent (&control)), &editor)
-        << "the editor two levels up";
+    EXPECT_EQ (lookAndFeel().getParentComponentForMenuOptions (none.withTargetComponent (&control)), &board)
+        << "the editor's child that holds the target: the board view, scaled with the board";
+    EXPECT_EQ (lookAndFeel().getParentComponentForMenuOptions (none.withTargetComponent (&direct)), &editor)
+        << "a child of the editor itself";
+    EXPECT_EQ (farrow::ui::menuOptionsFor (panel).getParentComponent(), &board) << "the options every menu opens with";
     EXPECT_EQ (lookAndFeel().getParentComponentForMenuOptions (none.withTargetComponent (&loose)), nullptr)
         << "a target outside any editor";
     EXPECT_EQ (lookAndFeel().getParentComponentForMenuOptions (
