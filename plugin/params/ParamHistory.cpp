@@ -221,6 +221,24 @@ bool ParamHistory::runStep (bool (juce::UndoManager::*step)())
     return done;
 }
 
+const void* ParamHistory::latestStep() const
+{
+    if (clearPending.load())
+        return nullptr;
+    // A step is one transaction; its first action stands for it.
+    juce::Array<const juce::UndoableAction*> actions;
+    undoManager.getActionsInCurrentTransaction (actions);
+    return actions.isEmpty() ? nullptr : actions.getFirst();
+}
+
+bool ParamHistory::withdrawStep (const void* step)
+{
+    clearIfPending();
+    if (step == nullptr || ignoresCalls() || ! isIdle() || replacing.load() > 0 || step != latestStep())
+        return false;
+    return undoManager.undoCurrentTransactionOnly();
+}
+
 bool ParamHistory::canUndo() const { return replacing.load() == 0 && ! clearPending.load() && undoManager.canUndo(); }
 
 bool ParamHistory::canRedo() const { return replacing.load() == 0 && ! clearPending.load() && undoManager.canRedo(); }

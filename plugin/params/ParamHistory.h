@@ -84,6 +84,17 @@ public:
     bool canUndo() const;
     bool canRedo() const;
 
+    /** The step that undo would take back now, as a token to compare; null when there
+        is none, or when an undo or redo has run since the last step was recorded. */
+    const void* latestStep() const;
+    /** Takes back the latest step as though it had never been recorded: the state
+        before it returns, the step leaves the history, and whatever redo offered before
+        it was recorded is offered again. Only while step (a token from latestStep) is
+        still the latest and no edit is open; otherwise false, and nothing changes. For
+        an edit that turns out to be the start of another (the first click of a
+        double-click), so that the two make one step. */
+    bool withdrawStep (const void* step);
+
     /** Any thread: the whole board is about to be replaced (a host restoring a
         project). Until endReplace nothing is undone, redone or recorded. */
     void beginReplace() noexcept;

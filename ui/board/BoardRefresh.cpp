@@ -27,16 +27,17 @@ void drawHeader (juce::Graphics& g, int width)
 
     const juce::Font titleFont (24.0f, juce::Font::bold);
     const float t = std::ceil (titleFont.getStringWidthFloat ("Farrowdeck"));
-    g.setColour (theme::textBright);
+    g.setColour (theme::headerText.bright);
     g.setFont (titleFont);
     g.drawText ("Farrowdeck", juce::Rectangle<float> (16.0f, 0.0f, t + 14.0f, 50.0f), juce::Justification::centredLeft,
                 false);
 
-    g.setColour (orvo::brand::light);
+    // The maker's two colours, darkened or lightened only where the header would hide them.
+    g.setColour (theme::readableOn (theme::header, orvo::brand::light, theme::mainContrast));
     g.setFont (orvo::brand::font (12.0f, true));
     g.drawText ("ORVO", juce::Rectangle<float> (t + 30.0f, 12.2f, 80.0f, 13.6f), juce::Justification::centredLeft,
                 false);
-    g.setColour (orvo::brand::dark);
+    g.setColour (theme::readableOn (theme::header, orvo::brand::dark, theme::dimContrast));
     g.setFont (orvo::brand::font (10.0f, false));
     g.drawText ("WORKS", juce::Rectangle<float> (t + 30.0f, 25.8f, 80.0f, 12.0f), juce::Justification::centredLeft,
                 false);
@@ -62,7 +63,7 @@ void drawDropIndicator (juce::Graphics& g, int dropSlot)
 /** A ">" between slot i - 1 and slot i, just above the slot meter. */
 void drawSlotArrows (juce::Graphics& g, int numSlotPanels)
 {
-    g.setColour (theme::textFaint);
+    g.setColour (theme::backgroundText.faint);
     for (int i = 1; i < numSlotPanels; ++i)
     {
         const float c = 219.0f + 210.0f * (float) (i - 1);
@@ -87,7 +88,8 @@ void drawStrip (juce::Graphics& g, juce::Rectangle<float> area)
 void FarrowdeckContent::paint (juce::Graphics& g)
 {
     g.fillAll (theme::background);
-    drawHeader (g, designWidth);
+    if (g.clipRegionIntersects ({ 0, 0, designWidth, headerHeight }))
+        drawHeader (g, designWidth);
 
     if (dragSlot >= 0 && dropSlot >= 0)
         drawDropIndicator (g, dropSlot);
@@ -159,6 +161,7 @@ void FarrowdeckContent::timerCallback()
         shownPalette = now;
         for (auto* panel : slots)
             panel->shownPedal = -1; // its next refresh rebuilds its texts and colours
+        colourOwnTexts();
 
         auto* e = editor();
         if (e != nullptr)
@@ -229,6 +232,13 @@ void FarrowdeckContent::timerCallback()
         lastLatencyRate = rate;
         repaint (latencyArea.getIntersection (getLocalBounds()));
     }
+}
+
+void FarrowdeckContent::colourOwnTexts()
+{
+    oversamplingLabel.setColour (juce::Label::textColourId, theme::headerText.dim);
+    for (int i = 0; i < macroAssign.size(); ++i)
+        macroAssign[i]->setColour (juce::TextButton::textColourOffId, theme::sourceTextOn (i + 1, theme::panelRaised));
 }
 
 //==============================================================================

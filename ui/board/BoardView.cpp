@@ -100,7 +100,7 @@ FarrowdeckContent::FarrowdeckContent (FarrowdeckAudioProcessor& p)
     presetLabel.setColour (juce::Label::backgroundColourId, theme::panelRaised);
     presetLabel.setInterceptsMouseClicks (true, false); // a click opens the presets menu
     presetLabel.setTooltip ("The current preset. Click for the presets menu");
-    farrow::ui::styleLabel (oversamplingLabel, 12.0f, theme::textDim, juce::Justification::centredRight);
+    farrow::ui::styleLabel (oversamplingLabel, 12.0f, theme::headerText.dim, juce::Justification::centredRight);
 
     for (auto* button : { &limiterButton, &dcBlockButton })
     {
@@ -144,10 +144,10 @@ FarrowdeckContent::FarrowdeckContent (FarrowdeckAudioProcessor& p)
         plus->setTooltip ("Shows what this macro moves, and lets you set each control's range: drag on any control of "
                           "the board. Right-click the macro for its menu");
         plus->setTitle ("Assign macro " + juce::String (i + 1));
-        plus->setColour (juce::TextButton::textColourOffId, theme::sourceColour (i + 1));
         addAndMakeVisible (plus);
     }
     wireModulation();
+    colourOwnTexts();
 
     // Above everything else, hidden.
     addChildComponent (detailPanel);

@@ -191,12 +191,17 @@ public:
     farrow::ui::theme::Palette shownPalette; // the theme colours last applied
 
 private:
+    /** The colours of texts that lie on a surface of their own or show a source's
+        colour (the Oversampling caption on the header, the "+" on their buttons), which
+        a theme change does not carry over by itself. */
+    void colourOwnTexts();
     /** The nearest editor above the board view, or null. */
     juce::Component* editor() const;
     /** Installs the actions of the morph section, the macro knobs, their "+" buttons
         and the assign layer. */
     void wireModulation();
-    /** The control the assign layer outlines: the strip or the macro knob being assigned. */
+    /** The control the assign layer outlines: the strip or the macro knob being
+        assigned; none while the details page lies over them. */
     juce::Component* assignSource();
     /** The controls that can take a range now: the detail page's while it shows, else
         those of every slot holding a known pedal and the five board knobs. */

@@ -1,5 +1,7 @@
 #include "ui/board/MessageDialog.h"
 
+#include "ui/board/BoardView.h"
+
 NoKeyTextButton::NoKeyTextButton (const juce::String& buttonText) : juce::TextButton (buttonText)
 {
     setWantsKeyboardFocus (false);
@@ -48,7 +50,7 @@ void CustomMessageDialog::show (juce::Component* parent, const juce::String& tit
     auto* dialog = new CustomMessageDialog (title, message);
     dialog->setVisible (true);
     parent->addChildComponent (dialog);
-    dialog->setBounds (parent->getLocalBounds());
+    dialog->cover (*parent);
     dialog->toFront (true);
 }
 
@@ -56,7 +58,22 @@ void CustomMessageDialog::fitAll (juce::Component& parent)
 {
     for (auto* child : parent.getChildren())
         if (auto* dialog = dynamic_cast<CustomMessageDialog*> (child))
-            dialog->setBounds (parent.getLocalBounds());
+            dialog->cover (parent);
+}
+
+void CustomMessageDialog::cover (juce::Component& parent)
+{
+    // At the scale the editor draws the board view at, as the rest of the window.
+    float scale = 1.0f;
+    for (auto* child : parent.getChildren())
+        if (auto* board = dynamic_cast<FarrowdeckContent*> (child))
+            scale = board->getTransform().mat00;
+    if (! (scale > 0.0f))
+        scale = 1.0f;
+
+    setTransform (juce::AffineTransform::scale (scale));
+    setBounds (0, 0, (int) std::ceil ((float) parent.getWidth() / scale),
+               (int) std::ceil ((float) parent.getHeight() / scale));
 }
 
 void CustomMessageDialog::deleteAll (juce::Component& parent)

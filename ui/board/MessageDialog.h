@@ -74,6 +74,10 @@ public:
 private:
     CustomMessageDialog (const juce::String& title, const juce::String& message);
 
+    /** Takes parent's whole area, drawn at the scale of the board view among parent's
+        children (1 without one). */
+    void cover (juce::Component& parent);
+
     /** OK: hides the dialog and posts its deletion; a second click does nothing. */
     void close();
 

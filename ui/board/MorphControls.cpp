@@ -208,6 +208,9 @@ void FarrowdeckContent::closeAssign()
 
 juce::Component* FarrowdeckContent::assignSource()
 {
+    // The open details page lies over the strip and the macros: no outline over it.
+    if (detailPanel.isVisible())
+        return nullptr;
     const int source = assignedSource();
     if (source == 0)
         return &morphStrip;

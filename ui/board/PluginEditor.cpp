@@ -3,6 +3,7 @@
 #include "plugin/PluginProcessor.h"
 #include "plugin/files/Settings.h"
 #include "ui/board/MessageDialog.h"
+#include "ui/controls/ControlBasics.h"
 #include "ui/platform/Desktop.h"
 
 #include <cmath>
@@ -162,7 +163,7 @@ void FarrowdeckAudioProcessorEditor::syncTooltipWindow()
 {
     const bool on = farrow::settings::tooltips.load();
     if (on && tooltipWindow == nullptr)
-        tooltipWindow = std::make_unique<juce::TooltipWindow> (this, 700);
+        tooltipWindow = std::make_unique<juce::TooltipWindow> (&content, 700); // in the board: at its scale
     else if (! on && tooltipWindow != nullptr)
         tooltipWindow.reset();
 }
@@ -205,6 +206,5 @@ juce::PopupMenu FarrowdeckAudioProcessorEditor::makeOptionsMenu()
 
 void FarrowdeckAudioProcessorEditor::showOptionsMenu (juce::Component& target)
 {
-    makeOptionsMenu().showMenuAsync (
-        juce::PopupMenu::Options().withTargetComponent (&target).withParentComponent (this));
+    makeOptionsMenu().showMenuAsync (farrow::ui::menuOptionsFor (target));
 }

@@ -2,6 +2,7 @@
 
 #include "plugin/PluginProcessor.h"
 #include "plugin/params/ParamTable.h"
+#include "ui/look/LookAndFeel.h"
 
 namespace farrow::ui
 {
@@ -28,8 +29,8 @@ void styleLabel (juce::Label& label, float height, juce::Colour colour, juce::Ju
 juce::PopupMenu::Options menuOptionsFor (juce::Component& target)
 {
     auto options = juce::PopupMenu::Options().withTargetComponent (&target);
-    if (auto* editor = target.findParentComponentOfClass<juce::AudioProcessorEditor>())
-        options = options.withParentComponent (editor);
+    if (auto* parent = LookAndFeel::menuParentFor (target))
+        options = options.withParentComponent (parent);
     return options;
 }
 

@@ -32,9 +32,10 @@ juce::String displayName (int paramIndex);
     the label and its children let mouse clicks through to what lies under them. */
 void styleLabel (juce::Label& label, float height, juce::Colour colour, juce::Justification justification);
 
-/** Options for a popup menu shown at target: target as the target component and the
-    nearest juce::AudioProcessorEditor above it (from its parent up) as the parent, so
-    the menu opens inside the plug-in window; no parent when there is no editor. */
+/** Options for a popup menu shown at target: target as the target component and, as
+    the parent, the board view around it inside the nearest juce::AudioProcessorEditor
+    (LookAndFeel::menuParentFor), so the menu opens inside the plug-in window at the
+    board's scale; no parent when there is no editor. */
 juce::PopupMenu::Options menuOptionsFor (juce::Component& target);
 
 /** The help text of a parameter: a sentence for each board parameter, the display

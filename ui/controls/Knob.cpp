@@ -3,6 +3,7 @@
 #include "plugin/PluginProcessor.h"
 #include "plugin/params/ParamTable.h"
 #include "ui/controls/ControlBasics.h"
+#include "ui/look/FitText.h"
 #include "ui/look/LookAndFeel.h"
 #include "ui/look/Theme.h"
 
@@ -171,12 +172,17 @@ void Knob::paint (juce::Graphics& g)
     const int w = getWidth(), h = getHeight();
     const bool enabled = isEnabled();
 
-    g.setFont (juce::Font (11.5f, juce::Font::plain));
+    // Both rows keep within the knob, where it can draw, 2 px clear of its sides (the
+    // next knob's texts may start 4 px away): a long name or value is squeezed a little,
+    // then drawn smaller, then cut at its end, never at both.
+    const juce::Font font (11.5f, juce::Font::plain);
+    const int rowWidth = juce::jmax (0, w - 2 * rowMargin);
     g.setColour (enabled ? theme::textDim : theme::textFaint);
-    g.drawFittedText (label, { -4, 0, w + 8, rowHeight }, juce::Justification::centred, 1, 0.8f);
+    drawFittedLine (g, label, { rowMargin, 0, rowWidth, rowHeight }, font, juce::Justification::centred, 0.8f);
 
     g.setColour (enabled ? theme::textBright.withAlpha ((juce::uint8) 0xd9) : theme::textFaint);
-    g.drawFittedText (valueText, { -6, h - rowHeight, w + 12, rowHeight }, juce::Justification::centred, 1, 0.75f);
+    drawFittedLine (g, valueText, { rowMargin, h - rowHeight, rowWidth, rowHeight }, font, juce::Justification::centred,
+                    0.75f);
 }
 
 void Knob::paintOverChildren (juce::Graphics& g)

@@ -105,6 +105,7 @@ public:
     void resized() override;
 
     static constexpr int rowHeight = 14; // the name row on top and the value row at the bottom
+    static constexpr int rowMargin = 2;  // the rows' texts keep this clear of the knob's sides
 
 private:
     FarrowdeckAudioProcessor& processor;

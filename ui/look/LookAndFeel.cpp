@@ -1,6 +1,7 @@
 #include "ui/look/LookAndFeel.h"
 
 #include "ui/look/Brand.h"
+#include "ui/look/FitText.h"
 #include "ui/look/Theme.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -116,13 +117,97 @@ juce::Font LookAndFeel::getTextButtonFont (juce::TextButton&, int buttonHeight)
     return juce::Font (juce::jmin ((float) buttonHeight * 0.6f, 13.5f));
 }
 
+void LookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
+{
+    const auto font = getTextButtonFont (button, button.getHeight());
+    const auto colourId =
+        button.getToggleState() ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId;
+    g.setColour (button.findColour (colourId).withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.5f));
+
+    // The framework's margins.
+    const int yIndent = juce::jmin (4, button.proportionOfHeight (0.3f));
+    const int cornerSize = juce::jmin (button.getHeight(), button.getWidth()) / 2;
+    const int fontHeight = juce::roundToInt (font.getHeight() * 0.6f);
+    const int leftIndent = juce::jmin (fontHeight, 2 + cornerSize / (button.isConnectedOnLeft() ? 4 : 2));
+    const int rightIndent = juce::jmin (fontHeight, 2 + cornerSize / (button.isConnectedOnRight() ? 4 : 2));
+    const int textWidth = button.getWidth() - leftIndent - rightIndent;
+    if (textWidth > 0)
+        drawFittedLine (g, button.getButtonText(), { leftIndent, yIndent, textWidth, button.getHeight() - yIndent * 2 },
+                        font, juce::Justification::centred, 0.0f);
+}
+
+void LookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
+{
+    g.fillAll (label.findColour (juce::Label::backgroundColourId));
+
+    const float alpha = label.isEnabled() ? 1.0f : 0.5f;
+    if (! label.isBeingEdited())
+    {
+        g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (alpha));
+        drawFittedLine (g, label.getText(), getLabelBorderSize (label).subtractedFrom (label.getLocalBounds()),
+                        getLabelFont (label), label.getJustificationType(), label.getMinimumHorizontalScale());
+        g.setColour (label.findColour (juce::Label::outlineColourId).withMultipliedAlpha (alpha));
+    }
+    else if (label.isEnabled())
+    {
+        g.setColour (label.findColour (juce::Label::outlineColourId));
+    }
+    g.drawRect (label.getLocalBounds());
+}
+
 juce::Component* LookAndFeel::getParentComponentForMenuOptions (const juce::PopupMenu::Options& options)
 {
     if (auto* parent = options.getParentComponent())
         return parent;
     if (auto* target = options.getTargetComponent())
-        return target->findParentComponentOfClass<juce::AudioProcessorEditor>();
+        return menuParentFor (*target);
     return nullptr;
+}
+
+juce::Component* LookAndFeel::menuParentFor (juce::Component& target)
+{
+    auto* editor = target.findParentComponentOfClass<juce::AudioProcessorEditor>();
+    if (editor == nullptr)
+        return nullptr;
+
+    // The editor's child that holds the target: the board view, which the editor scales.
+    auto* holder = &target;
+    while (holder->getParentComponent() != editor)
+        holder = holder->getParentComponent();
+    return holder != &target ? holder : editor;
+}
+
+void LookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
+                                             int& idealWidth, int& idealHeight)
+{
+    juce::LookAndFeel_V4::getIdealPopupMenuItemSize (text, isSeparator, standardMenuItemHeight, idealWidth,
+                                                     idealHeight);
+    idealWidth = juce::jmin (idealWidth, maxMenuItemWidth);
+}
+
+void LookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator,
+                                     bool isActive, bool isHighlighted, bool isTicked, bool hasSubMenu,
+                                     const juce::String& text, const juce::String& shortcutKeyText,
+                                     const juce::Drawable* icon, const juce::Colour* textColour)
+{
+    // The room the framework leaves the text: the item less its margins, the tick or
+    // icon column on the left and the submenu arrow on the right.
+    auto room = area.reduced (1);
+    room.reduce (juce::jmin (5, area.getWidth() / 20), 0);
+    auto font = getPopupMenuFont();
+    const float maxFontHeight = (float) room.getHeight() / 1.3f;
+    if (font.getHeight() > maxFontHeight)
+        font.setHeight (maxFontHeight);
+    room.removeFromLeft (juce::roundToInt (maxFontHeight));
+    if (icon != nullptr)
+        room.removeFromLeft (juce::roundToInt (maxFontHeight * 0.5f));
+    if (hasSubMenu)
+        room.removeFromRight ((int) (0.6f * getPopupMenuFont().getAscent()));
+    room.removeFromRight (3);
+
+    const auto shown = isSeparator ? text : shortened (text, font, (float) room.getWidth());
+    juce::LookAndFeel_V4::drawPopupMenuItem (g, area, isSeparator, isActive, isHighlighted, isTicked, hasSubMenu, shown,
+                                             shortcutKeyText, icon, textColour);
 }
 
 void LookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool, int, int, int, int, juce::ComboBox& box)

@@ -7,8 +7,10 @@ namespace farrow::ui
 
 /*  The board's look for every framework control of the editor: Inter for all text,
     the theme's colours on the framework's colour ids, rounded buttons and combo
-    boxes, flat horizontal sliders, the knob face, and popup menus that open inside
-    the plug-in window.
+    boxes, flat horizontal sliders, the knob face, one-line texts on buttons and
+    labels that fit their boxes (ui/look/FitText.h), and popup menus that open inside
+    the plug-in window, in the scaled board view, so they are drawn at the board's
+    scale, with items no wider than maxMenuItemWidth.
 
     One instance serves every editor open in the process, held by
     DefaultLookAndFeelScope (below). It owns its two typefaces. Message thread only.
@@ -33,9 +35,32 @@ public:
                                bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
     /** The default typeface at 0.6 of the button's height, at most 13.5. */
     juce::Font getTextButtonFont (juce::TextButton&, int buttonHeight) override;
+    /** The text on one line, fitted (smaller, then cut with an ellipsis), in the
+        framework's colours and margins. */
+    void drawButtonText (juce::Graphics&, juce::TextButton&, bool shouldDrawButtonAsHighlighted,
+                         bool shouldDrawButtonAsDown) override;
+    /** As the framework draws a label, its text on one line and fitted. */
+    void drawLabel (juce::Graphics&, juce::Label&) override;
 
-    /** The options' own parent; else the nearest editor above their target; else none. */
+    /** The options' own parent; else the component a menu at the target opens in
+        (menuParentFor); else none. */
     juce::Component* getParentComponentForMenuOptions (const juce::PopupMenu::Options&) override;
+
+    /** Where a popup menu at target opens: the child of the nearest editor above it
+        that holds it (the board view, which the editor scales, so the menu is drawn at
+        the board's scale); the editor when target is one of its own children; null
+        outside any editor (searched from target's parent up). */
+    static juce::Component* menuParentFor (juce::Component& target);
+
+    /** A menu item is never wider than this (design units); a longer text is cut
+        with an ellipsis. Room for every fixed item of the editor's menus. */
+    static constexpr int maxMenuItemWidth = 480;
+    void getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
+                                    int& idealWidth, int& idealHeight) override;
+    void drawPopupMenuItem (juce::Graphics&, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
+                            bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
+                            const juce::String& shortcutKeyText, const juce::Drawable* icon,
+                            const juce::Colour* textColour) override;
 
     void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY, int buttonW,
                        int buttonH, juce::ComboBox&) override;

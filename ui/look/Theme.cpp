@@ -27,6 +27,9 @@ juce::Colour textBright { 0xffe6e9ee };
 juce::Colour textDim { 0xff9aa3af };
 juce::Colour textFaint { 0xff5f6773 };
 
+SurfaceText headerText { juce::Colour (0xffe6e9ee), juce::Colour (0xff9aa3af), juce::Colour (0xff5f6773) };
+SurfaceText backgroundText { juce::Colour (0xffe6e9ee), juce::Colour (0xff9aa3af), juce::Colour (0xff5f6773) };
+
 const juce::Colour accent { 0xffe07a5f };
 const juce::Colour warning { 0xffd97b6c };
 const juce::Colour ledOn { 0xffff5a3c };
@@ -52,7 +55,7 @@ namespace
     constexpr TextSet lightText { 0xff7d8794, 0xffe6e9ee, 0xff9aa3af, 0xff5f6773 };
     constexpr TextSet darkText { 0xff59616c, 0xff15181d, 0xff474f5a, 0xff767e89 };
 
-    // Above this, a colour counts as light: text turns dark, shades mix towards black.
+    // Above this, a panels colour counts as light: its shades mix towards black.
     constexpr float lightBrightness = 0.55f;
 
     /** Perceived brightness 0..1; a grey of level L gives L / 255. */
@@ -62,12 +65,33 @@ namespace
         return std::sqrt (0.241f * r * r + 0.691f * g * g + 0.068f * b * b);
     }
 
-    void setText (const TextSet& set)
+    /** Relative luminance 0..1 of the colour's sRGB channels. */
+    float luminance (juce::Colour c)
     {
-        gridText = juce::Colour (set.gridText);
-        textBright = juce::Colour (set.textBright);
-        textDim = juce::Colour (set.textDim);
-        textFaint = juce::Colour (set.textFaint);
+        auto linear = [] (juce::uint8 channel)
+        {
+            const float v = channel / 255.0f;
+            return v <= 0.04045f ? v / 12.92f : std::pow ((v + 0.055f) / 1.055f, 2.4f);
+        };
+        return 0.2126f * linear (c.getRed()) + 0.7152f * linear (c.getGreen()) + 0.0722f * linear (c.getBlue());
+    }
+
+    /** The set whose main text contrasts more with the surface. */
+    const TextSet& textSetFor (juce::Colour surface)
+    {
+        return contrast (juce::Colour (darkText.textBright), surface)
+                       > contrast (juce::Colour (lightText.textBright), surface)
+                   ? darkText
+                   : lightText;
+    }
+
+    /** A surface's text, with its dim and faint kinds kept readable on it. */
+    SurfaceText textFor (juce::Colour surface)
+    {
+        const auto& set = textSetFor (surface);
+        return { readableOn (surface, juce::Colour (set.textBright), mainContrast),
+                 readableOn (surface, juce::Colour (set.textDim), dimContrast),
+                 readableOn (surface, juce::Colour (set.textFaint), faintContrast) };
     }
 
     /** The panel shades as the panels colour mixed, by each shade's share, with black
@@ -106,18 +130,55 @@ namespace
 
 juce::Colour sourceColour (int i) { return juce::Colour (sourceColours[juce::jlimit (0, 8, i)]); }
 
+float contrast (juce::Colour a, juce::Colour b)
+{
+    const float la = luminance (a), lb = luminance (b);
+    return (juce::jmax (la, lb) + 0.05f) / (juce::jmin (la, lb) + 0.05f);
+}
+
+juce::Colour readableOn (juce::Colour surface, juce::Colour colour, float minimum)
+{
+    if (contrast (colour, surface) >= minimum)
+        return colour;
+
+    // Towards black or white the contrast first falls while the colour crosses the
+    // surface's luminance, then rises: the first step that reaches the minimum is the
+    // nearest readable colour.
+    const auto far = contrast (juce::Colours::black, surface) > contrast (juce::Colours::white, surface)
+                         ? juce::Colours::black
+                         : juce::Colours::white;
+    constexpr int steps = 64;
+    for (int i = 1; i < steps; ++i)
+    {
+        const auto step = colour.interpolatedWith (far, (float) i / (float) steps);
+        if (contrast (step, surface) >= minimum)
+            return step;
+    }
+    return far.withAlpha (colour.getAlpha());
+}
+
+juce::Colour sourceTextOn (int i, juce::Colour surface) { return readableOn (surface, sourceColour (i), mainContrast); }
+
 void setBackground (juce::Colour newBackground, juce::Colour newPanels)
 {
     background = newBackground.withAlpha ((juce::uint8) 0xff);
     panels = newPanels.withAlpha ((juce::uint8) 0xff);
 
-    const float b1 = brightness (background), b2 = brightness (panels);
-    setText ((b1 + b2) / 2.0f > lightBrightness ? darkText : lightText);
-
     if (panels == defaultPanels)
         setInitialShades();
     else
-        mixShades (panels, b2 > lightBrightness ? juce::Colours::black : juce::Colours::white);
+        mixShades (panels, brightness (panels) > lightBrightness ? juce::Colours::black : juce::Colours::white);
+
+    // Each surface's text from that surface alone: light panels on a dark background
+    // take dark text, and the background's own text stays light.
+    const auto& onPanels = textSetFor (panels);
+    const auto panelText = textFor (panels);
+    gridText = readableOn (panels, juce::Colour (onPanels.gridText), dimContrast);
+    textBright = panelText.bright;
+    textDim = panelText.dim;
+    textFaint = panelText.faint;
+    headerText = textFor (header);
+    backgroundText = textFor (background);
 }
 
 Palette palette()

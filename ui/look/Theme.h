@@ -44,11 +44,26 @@ extern juce::Colour knobBody;          // knob bodies
 extern juce::Colour menuBackground;    // popup menus
 extern juce::Colour tooltipBackground; // tooltips
 
-// Text: a light set on dark colours, a dark set on light ones.
+// Text: a light set on dark surfaces, a dark set on light ones. Each surface takes
+// the set whose main text contrasts more with it, and keeps its main text at least
+// 4.5:1 from it, its dim text 3:1 and its faint text 2:1 (readableOn: on mid greys,
+// where neither set would, the text moves towards black or white). The default
+// colours' text stays as it is.
+
+// On the panels and every shade made from them: slot cards, strips, buttons, boxes,
+// cards, menus and tooltips.
 extern juce::Colour gridText;
 extern juce::Colour textBright;
 extern juce::Colour textDim;
 extern juce::Colour textFaint;
+
+/** The text colours of one surface. */
+struct SurfaceText
+{
+    juce::Colour bright, dim, faint;
+};
+extern SurfaceText headerText;     // on the header band
+extern SurfaceText backgroundText; // on the background, between the panels
 
 // Fixed colours.
 extern const juce::Colour accent;   // knob arcs and slider lines by default, lit buttons
@@ -64,8 +79,26 @@ extern std::atomic<int> generation;
 /** The colour of modulation source i (0 the morph, 1..8 the macros), i clamped to 0..8. */
 juce::Colour sourceColour (int i);
 
-/** Sets the two user colours (made opaque) and derives the shades and the text
-    colours from them. Does not raise generation: the caller does, right after. */
+/** How far apart two colours read: the ratio of their relative luminances (each plus
+    0.05), as the Web Content Accessibility Guidelines define it; 1 for none, 21 for
+    black against white. Alpha is ignored. */
+float contrast (juce::Colour a, juce::Colour b);
+
+/** The contrast text needs: 4.5 for the main text and for text in a fixed colour (a
+    source's, the brand's), 3 for dim text, 2 for faint text. Any surface allows 4.5. */
+constexpr float mainContrast = 4.5f, dimContrast = 3.0f, faintContrast = 2.0f;
+
+/** colour, where it contrasts at least minimum with surface; otherwise colour taken
+    towards black or white, whichever contrasts more with surface, just far enough. */
+juce::Colour readableOn (juce::Colour surface, juce::Colour colour, float minimum);
+
+/** Source i's colour for text drawn on surface (readableOn at mainContrast): the
+    colour itself on the default colours. */
+juce::Colour sourceTextOn (int i, juce::Colour surface);
+
+/** Sets the two user colours (made opaque) and derives the shades from the panels
+    and each surface's text colours from that surface. Does not raise generation: the
+    caller does, right after. */
 void setBackground (juce::Colour background, juce::Colour panels);
 
 /** The colours that components may have been given explicitly, in a fixed order:

@@ -73,7 +73,7 @@ void AssignOverlay::open (int newSource)
 {
     endDrag();
     setSource (newSource);
-    doneButton.setColour (juce::TextButton::textColourOffId, theme::sourceColour (source));
+    colourDoneButton();
     setVisible (true);
     toFront (false);
     syncTargets();
@@ -97,6 +97,13 @@ void AssignOverlay::setSource (int newSource)
     source = newSource;
     repaint();
 }
+
+void AssignOverlay::colourDoneButton()
+{
+    doneButton.setColour (juce::TextButton::textColourOffId, theme::sourceTextOn (source, theme::panelRaised));
+}
+
+void AssignOverlay::lookAndFeelChanged() { colourDoneButton(); }
 
 void AssignOverlay::visibilityChanged()
 {
@@ -275,20 +282,46 @@ void AssignOverlay::mouseDown (const juce::MouseEvent& e)
     if (fresh == targets.end())
         return;
 
+    // A first click remembers the step before it, so that a double-click can take
+    // back what this click writes.
+    const bool laterClick = e.getNumberOfClicks() > 1;
+    if (! laterClick)
+    {
+        clickParam = fresh->paramIndex;
+        stepBeforeClick = processor.history->latestStep();
+        clickStep = nullptr;
+    }
+
     dragTarget = *fresh;
     dragParam = fresh->paramIndex;
     dragStart = p;
     startDepth = depthOf (dragParam);
     processor.history->beginGroup();
 
-    // A click on a line or a band end sets the range's end where it lands.
-    if (dragTarget.part != knobPart)
+    // A click on a line or a band end sets the range's end where it lands; the second
+    // press of a double-click does not (the double-click takes the range away).
+    if (dragTarget.part != knobPart && ! laterClick)
         dragRangeTo (p);
 }
 
-void AssignOverlay::mouseDrag (const juce::MouseEvent& e) { dragRangeTo (e.getPosition()); }
+void AssignOverlay::mouseDrag (const juce::MouseEvent& e)
+{
+    // The pointer trembling during a double-click's second press writes nothing.
+    if (e.getNumberOfClicks() > 1 && ! e.mouseWasDraggedSinceMouseDown())
+        return;
+    dragRangeTo (e.getPosition());
+}
 
-void AssignOverlay::mouseUp (const juce::MouseEvent&) { endDrag(); }
+void AssignOverlay::mouseUp (const juce::MouseEvent& e)
+{
+    const int released = dragParam;
+    endDrag();
+    if (e.getNumberOfClicks() == 1 && released >= 0 && released == clickParam)
+    {
+        const auto* latest = processor.history->latestStep();
+        clickStep = latest != stepBeforeClick ? latest : nullptr;
+    }
+}
 
 void AssignOverlay::mouseDoubleClick (const juce::MouseEvent& e)
 {
@@ -299,6 +332,13 @@ void AssignOverlay::mouseDoubleClick (const juce::MouseEvent& e)
 
     const int paramIndex = hit->paramIndex;
     endDrag();
+
+    // The first click of the double-click may have written a range (a click on a line
+    // or a band does): that step goes, so undo returns to the range as it was before.
+    if (paramIndex == clickParam && clickStep != nullptr)
+        processor.history->withdrawStep (clickStep);
+    clickStep = nullptr;
+
     processor.setDepth (source, paramIndex, 0.0f);
     repaint();
 }
@@ -341,7 +381,8 @@ void AssignOverlay::paint (juce::Graphics& g)
         g.fillRect (0, headerHeight, w, h - headerHeight);
     }
 
-    g.setColour (theme::header.interpolatedWith (c, 0.06f));
+    const auto band = theme::header.interpolatedWith (c, 0.06f);
+    g.setColour (band);
     g.fillRect (0, 0, w, headerHeight);
     g.setColour (c);
     g.fillRect (0, headerHeight - 1, w, 1);
@@ -352,11 +393,11 @@ void AssignOverlay::paint (juce::Graphics& g)
     const juce::Font bold (15.0f, juce::Font::bold);
     const int tw = (int) std::ceil (bold.getStringWidthFloat (heading));
     g.setFont (bold);
-    g.setColour (c);
+    g.setColour (theme::sourceTextOn (source, band));
     g.drawText (heading, juce::Rectangle<int> (18, 0, tw + 4, headerHeight), juce::Justification::centredLeft, false);
 
     g.setFont (juce::Font (12.5f));
-    g.setColour (theme::textBright.withAlpha ((juce::uint8) 0xd9));
+    g.setColour (theme::headerText.bright.withAlpha ((juce::uint8) 0xd9));
     g.drawText (helpText (rangedTargets (processor, source)),
                 juce::Rectangle<int> (tw + 40, 0, clearButton.getX() - tw - 52, headerHeight),
                 juce::Justification::centredLeft, true);
@@ -417,7 +458,7 @@ void AssignOverlay::paintTarget (juce::Graphics& g, const Target& t, juce::Colou
         startDot (g, dial.at (r, a), c);
         endRing (g, dial.at (r, b), c);
         if (hot)
-            paintPill (g, readout(), { place.centre.x, place.centre.y + place.radius + 13.0f }, c);
+            paintPill (g, readout(), { place.centre.x, place.centre.y + place.radius + 13.0f });
         return;
     }
 
@@ -446,10 +487,10 @@ void AssignOverlay::paintTarget (juce::Graphics& g, const Target& t, juce::Colou
     startDot (g, { a, y0 }, c);
     endRing (g, { b, y0 }, c);
     if (hot && t.part == linePart)
-        paintPill (g, readout(), { (place.lineX1 + place.lineX2) / 2.0f, place.lineY + 7.0f }, c);
+        paintPill (g, readout(), { (place.lineX1 + place.lineX2) / 2.0f, place.lineY + 7.0f });
 }
 
-void AssignOverlay::paintPill (juce::Graphics& g, const juce::String& text, juce::Point<float> at, juce::Colour c)
+void AssignOverlay::paintPill (juce::Graphics& g, const juce::String& text, juce::Point<float> at)
 {
     const int cx = juce::roundToInt (at.x), cy = juce::roundToInt (at.y);
     const juce::Font font (10.5f);
@@ -459,7 +500,7 @@ void AssignOverlay::paintPill (juce::Graphics& g, const juce::String& text, juce
 
     g.setColour (theme::background.withAlpha ((juce::uint8) 0xeb));
     g.fillRoundedRectangle (box.toFloat(), 4.0f);
-    g.setColour (c);
+    g.setColour (theme::sourceTextOn (source, theme::background));
     g.setFont (font);
     g.drawText (text, box, juce::Justification::centred, false);
 }

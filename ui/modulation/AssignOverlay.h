@@ -23,7 +23,7 @@ class FarrowdeckAudioProcessor;
     layer is up. A drag on a target sets the source's depth on it (a knob by relative
     movement, 140 px for the whole range; a line or band end at the pointer) inside
     one history group from press to release: one undo step. A double-click takes the
-    range away (its own step).
+    range away, also in one step: the step its first click wrote is taken back.
 
     The group of a drag is always closed: at the release, when the dragged control is
     deleted, when the source changes, when the layer is hidden or closed, and when it
@@ -128,6 +128,8 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     void visibilityChanged() override;
+    /** The board view announces a theme change this way: "Done" follows it. */
+    void lookAndFeelChanged() override;
 
     /** "Morph", or "Macro n" with two spaces and the macro's name when it has one. */
     juce::String title() const;
@@ -141,8 +143,11 @@ private:
     /** The source's depth on a parameter; 0 for one without a modulation target. */
     float depthOf (int paramIndex) const;
 
+    /** "Done" in the source's colour, kept readable on the button. */
+    void colourDoneButton();
     void paintTarget (juce::Graphics&, const Target&, juce::Colour);
-    void paintPill (juce::Graphics&, const juce::String&, juce::Point<float>, juce::Colour);
+    /** The readout of a range at (its top centre), in the source's colour on the background. */
+    void paintPill (juce::Graphics&, const juce::String&, juce::Point<float>);
 
     FarrowdeckAudioProcessor& processor;
     int source = 0;
@@ -154,6 +159,11 @@ private:
     Target dragTarget;
     juce::Point<int> dragStart;
     float startDepth = 0.0f;
+    // The last first click: its target, the history's latest step before it and the
+    // step it recorded (null when none), which a double-click on it takes back.
+    int clickParam = -1;
+    const void* stepBeforeClick = nullptr;
+    const void* clickStep = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AssignOverlay)
 };

@@ -258,4 +258,56 @@ TEST_F (History, AnAttachedChangeOutsideAnEditIsDropped)
     EXPECT_EQ (names.undos + names.redos, 0) << "it joined no later step";
 }
 
+//==============================================================================
+// Withdrawing a step: an edit that turns out to begin another takes its step back.
+
+TEST_F (History, AWithdrawnStepLeavesAsIfItHadNeverBeenRecorded)
+{
+    drag (drive1, { 0.6f });
+    drag (drive1, { 0.7f });
+    const auto* latest = p.history->latestStep();
+    ASSERT_NE (latest, nullptr);
+
+    ASSERT_TRUE (p.history->withdrawStep (latest));
+    EXPECT_FLOAT_EQ (norm (drive1), 0.6f) << "the state before the step";
+    EXPECT_EQ (undoSteps(), 1);
+    EXPECT_FALSE (p.history->canRedo()) << "nothing to redo: the step is gone, not undone";
+    EXPECT_FALSE (p.history->withdrawStep (latest)) << "only once";
+}
+
+TEST_F (History, AWithdrawnStepGivesBackWhatRedoOfferedBeforeIt)
+{
+    drag (drive1, { 0.6f });
+    ASSERT_TRUE (p.history->undo());
+    drag (level2, { 0.2f }); // a new step: the redo of drive1 goes
+    EXPECT_FALSE (p.history->canRedo());
+
+    ASSERT_TRUE (p.history->withdrawStep (p.history->latestStep()));
+    EXPECT_FLOAT_EQ (norm (level2), 2.0f / 3.0f);
+    ASSERT_TRUE (p.history->redo()) << "the drive step can be redone again";
+    EXPECT_FLOAT_EQ (norm (drive1), 0.6f);
+}
+
+TEST_F (History, OnlyTheLatestStepIsWithdrawnAndNeverDuringAnEdit)
+{
+    EXPECT_EQ (p.history->latestStep(), nullptr) << "no step yet";
+    EXPECT_FALSE (p.history->withdrawStep (nullptr));
+
+    drag (drive1, { 0.6f });
+    const auto* first = p.history->latestStep();
+    drag (drive1, { 0.7f });
+    EXPECT_FALSE (p.history->withdrawStep (first)) << "a later step came";
+    EXPECT_FLOAT_EQ (norm (drive1), 0.7f);
+
+    const auto* second = p.history->latestStep();
+    p.history->beginGroup();
+    EXPECT_FALSE (p.history->withdrawStep (second)) << "an edit is open";
+    p.history->endGroup();
+
+    ASSERT_TRUE (p.history->undo());
+    EXPECT_EQ (p.history->latestStep(), nullptr) << "after an undo no step is the latest";
+    EXPECT_FALSE (p.history->withdrawStep (first));
+    EXPECT_EQ (undoSteps(), 1);
+}
+
 } // namespace

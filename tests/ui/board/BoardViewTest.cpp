@@ -1,5 +1,6 @@
 #include "tests/ui/Harness.h"
 
+#include "engine/Catalogue.h"
 #include "ui/board/BoardView.h"
 #include "ui/board/PluginEditor.h"
 #include "ui/look/Theme.h"
@@ -471,6 +472,76 @@ TEST_F (BoardViewTest, UndoIsOfferedForNoStepOfTheBoardAHostReplacedOnItsThread)
     content.updateButtons(); // before the processor's next tick clears the old board's steps
     EXPECT_FALSE (content.undoButton.isEnabled());
     EXPECT_FALSE (content.redoButton.isEnabled());
+}
+
+/** The largest contrast between any pixel of area and the surface: how well the text
+    drawn there stands out. */
+float strongestContrast (const juce::Image& picture, juce::Rectangle<int> area, juce::Colour surface)
+{
+    float best = 1.0f;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            best = juce::jmax (best, theme::contrast (picture.getPixelAt (x, y), surface));
+    return best;
+}
+
+TEST_F (BoardViewTest, LightPanelsOnTheDarkBackgroundKeepEveryTextReadable)
+{
+    // Text used to follow the mean of both colours: light text stayed on light panels.
+    theme::setBackground (theme::defaultBackground, juce::Colour (0xffe0e0e0));
+    theme::saveColours(); // the editor takes the stored colours
+    lookAndFeel().applyTheme();
+    const auto* pedal = farrow::dsp::pedalList()[4];
+    processor.choosePedal (0, pedal->id);
+    FarrowdeckAudioProcessorEditor editor (processor);
+    ASSERT_EQ (theme::panels.getARGB(), 0xffe0e0e0u);
+    const auto picture = snapshot (editor);
+    farrow::test::savePicture (picture, "board-light-panels");
+
+    const float t = std::ceil (juce::Font (24.0f, juce::Font::bold).getStringWidthFloat ("Farrowdeck"));
+    const int brandX = (int) t + 30;
+    const auto& board = editor.content;
+    const auto& drive = board.slots[0]->driveKnob;
+    struct Case
+    {
+        const char* what;
+        juce::Rectangle<int> area;
+        juce::Colour surface;
+        float atLeast;
+    };
+    const Case cases[] = {
+        { "the title", { 16, 10, (int) t, 30 }, theme::header, theme::mainContrast },
+        { "ORVO", { brandX, 13, 40, 12 }, theme::header, theme::mainContrast },
+        { "WORKS", { brandX, 26, 40, 11 }, theme::header, theme::dimContrast },
+        { "Oversampling", board.oversamplingLabel.getBounds(), theme::header, theme::dimContrast },
+        { "MORPH", { 30, 433, 40, 14 }, theme::panel, theme::dimContrast },
+        { "the Input caption", board.inputKnob.getBounds().withHeight (14), theme::panel, theme::dimContrast },
+        { "macro 1's caption", board.macroKnobs[0]->getBounds().withHeight (14), theme::panel, theme::dimContrast },
+        { "slot 1's Drive value", board.getLocalArea (&drive, drive.getLocalBounds().withTrimmedTop (70)),
+          theme::panel.interpolatedWith (juce::Colour (pedal->colour), 0.16f), theme::mainContrast },
+    };
+    for (const auto& c : cases)
+        EXPECT_GE (strongestContrast (picture, c.area, c.surface), c.atLeast) << c.what;
+}
+
+TEST_F (BoardViewTest, AThemeChangeRecoloursTheTextsOnSurfacesOfTheirOwn)
+{
+    FarrowdeckAudioProcessorEditor editor (processor);
+    auto& board = editor.content;
+    board.beginAssign (2);
+    theme::setBackground (theme::defaultBackground, juce::Colour (0xfff2f2f2));
+    ++theme::generation;
+    board.timerCallback();
+
+    EXPECT_EQ (board.oversamplingLabel.findColour (juce::Label::textColourId), theme::headerText.dim);
+    EXPECT_NE (theme::headerText.dim, juce::Colour (0xff9aa3af)) << "a light header takes the dark set";
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ (board.macroAssign[i]->findColour (juce::TextButton::textColourOffId),
+                   theme::sourceTextOn (i + 1, theme::panelRaised))
+            << "macro " << i + 1;
+    EXPECT_EQ (board.assignOverlay.getDoneButton().findColour (juce::TextButton::textColourOffId),
+               theme::sourceTextOn (2, theme::panelRaised));
+    EXPECT_GE (theme::contrast (theme::sourceTextOn (2, theme::panelRaised), theme::panelRaised), 4.5f);
 }
 
 //==============================================================================

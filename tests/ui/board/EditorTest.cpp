@@ -151,7 +151,12 @@ TEST_F (EditorTest, ColoursShowsTheColourPanelInFront)
     ASSERT_FALSE (content.colourPanel.isVisible());
     ASSERT_TRUE (runMenuItem (editor->makeOptionsMenu(), { "Colours..." }));
     EXPECT_TRUE (content.colourPanel.isVisible());
-    EXPECT_EQ (content.getChildren().getLast(), &content.colourPanel);
+    // In front of the board's children; only what stays on top (the tooltip window) is above it.
+    juce::Component* front = nullptr;
+    for (auto* child : content.getChildren())
+        if (! child->isAlwaysOnTop())
+            front = child;
+    EXPECT_EQ (front, &content.colourPanel);
 }
 
 TEST_F (EditorTest, AThemeChangeFromAnyWindowReachesThisOneAtItsNextTick)
@@ -304,8 +309,66 @@ TEST_F (EditorTest, ASlotsMessageIsShownInADialogOverTheWholeWindow)
     ASSERT_EQ (dialogs.size(), 1);
     EXPECT_EQ (dialogs.front()->getBounds(), editor->getLocalBounds());
 
-    editor->setSize (958, 465); // a dialog always covers the whole window
-    EXPECT_EQ (dialogs.front()->getBounds(), editor->getLocalBounds());
+    editor->setSize (958, 465); // a dialog always covers the whole window, at the board's scale
+    EXPECT_TRUE (dialogs.front()->getBoundsInParent().contains (editor->getLocalBounds()));
+}
+
+TEST_F (EditorTest, MenusTooltipsAndTheDialogAreDrawnAtTheBoardsScale)
+{
+    // Each measured in the window's pixels, at 60 %, 100 % and 160 %.
+    struct Sizes
+    {
+        juce::Rectangle<int> menu, tip, ok;
+    };
+    const auto measure = [this] (float scale)
+    {
+        processor.uiScale.store (scale);
+        const auto editor = open();
+        auto& board = editor->content;
+        const auto inWindow = [&] (juce::Component& c) { return editor->getLocalArea (&c, c.getLocalBounds()); };
+        Sizes sizes;
+
+        // The options menu, opened as every menu of the editor is (menuOptionsFor).
+        editor->showOptionsMenu (board.optionsButton);
+        auto* menu = farrow::test::findFirst<juce::Component> (*editor, [] (auto& c) { return c.getName() == "menu"; });
+        EXPECT_NE (menu, nullptr) << "the menu opens inside the window";
+        if (menu != nullptr)
+            sizes.menu = inWindow (*menu);
+        const auto name = "scale-" + juce::String (juce::roundToInt (scale * 100.0f));
+        farrow::test::savePicture (farrow::test::snapshot (*editor), name + "-menu");
+        juce::PopupMenu::dismissAllActiveMenus();
+        pump (20);
+
+        editor->tooltipWindow->displayTip (editor->localPointToGlobal (juce::Point<int> (200, 200)),
+                                           "Output: the level leaving the board, after Mix");
+        sizes.tip = inWindow (*editor->tooltipWindow);
+        farrow::test::savePicture (farrow::test::snapshot (*editor), name + "-tooltip");
+        editor->tooltipWindow->hideTip();
+
+        CustomMessageDialog::show (editor.get(), "Preset not saved", "Could not write Bright.farrowpreset");
+        sizes.ok = inWindow (*farrow::test::findFirst<NoKeyTextButton> (*editor));
+        farrow::test::savePicture (farrow::test::snapshot (*editor), name + "-dialog");
+        return sizes;
+    };
+
+    const auto whole = measure (1.0f);
+    ASSERT_GT (whole.menu.getHeight(), 40);
+    EXPECT_EQ (whole.ok.getWidth(), 100);
+    for (const float scale : { 0.6f, 1.6f })
+    {
+        const auto scaled = measure (scale);
+        const float s = (float) Editor::sizeForScale (scale).x / 1278.0f;
+        const std::pair<const char*, std::pair<juce::Rectangle<int>, juce::Rectangle<int>>> parts[] = {
+            { "menu", { whole.menu, scaled.menu } },
+            { "tooltip", { whole.tip, scaled.tip } },
+            { "dialog's OK", { whole.ok, scaled.ok } },
+        };
+        for (const auto& [what, pair] : parts)
+        {
+            EXPECT_NEAR (pair.second.getWidth(), pair.first.getWidth() * s, 2.0f) << what << " at " << scale;
+            EXPECT_NEAR (pair.second.getHeight(), pair.first.getHeight() * s, 2.0f) << what << " at " << scale;
+        }
+    }
 }
 
 TEST_F (EditorTest, CtrlZUndoesShiftCtrlZRedoesAndBothWaitForAnOpenGesture)

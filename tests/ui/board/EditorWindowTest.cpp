@@ -2,6 +2,7 @@
 // opening and closing. The rest of the editor's tests need no window.
 #include "tests/ui/Harness.h"
 
+#include "plugin/files/Settings.h"
 #include "ui/board/PluginEditor.h"
 
 namespace
@@ -84,6 +85,42 @@ TEST_F (EditorWindow, ThePresetNameOpensThePresetsMenuAndAClickOnItAgainClosesIt
     pumpMessages (300); // past the guard
     window.click (label);
     EXPECT_TRUE (pumpMessagesUntil (hangMs, [&] { return content.presetMenuOpen; }));
+}
+
+TEST_F (EditorWindow, AMenuOfAWindowAtSixtyPercentIsDrawnAtThatScaleAndTakesClicks)
+{
+    // The menu opens in the board view, which the editor scales: its items are smaller
+    // and lie where the board puts them, and a click on one still chooses it.
+    processor.uiScale.store (0.6f);
+    editor = std::make_unique<FarrowdeckAudioProcessorEditor> (processor);
+    TestWindow window (*editor);
+    const bool tooltips = farrow::settings::tooltips.load();
+
+    window.click (centreOf (editor->content.optionsButton));
+    juce::Component* menu = nullptr;
+    ASSERT_TRUE (pumpMessagesUntil (hangMs,
+                                    [&]
+                                    {
+                                        menu = farrow::test::findFirst<juce::Component> (
+                                            *editor, [] (auto& c) { return c.getName() == "menu"; });
+                                        return menu != nullptr && menu->isShowing();
+                                    }));
+    ASSERT_EQ (menu->getNumChildComponents(), 6) << "the version, Size, Tooltips, Colours..., a line, the site";
+    auto& item = *menu->getChildComponent (2);
+    const auto shown = editor->getLocalArea (&item, item.getLocalBounds());
+    EXPECT_NEAR (shown.getHeight(), item.getHeight() * 0.6f, 1.0f) << "drawn at the board's scale";
+
+    // As a hand does it: a menu takes no choice in its first quarter second, and reads
+    // the button from its own timer.
+    pumpMessages (300);
+    window.moveTo (shown.getCentre());
+    pumpMessages (100);
+    window.press (shown.getCentre());
+    pumpMessages (100);
+    window.release (shown.getCentre());
+    EXPECT_TRUE (pumpMessagesUntil (hangMs, [&] { return farrow::settings::tooltips.load() != tooltips; }))
+        << "\"Tooltips\" was chosen";
+    farrow::settings::saveTooltips (tooltips);
 }
 
 } // namespace

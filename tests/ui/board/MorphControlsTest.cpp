@@ -301,6 +301,40 @@ TEST_F (MorphControls, TheTargetsAreTheSlotsWithPedalsThenTheBoardKnobsOrTheDeta
     EXPECT_FALSE (board.assignOverlay.dimBoard);
 }
 
+TEST_F (MorphControls, TheOpenDetailsPageStaysAboveTheSourcesOutline)
+{
+    // The card of the page (309, 189, 660, 292 on the board) covers the right end of the
+    // morph strip and the top of macro 1; the layer used to outline them over it.
+    processor.choosePedal (0, farrow::dsp::pedalList()[4]->id);
+    board.showDetails (0);
+    const auto card = board.detailPanel.getBounds().getPosition() + juce::Point<int> (309, 139);
+    struct Case
+    {
+        int source;
+        juce::Point<int> onOutline; // on the outline's line, inside the card
+    };
+    const Case cases[] = {
+        { 0, { board.morphStrip.getRight() + 3, board.morphStrip.getY() + 10 } },
+        { 1, { board.macroKnobs[0]->getX() + 20, board.macroKnobs[0]->getY() - 3 } },
+    };
+    for (const auto& c : cases)
+    {
+        board.beginAssign (c.source);
+        ASSERT_TRUE (board.assignOverlay.isVisible());
+        ASSERT_TRUE (juce::Rectangle<int> (card.x, card.y, 660, 292).contains (c.onOutline));
+        EXPECT_EQ (board.assignOverlay.getSource(), nullptr);
+
+        const auto picture = snapshot (board);
+        savePicture (picture, "assign-over-details-" + juce::String (c.source), 2);
+        expectSamples (picture, { { c.onOutline, farrow::ui::theme::panelRaised, "the card, not the outline" } });
+        board.closeAssign();
+    }
+
+    board.detailPanel.hide();
+    board.beginAssign (0);
+    EXPECT_EQ (board.assignOverlay.getSource(), &board.morphStrip) << "outlined again without the page";
+}
+
 TEST_F (MorphControls, EscapeMidDragClosesTheLayerAndKeepsTheDragOneStep)
 {
     FarrowdeckAudioProcessorEditor editor (processor);

@@ -1,5 +1,6 @@
 #include "tests/ui/Harness.h"
 
+#include "ui/controls/ControlBasics.h"
 #include "ui/look/Brand.h"
 #include "ui/look/LookAndFeel.h"
 #include "ui/look/Theme.h"
@@ -97,23 +98,44 @@ TEST (BrandFont, BeforeTheTypefacesAreLoadedItIsTheDefaultTypeface)
 //==============================================================================
 using MenuParent = EditorFixture;
 
-TEST_F (MenuParent, IsTheSetParentElseTheNearestEditorAboveTheTargetElseNone)
+TEST_F (MenuParent, IsTheSetParentElseTheEditorsChildAroundTheTargetElseNone)
 {
     BareEditor editor (processor);
-    juce::Component panel, control, loose, chosen;
-    editor.addAndMakeVisible (panel);
+    juce::Component board, panel, control, loose, chosen, direct;
+    editor.addAndMakeVisible (board);
+    board.addAndMakeVisible (panel);
     panel.addAndMakeVisible (control);
+    editor.addAndMakeVisible (direct);
 
     const juce::PopupMenu::Options none;
     EXPECT_EQ (lookAndFeel().getParentComponentForMenuOptions (none), nullptr) << "no target, no parent";
-    EXPECT_EQ (lookAndFeel().getParentComponentForMenuOptions (none.withTargetComponent (&control)), &editor)
-        << "the editor two levels up";
+    EXPECT_EQ (lookAndFeel().getParentComponentForMenuOptions (none.withTargetComponent (&control)), &board)
+        << "the editor's child that holds the target: the board view, scaled with the board";
+    EXPECT_EQ (lookAndFeel().getParentComponentForMenuOptions (none.withTargetComponent (&direct)), &editor)
+        << "a child of the editor itself";
+    EXPECT_EQ (farrow::ui::menuOptionsFor (panel).getParentComponent(), &board) << "the options every menu opens with";
     EXPECT_EQ (lookAndFeel().getParentComponentForMenuOptions (none.withTargetComponent (&loose)), nullptr)
         << "a target outside any editor";
     EXPECT_EQ (lookAndFeel().getParentComponentForMenuOptions (
                    none.withTargetComponent (&control).withParentComponent (&chosen)),
                &chosen)
         << "a parent that is set wins";
+}
+
+TEST_F (MenuParent, AnItemIsNoWiderThanTheLimitThatHoldsTheLongestItemOfTheEditor)
+{
+    const auto widthOf = [this] (const juce::String& text)
+    {
+        int w = 0, h = 0;
+        lookAndFeel().getIdealPopupMenuItemSize (text, false, 0, w, h);
+        return w;
+    };
+    const int limit = farrow::ui::LookAndFeel::maxMenuItemWidth;
+    EXPECT_EQ (widthOf (juce::String::repeatedString ("A long preset name ", 8)), limit);
+    // The longest texts the editor's own menus build stay whole.
+    for (const juce::String text : { "Set B: the board as it sounds now (A: as the knobs stand)",
+                                     "Remove all for the morph (65 controls)", "Rename \"Bright lead\"..." })
+        EXPECT_LT (widthOf (text), limit) << text;
 }
 
 //==============================================================================

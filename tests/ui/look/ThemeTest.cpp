@@ -49,8 +49,8 @@ TEST (Theme, ShadesAndTextFollowTheTwoUserColours)
           0xff191d24,
           { 0xff1b1f26, 0xff191d24, 0xff21242b, 0xff292c33, 0xff2d3137, 0xff21252c, 0xff1d2128, 0xff262a30 },
           lightText },
-        { "a white background with the default panels: mean brightness 0.556, dark text, dark shades", 0xffffffff,
-          0xff191d23, initialShades, darkText },
+        { "a white background with the default panels: the panels keep their light text", 0xffffffff, 0xff191d23,
+          initialShades, lightText },
     };
 
     for (const auto& c : cases)
@@ -61,6 +61,106 @@ TEST (Theme, ShadesAndTextFollowTheTwoUserColours)
         EXPECT_EQ (theme::background.getARGB(), c.background) << c.why;
         EXPECT_EQ (theme::panels.getARGB(), c.panels) << c.why;
     }
+}
+
+TEST (Theme, EachSurfaceTakesItsTextFromItsOwnColour)
+{
+    InitialTheme restore;
+    const auto light = juce::Colour (lightText[1]), dark = juce::Colour (darkText[1]);
+    struct Case
+    {
+        const char* why;
+        juce::uint32 background, panels;
+        juce::Colour onBackground, onHeader, onPanels;
+    };
+    const Case cases[] = {
+        { "the default colours: light everywhere", 0xff13161b, 0xff191d23, light, light, light },
+        { "light panels, dark background", 0xff13161b, 0xffe0e0e0, light, dark, dark },
+        { "dark panels, white background", 0xffffffff, 0xff191d23, dark, light, light },
+        { "both light", 0xfff4f0e8, 0xffd0d8e0, dark, dark, dark },
+    };
+    for (const auto& c : cases)
+    {
+        theme::setBackground (juce::Colour (c.background), juce::Colour (c.panels));
+        EXPECT_EQ (theme::backgroundText.bright, c.onBackground) << c.why;
+        EXPECT_EQ (theme::headerText.bright, c.onHeader) << c.why;
+        EXPECT_EQ (theme::textBright, c.onPanels) << c.why;
+    }
+}
+
+TEST (Theme, TheDefaultColoursKeepTheirTextAsItWas)
+{
+    InitialTheme restore;
+    const std::array<juce::uint32, 3> initial { lightText[1], lightText[2], lightText[3] };
+    for (const auto* text : { &theme::headerText, &theme::backgroundText })
+        EXPECT_EQ ((std::array<juce::uint32, 3> { text->bright.getARGB(), text->dim.getARGB(), text->faint.getARGB() }),
+                   initial);
+    EXPECT_EQ (texts(), lightText);
+}
+
+TEST (Theme, TextContrastsWithItsSurfaceWhateverTheColours)
+{
+    // Every grey and the corners of the colour cube as panels, with a dark and a light
+    // background: on each surface the main text keeps at least 4.5:1 (on a grey of
+    // about 0x75 neither set gives more than 3.8:1 as it stands), dim text 3:1 and
+    // faint text 2:1.
+    InitialTheme restore;
+    std::vector<juce::Colour> colours;
+    for (int grey = 0; grey < 256; grey += 3)
+        colours.push_back (juce::Colour ((juce::uint8) grey, (juce::uint8) grey, (juce::uint8) grey));
+    for (const juce::uint32 corner : { 0xffff0000, 0xff00ff00, 0xff0000ff, 0xffffff00, 0xffff00ff, 0xff00ffff,
+                                       0xff808000, 0xff008080, 0xff800080, 0xffe07a5f })
+        colours.push_back (juce::Colour (corner));
+
+    for (const auto background : { theme::defaultBackground, juce::Colour (0xfff8f8f8) })
+        for (const auto panels : colours)
+        {
+            theme::setBackground (background, panels);
+            const std::pair<juce::Colour, theme::SurfaceText> surfaces[] = {
+                { theme::panels, { theme::textBright, theme::textDim, theme::textFaint } },
+                { theme::header, theme::headerText },
+                { theme::background, theme::backgroundText },
+            };
+            for (const auto& [surface, text] : surfaces)
+            {
+                EXPECT_GE (theme::contrast (text.bright, surface), theme::mainContrast) << surface.toString();
+                EXPECT_GE (theme::contrast (text.dim, surface), theme::dimContrast) << surface.toString();
+                EXPECT_GE (theme::contrast (text.faint, surface), theme::faintContrast) << surface.toString();
+            }
+            EXPECT_GE (theme::contrast (theme::gridText, theme::panels), theme::dimContrast);
+        }
+}
+
+TEST (Theme, ReadableColoursMoveOnlyAsFarAsTheyMust)
+{
+    struct Case
+    {
+        const char* why;
+        juce::uint32 surface, colour;
+        float minimum;
+        int moves; // 0 kept, -1 darker, 1 lighter
+    };
+    const Case cases[] = {
+        { "already readable: kept", 0xff1a1e25, 0xff90a0b8, 4.5f, 0 },
+        { "a light colour on white darkens", 0xffffffff, 0xffb8e06a, 4.5f, -1 },
+        { "a dark colour on black lightens", 0xff000000, 0xff202840, 3.0f, 1 },
+        { "a light colour on a mid grey goes dark", 0xff909090, 0xffa0a0a0, 4.5f, -1 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto surface = juce::Colour (c.surface), colour = juce::Colour (c.colour);
+        const auto readable = theme::readableOn (surface, colour, c.minimum);
+        const float contrast = theme::contrast (readable, surface);
+        EXPECT_GE (contrast, c.minimum) << c.why;
+        const float change = readable.getPerceivedBrightness() - colour.getPerceivedBrightness();
+        EXPECT_EQ ((change > 0.0f) - (change < 0.0f), c.moves) << c.why;
+        if (c.moves != 0)
+        {
+            EXPECT_LT (contrast, c.minimum + 0.5f) << c.why << ": no further than it must";
+        }
+    }
+    EXPECT_NEAR (theme::contrast (juce::Colours::black, juce::Colours::white), 21.0f, 1e-4f);
+    EXPECT_NEAR (theme::contrast (juce::Colour (0xff777777), juce::Colour (0xff777777)), 1.0f, 1e-6f);
 }
 
 TEST (Theme, LightPanelsMixTowardsBlackFromAGreyOf0x8d)

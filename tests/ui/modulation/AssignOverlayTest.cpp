@@ -256,6 +256,59 @@ TEST_F (AssignOverlayTest, ADoubleClickTakesARangeAwayInOneStepAndLeavesNoRangeA
     EXPECT_NEAR (depth (1, drive), 0.3f, 1e-6f);
 }
 
+TEST_F (AssignOverlayTest, ADoubleClickOnALineOrBandIsOneStepBackToTheRangeBeforeIt)
+{
+    // The first click of a double-click on a line writes a range of its own (50 % > 26 %
+    // over the one that was there, 50 % > 83 %); undo must bring back the one before.
+    setNorm (mix, 0.5f);
+    setNorm (hp, param (hp).convertTo0to1 (100.0f));
+    board.refresh();
+    struct Case
+    {
+        int index;
+        float at;     // where along the line the double-click lands
+        bool tremble; // the second press moves a pixel
+    };
+    const Case cases[] = {
+        { mix, 0.26f, false }, { mix, 0.26f, true }, { hp, 0.1f, false }, { lp, 0.9f, false }, { drive, 0.0f, true },
+    };
+    for (const auto& c : cases)
+    {
+        processor.setDepth (1, c.index, 0.33f);
+        const int steps = undoSteps();
+        const auto at = c.index == drive ? dialCentre() : along (c.index, c.at);
+
+        mouse.press (at);
+        mouse.release();
+        mouse.press (at, {}, 2);
+        if (c.tremble)
+            mouse.drag (at + juce::Point<float> (1.0f, 0.0f));
+        mouse.release();
+
+        EXPECT_EQ (depth (1, c.index), 0.0f) << c.index;
+        EXPECT_EQ (undoSteps(), steps + 1) << c.index << (c.tremble ? ", trembling" : "");
+        EXPECT_EQ (openGroups(), 0);
+        ASSERT_TRUE (processor.history->undo());
+        EXPECT_NEAR (depth (1, c.index), 0.33f, 1e-6f) << "the range from before the double-click, " << c.index;
+        ASSERT_TRUE (processor.history->redo());
+        EXPECT_EQ (depth (1, c.index), 0.0f);
+        EXPECT_FALSE (processor.history->canRedo());
+    }
+}
+
+TEST_F (AssignOverlayTest, AClickAfterADoubleClickIsAClickAgain)
+{
+    // A line without a range: the double-click changes nothing, and leaves no step.
+    setNorm (mix, 1.0f);
+    mouse.doubleClick (along (mix, 0.5f));
+    EXPECT_EQ (depth (1, mix), 0.0f);
+    EXPECT_EQ (undoSteps(), 0);
+
+    mouse.click (along (mix, 0.5f));
+    EXPECT_NEAR (depth (1, mix), -0.5f, 0.01f);
+    EXPECT_EQ (undoSteps(), 1);
+}
+
 TEST_F (AssignOverlayTest, OnlyTheHeaderAndTheTargetsCatchTheMouse)
 {
     auto& overlay = board.overlay;
