@@ -134,6 +134,10 @@ bool FarrowdeckAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 
 void FarrowdeckAudioProcessorEditor::parentHierarchyChanged()
 {
+    // Also called when the window around the editor is made, which JUCE gives
+    // hints of its own.
+    windowSize.update();
+
     auto* parent = getParentComponent();
     if (keysParent.get() == parent && parent != nullptr)
         return;

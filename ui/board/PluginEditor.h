@@ -2,6 +2,7 @@
 
 #include "ui/board/BoardView.h"
 #include "ui/look/LookAndFeel.h"
+#include "ui/platform/HostWindow.h"
 #include "ui/platform/MenuBarKeys.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -16,8 +17,9 @@ class FarrowdeckAudioProcessor;
     after what belongs to the window as a whole: the shared look and feel, the tooltip
     window and the tooltips switch, the size limits and the corner resizer, the scale
     the processor keeps in the host's project, the keys (Escape, undo, redo), the
-    options menu, the message dialogs that fill the window, and the command keys it
-    leaves to the host's menu bar (orvo::host::MenuBarKeys).
+    options menu, the message dialogs that fill the window, the keys it leaves to the
+    host (orvo::host::MenuBarKeys) and the size it tells a host window that embeds
+    it (orvo::host::WindowSize).
 
     Owns the board view and the tooltip window; shares the look and feel with every
     other open editor of the process. Message thread only.
@@ -33,7 +35,8 @@ public:
     void resized() override;
     /** Escape closes what is open; Ctrl+Z undoes, Shift+Ctrl+Z redoes (Cmd on macOS). */
     bool keyPressed (const juce::KeyPress&) override;
-    /** Keeps menuBarKeys registered on the current parent. */
+    /** Keeps menuBarKeys registered on the current parent, and the host window's
+        size hints at the editor's size. */
     void parentHierarchyChanged() override;
 
     /** Closes every open label editor at or below c without committing its text. */
@@ -60,6 +63,7 @@ public:
     std::unique_ptr<juce::TooltipWindow> tooltipWindow; // exists while the tooltips switch is on
     orvo::host::MenuBarKeys menuBarKeys;
     juce::WeakReference<juce::Component> keysParent; // where menuBarKeys listens, or null
+    orvo::host::WindowSize windowSize { *this };
 
 private:
     /** Creates or deletes the tooltip window to match the tooltips switch. */

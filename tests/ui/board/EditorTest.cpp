@@ -348,7 +348,7 @@ TEST_F (EditorTest, TheUndoTooltipsNameTheCommandKeyOfThePlatform)
 #endif
 }
 
-TEST_F (EditorTest, MenuBarKeysFollowTheParentAndLeaveEveryKeyToTheHostHere)
+TEST_F (EditorTest, MenuBarKeysFollowTheParentAndSendNoKeyWithoutAHostWindow)
 {
     juce::Component first, second;
     const auto editor = open();
@@ -362,6 +362,8 @@ TEST_F (EditorTest, MenuBarKeysFollowTheParentAndLeaveEveryKeyToTheHostHere)
     EXPECT_EQ (editor->keysParent.get(), nullptr);
 
 #if ! JUCE_MAC
+    // Not in a window, and no key event of the display behind the key: nothing is sent
+    // (tests/host/EditorKeysHostTest.cpp sends keys to a host's window).
     EXPECT_FALSE (
         editor->menuBarKeys.keyPressed (juce::KeyPress ('s', juce::ModifierKeys::commandModifier, 0), &first));
 #endif
