@@ -7,6 +7,17 @@ namespace farrow::ui
 
 ValueEntry::~ValueEntry() = default;
 
+bool ValueEntry::keyPressed (const juce::KeyPress& key)
+{
+    if (juce::TextEditor::keyPressed (key))
+        return true;
+
+    // The text editor leaves undo and redo unused when it has nothing to take back.
+    const auto mods = key.getModifiers();
+    const auto letter = juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) key.getKeyCode());
+    return mods.isCommandDown() && ! mods.isAltDown() && (letter == 'z' || letter == 'y');
+}
+
 void ValueEntry::open (std::unique_ptr<ValueEntry>& holder, juce::Component& parent, juce::Rectangle<int> area,
                        const juce::String& text, std::function<void (const juce::String&)> onCommit)
 {

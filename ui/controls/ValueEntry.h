@@ -16,6 +16,11 @@
     hold a newer entry (opened by the very click that took the focus away), which it
     leaves alone.
 
+    The keys typed into an open entry are its own: undo and redo take back typing,
+    and reach neither the board's undo history nor the host even when there is no
+    typing left to take back. Other command keys the entry does not use (Ctrl+S ...)
+    travel on to the editor and from there to the host.
+
     Message thread only.
 */
 namespace farrow::ui
@@ -32,6 +37,8 @@ public:
         showing. */
     static void open (std::unique_ptr<ValueEntry>& holder, juce::Component& parent, juce::Rectangle<int> area,
                       const juce::String& text, std::function<void (const juce::String&)> onCommit);
+
+    bool keyPressed (const juce::KeyPress& key) override;
 
 private:
     ValueEntry() = default;
