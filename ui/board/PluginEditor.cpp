@@ -23,6 +23,7 @@ FarrowdeckAudioProcessorEditor::FarrowdeckAudioProcessorEditor (FarrowdeckAudioP
     content.onTick = [this] { syncTooltipWindow(); };
     syncTooltipWindow();
     setWantsKeyboardFocus (true);
+    addMouseListener (this, true);
     content.onOptions = [this] (juce::Component& target) { showOptionsMenu (target); };
     addAndMakeVisible (content);
 
@@ -36,6 +37,7 @@ FarrowdeckAudioProcessorEditor::FarrowdeckAudioProcessorEditor (FarrowdeckAudioP
 
 FarrowdeckAudioProcessorEditor::~FarrowdeckAudioProcessorEditor()
 {
+    removeMouseListener (this);
     if (auto* parent = keysParent.get())
         parent->removeKeyListener (&menuBarKeys);
     keysParent = nullptr;
@@ -130,6 +132,18 @@ bool FarrowdeckAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
     }
 
     return false;
+}
+
+// A button that kept the keyboard would take Space and Return, the oversampling box the
+// arrow keys, from the host: with the editor keeping it, Escape and the undo keys are
+// the editor's and every other key goes on to the host (menuBarKeys). The press has
+// been handled by now, so an entry it opened has the focus and keeps it.
+void FarrowdeckAudioProcessorEditor::mouseDown (const juce::MouseEvent&)
+{
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (focused != nullptr && focused != this && isParentOf (focused)
+        && dynamic_cast<juce::TextEditor*> (focused) == nullptr && isShowing())
+        grabKeyboardFocus();
 }
 
 void FarrowdeckAudioProcessorEditor::parentHierarchyChanged()

@@ -38,6 +38,9 @@ public:
     /** Keeps menuBarKeys registered on the current parent, and the host window's
         size hints at the editor's size. */
     void parentHierarchyChanged() override;
+    /** Seen for every press in the window: a control that took the keyboard focus
+        with the press gives it back to the editor; only text entries keep it. */
+    void mouseDown (const juce::MouseEvent&) override;
 
     /** Closes every open label editor at or below c without committing its text. */
     static void discardTextEditing (juce::Component& c);

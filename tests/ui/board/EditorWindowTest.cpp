@@ -66,6 +66,31 @@ TEST_F (EditorWindow, APressAnywhereOnTheBoardBringsTheKeysBackSoEscapeAndUndoRe
     EXPECT_FLOAT_EQ (input.getValue(), start);
 }
 
+TEST_F (EditorWindow, AClickedControlGivesTheKeyboardBackToTheEditorAnEntryKeepsIt)
+{
+    TestWindow window (*editor);
+    auto& content = editor->content;
+    const auto focused = [] { return juce::Component::getCurrentlyFocusedComponent(); };
+
+    // Buttons and the oversampling box would take Space, Return and the arrows.
+    for (juce::Component* control : { (juce::Component*) &content.bypassButton, (juce::Component*) &content.undoButton,
+                                      (juce::Component*) &content.oversamplingBox })
+    {
+        juce::Component::unfocusAllComponents();
+        window.click (centreOf (*control));
+        pumpMessagesUntil (hangMs, [&] { return focused() == editor.get(); });
+        EXPECT_EQ (focused(), editor.get()) << control->getName() << control->getTitle();
+        juce::PopupMenu::dismissAllActiveMenus();
+        pumpMessages (50);
+    }
+
+    // The Input knob's value row opens its entry, which keeps the keyboard.
+    auto& input = content.inputKnob;
+    window.click (editor->getLocalPoint (&input, juce::Point<int> (30, 78)));
+    pumpMessagesUntil (hangMs, [&] { return input.getValueEntry() != nullptr && focused() == input.getValueEntry(); });
+    EXPECT_EQ (focused(), input.getValueEntry());
+}
+
 TEST_F (EditorWindow, ThePresetNameOpensThePresetsMenuAndAClickOnItAgainClosesIt)
 {
     TestWindow window (*editor);
