@@ -3,78 +3,15 @@
 // a thread of its own. Needs the virtual display with its window manager that
 // scripts/test.sh provides; without a display these tests are skipped.
 
-#include "tests/host/FarrowHost.h"
+#include "tests/host/HostWindow.h"
 
-#include <atomic>
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 using namespace farrow::host;
 
 namespace
 {
 constexpr int designWidth = 1278, designHeight = 620;
-
-/** Blocks of noise through the plug-in on a thread of its own, about as fast as an
-    audio device asks for them, for as long as it lives. */
-class AudioRunning
-{
-public:
-    explicit AudioRunning (juce::AudioPluginInstance& p) : plugin (p), thread ([this] { run(); }) {}
-
-    ~AudioRunning()
-    {
-        stop.store (true);
-        thread.join();
-    }
-
-    int blocks() const { return count.load(); }
-
-private:
-    void run()
-    {
-        juce::AudioBuffer<float> buffer (juce::jmax (2, plugin.getTotalNumOutputChannels()), 256);
-        juce::MidiBuffer midi;
-        juce::Random random (7);
-        while (! stop.load())
-        {
-            for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-                for (int i = 0; i < buffer.getNumSamples(); ++i)
-                    buffer.setSample (ch, i, 0.3f * (random.nextFloat() * 2.0f - 1.0f));
-            plugin.processBlock (buffer, midi);
-            ++count;
-            std::this_thread::sleep_for (std::chrono::milliseconds (5)); // 256 samples at 48 kHz
-        }
-    }
-
-    juce::AudioPluginInstance& plugin;
-    std::atomic<bool> stop { false };
-    std::atomic<int> count { 0 };
-    std::thread thread;
-};
-
-/** The host's window, holding the plug-in's editor at its top left. It is as large
-    as the largest editor, so that a resize of the editor never resizes the window
-    (which the window manager would do in its own time). */
-class HostWindow : public juce::Component
-{
-public:
-    explicit HostWindow (juce::AudioProcessorEditor& editor)
-    {
-        setOpaque (true);
-        addAndMakeVisible (editor);
-        setBounds (0, 0, 2100, 1050);
-        addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-        setVisible (true);
-    }
-
-    ~HostWindow() override { removeAllChildren(); }
-
-    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
-};
-
-bool haveDisplay() { return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr; }
 
 /** The UI scale the plug-in keeps in the host's project. */
 double storedScale (Format format, juce::AudioPluginInstance& plugin)
