@@ -3,6 +3,7 @@
 #include "plugin/PluginProcessor.h"
 #include "plugin/files/Settings.h"
 #include "ui/board/MessageDialog.h"
+#include "ui/controls/ValueEntry.h"
 #include "ui/platform/Desktop.h"
 
 #include <cmath>
@@ -136,14 +137,29 @@ bool FarrowdeckAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 
 // A button that kept the keyboard would take Space and Return, the oversampling box the
 // arrow keys, from the host: with the editor keeping it, Escape and the undo keys are
-// the editor's and every other key goes on to the host (menuBarKeys). The press has
-// been handled by now, so an entry it opened has the focus and keeps it.
-void FarrowdeckAudioProcessorEditor::mouseDown (const juce::MouseEvent&)
+// the editor's and every other key goes on to the host (menuBarKeys). A press has been
+// handled when its listeners hear of it, so an entry it opened has the keyboard by then
+// and keeps it; the keyboard coming into the window (JUCE then picks the first control
+// that wants it) is the other way a control gets it.
+void FarrowdeckAudioProcessorEditor::takeKeyboardFromControls()
 {
     auto* focused = juce::Component::getCurrentlyFocusedComponent();
     if (focused != nullptr && focused != this && isParentOf (focused)
         && dynamic_cast<juce::TextEditor*> (focused) == nullptr && isShowing())
         grabKeyboardFocus();
+}
+
+void FarrowdeckAudioProcessorEditor::mouseDown (const juce::MouseEvent&) { takeKeyboardFromControls(); }
+
+void FarrowdeckAudioProcessorEditor::focusOfChildComponentChanged (FocusChangeType) { takeKeyboardFromControls(); }
+
+// In a host that moves the X focus about (suil's plug in jalv takes it after every
+// click), JUCE gives the keyboard back to the editor when the window gets it again,
+// even when an entry opened meanwhile: the entry gets it instead.
+void FarrowdeckAudioProcessorEditor::focusGained (FocusChangeType)
+{
+    if (auto* entry = farrow::ui::ValueEntry::findTyping (*this))
+        entry->grabKeyboardFocus();
 }
 
 void FarrowdeckAudioProcessorEditor::parentHierarchyChanged()

@@ -38,9 +38,13 @@ public:
     /** Keeps menuBarKeys registered on the current parent, and the host window's
         size hints at the editor's size. */
     void parentHierarchyChanged() override;
-    /** Seen for every press in the window: a control that took the keyboard focus
-        with the press gives it back to the editor; only text entries keep it. */
+    /** Seen for every press in the window, and when the keyboard comes into the
+        window: a control that took the keyboard gives it back to the editor at once;
+        only text entries keep it. */
     void mouseDown (const juce::MouseEvent&) override;
+    void focusOfChildComponentChanged (FocusChangeType) override;
+    /** The window got the keyboard back: an entry that was being typed into gets it. */
+    void focusGained (FocusChangeType) override;
 
     /** Closes every open label editor at or below c without committing its text. */
     static void discardTextEditing (juce::Component& c);
@@ -69,6 +73,7 @@ public:
     orvo::host::WindowSize windowSize { *this };
 
 private:
+    void takeKeyboardFromControls();
     /** Creates or deletes the tooltip window to match the tooltips switch. */
     void syncTooltipWindow();
     void setLimits();

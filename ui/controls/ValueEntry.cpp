@@ -18,6 +18,28 @@ bool ValueEntry::keyPressed (const juce::KeyPress& key)
     return mods.isCommandDown() && ! mods.isAltDown() && (letter == 'z' || letter == 'y');
 }
 
+void ValueEntry::focusGained (FocusChangeType cause)
+{
+    focused = true;
+    juce::TextEditor::focusGained (cause);
+}
+
+void ValueEntry::focusLost (FocusChangeType cause)
+{
+    focused = false;
+    juce::TextEditor::focusLost (cause);
+}
+
+ValueEntry* ValueEntry::findTyping (juce::Component& root)
+{
+    if (auto* entry = dynamic_cast<ValueEntry*> (&root); entry != nullptr && entry->focused && ! entry->closing)
+        return entry;
+    for (auto* child : root.getChildren())
+        if (auto* entry = findTyping (*child))
+            return entry;
+    return nullptr;
+}
+
 void ValueEntry::open (std::unique_ptr<ValueEntry>& holder, juce::Component& parent, juce::Rectangle<int> area,
                        const juce::String& text, std::function<void (const juce::String&)> onCommit)
 {
@@ -46,6 +68,8 @@ void ValueEntry::open (std::unique_ptr<ValueEntry>& holder, juce::Component& par
     auto close = [parentAlive = juce::Component::SafePointer<juce::Component> (&parent),
                   self = juce::Component::SafePointer<ValueEntry> (&entry), owner = &holder]
     {
+        if (self != nullptr)
+            self->closing = true;
         juce::MessageManager::callAsync (
             [parentAlive, self, owner]
             {

@@ -39,9 +39,20 @@ public:
                       const juce::String& text, std::function<void (const juce::String&)> onCommit);
 
     bool keyPressed (const juce::KeyPress& key) override;
+    void focusGained (FocusChangeType) override;
+    void focusLost (FocusChangeType) override;
+
+    /** The open entry at or below root that had the keyboard last and is not closing,
+        or null. JUCE hands a window's keyboard back to the component that had it when
+        the window lost it, even when an entry has taken it since; the editor gives it
+        back to this entry then. */
+    static ValueEntry* findTyping (juce::Component& root);
 
 private:
     ValueEntry() = default;
+
+    bool focused = false; // told it has the keyboard, and not told it lost it since
+    bool closing = false; // a close is posted
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ValueEntry)
 };
