@@ -53,7 +53,9 @@ TEST_P (EditorInHostWindow, OpensResizesWithinTheLimitsAndClosesWhileAudioRuns)
         const Case cases[] = {
             { 1470, 713, 1470.0 / designWidth }, // 115 %
             { 3000, 1500, 1.6 },                 // beyond the largest: 2044 wide
-            { 400, 200, 0.6 },                   // below the smallest: 766 or 767 wide
+            { 400, 200, 767.0 / designWidth },   // below the smallest: 767 x 372
+            { 0, 0, 767.0 / designWidth },       // none at all
+            { -10, -10, 767.0 / designWidth },   // negative
             { 958, 465, 958.0 / designWidth },   // 75 %
         };
         for (const auto& c : cases)
@@ -66,13 +68,13 @@ TEST_P (EditorInHostWindow, OpensResizesWithinTheLimitsAndClosesWhileAudioRuns)
                                    const double w = editor->getWidth(), h = editor->getHeight();
                                    return kept
                                           && (format() != Format::vst3
-                                              || (w >= 766 && w <= 2044 && h >= 372 && h <= 992
+                                              || (w >= 767 && w <= 2044 && h >= 372 && h <= 992
                                                   && std::abs (w / h - 1278.0 / 620.0) <= 0.01));
                                });
             EXPECT_NEAR (storedScale (format(), *plugin), c.scale, 0.0015) << c.width << " x " << c.height;
             if (format() == Format::vst3)
             {
-                EXPECT_GE (editor->getWidth(), 766);
+                EXPECT_GE (editor->getWidth(), 767);
                 EXPECT_LE (editor->getWidth(), 2044);
                 EXPECT_GE (editor->getHeight(), 372);
                 EXPECT_LE (editor->getHeight(), 992);

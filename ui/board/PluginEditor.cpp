@@ -82,6 +82,25 @@ void FarrowdeckAudioProcessorEditor::paint (juce::Graphics& g) { g.fillAll (farr
 
 void FarrowdeckAudioProcessorEditor::resized()
 {
+    // A host may set any size directly, none at all or a negative one included: a size
+    // outside the limits becomes the nearest one within them (and so comes back here),
+    // so that the board is never drawn at a scale of 0 and no scale outside the limits
+    // is stored. A size within them stays as it is, even off the aspect ratio: a window
+    // around the editor (the Standalone's) fits itself to it in turn.
+    const bool outside =
+        getWidth() < minWidth || getWidth() > maxWidth || getHeight() < minHeight || getHeight() > maxHeight;
+    if (auto* limits = getConstrainer(); limits != nullptr && outside && ! fitting)
+    {
+        auto allowed = getBounds();
+        limits->checkBounds (allowed, allowed, { -(1 << 20), -(1 << 20), 1 << 21, 1 << 21 }, false, false, true, true);
+        if (allowed != getBounds())
+        {
+            const juce::ScopedValueSetter<bool> once (fitting, true);
+            setBounds (allowed);
+            return;
+        }
+    }
+
     const float scale = (float) getWidth() / (float) FarrowdeckContent::designWidth;
     processor.uiScale.store (scale);
 

@@ -31,7 +31,8 @@ public:
     ~FarrowdeckAudioProcessorEditor() override;
 
     void paint (juce::Graphics&) override;
-    /** Scales the board view to the window and stores the scale in the processor. */
+    /** Scales the board view to the window and stores the scale in the processor; a
+        size outside the limits is first brought within them. */
     void resized() override;
     /** Escape closes what is open; Ctrl+Z undoes, Shift+Ctrl+Z redoes (Cmd on macOS). */
     bool keyPressed (const juce::KeyPress&) override;
@@ -62,7 +63,9 @@ public:
         and kept within the size limits. */
     static juce::Point<int> sizeForScale (float scale);
 
-    static constexpr int minWidth = 766, maxWidth = 2044, minHeight = 372, maxHeight = 992;
+    /** The smallest size is 767 x 372, the width 372 takes at the aspect ratio (0.6 of
+        the design size, as the scale is on opening). */
+    static constexpr int minWidth = 767, maxWidth = 2044, minHeight = 372, maxHeight = 992;
 
     FarrowdeckAudioProcessor& processor;
     juce::SharedResourcePointer<farrow::ui::DefaultLookAndFeelScope> lookAndFeel;
@@ -74,6 +77,7 @@ public:
 
 private:
     void takeKeyboardFromControls();
+    bool fitting = false; // bringing a size a host set within the limits
     /** Creates or deletes the tooltip window to match the tooltips switch. */
     void syncTooltipWindow();
     void setLimits();
