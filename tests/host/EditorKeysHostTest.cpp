@@ -162,6 +162,10 @@ TEST_P (KeysInHostWindow, TypingReachesTheValueEntryAndTheMacroRename)
                                         return ranges != nullptr && ranges->getStringAttribute ("name1") == "Lead";
                                     }));
     EXPECT_NEAR (value ("Input"), -6.0, 1.0e-3);
+
+    // With the entry closed, Ctrl+Z is the board's again.
+    ASSERT_TRUE (type ("z", { "ctrl" }));
+    EXPECT_TRUE (becomes ("Input", 0.0));
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, KeysInHostWindow, ::testing::Values (Format::vst3), FormatNames());

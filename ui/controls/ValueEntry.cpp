@@ -5,7 +5,20 @@
 namespace farrow::ui
 {
 
-ValueEntry::~ValueEntry() = default;
+// A text editor going away gives the keyboard to no one, and keys would then reach
+// neither the editor (its Escape and undo keys) nor its entries. The nearest parent that
+// takes keys (the editor) has it back.
+ValueEntry::~ValueEntry()
+{
+    if (! hasKeyboardFocus (false))
+        return;
+    for (auto* p = getParentComponent(); p != nullptr; p = p->getParentComponent())
+        if (p->getWantsKeyboardFocus() && p->isShowing())
+        {
+            p->grabKeyboardFocus();
+            return;
+        }
+}
 
 bool ValueEntry::keyPressed (const juce::KeyPress& key)
 {

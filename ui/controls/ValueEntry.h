@@ -16,7 +16,8 @@
     hold a newer entry (opened by the very click that took the focus away), which it
     leaves alone.
 
-    The keys typed into an open entry are its own: undo and redo take back typing,
+    When an entry with the keyboard goes, the nearest parent that takes keys (the
+    editor) gets the keyboard back. The keys typed into an open entry are its own: undo and redo take back typing,
     and reach neither the board's undo history nor the host even when there is no
     typing left to take back. Other command keys the entry does not use (Ctrl+S ...)
     travel on to the editor and from there to the host.

@@ -110,6 +110,13 @@ TEST_F (EditorWindow, AControlNeverKeepsTheKeyboardAnEntryDoes)
     ASSERT_EQ (focused(), input.getValueEntry());
     peer->handleFocusGain();
     EXPECT_EQ (focused(), input.getValueEntry());
+
+    // Return closes the entry, and the editor has the keyboard again (a text editor
+    // going away gives it to no one, and Ctrl+Z would then reach the host).
+    EXPECT_TRUE (window.key (juce::KeyPress (juce::KeyPress::returnKey)));
+    pumpMessagesUntil (hangMs, [&] { return input.getValueEntry() == nullptr; });
+    EXPECT_EQ (input.getValueEntry(), nullptr);
+    EXPECT_EQ (focused(), editor.get());
     wrapper.removeChildComponent (editor.get());
 }
 
