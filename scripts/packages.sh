@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build and the tests need, when any is missing.
+# The tests drive the editor with a user's pointer and keyboard (xdotool) and open
+# the LV2 in a real host (jalv.gtk3, on JACK's dummy driver).
 set -euo pipefail
 
 packages=(
@@ -12,6 +14,7 @@ packages=(
     libxsimd-dev
     libgtest-dev libbenchmark-dev
     lilv-utils liblilv-dev xvfb xauth openbox x11-utils
+    xdotool jalv jackd2
     clang-format git
     clang libclang-rt-14-dev
 )

@@ -3,78 +3,15 @@
 // a thread of its own. Needs the virtual display with its window manager that
 // scripts/test.sh provides; without a display these tests are skipped.
 
-#include "tests/host/FarrowHost.h"
+#include "tests/host/HostWindow.h"
 
-#include <atomic>
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 using namespace farrow::host;
 
 namespace
 {
 constexpr int designWidth = 1278, designHeight = 620;
-
-/** Blocks of noise through the plug-in on a thread of its own, about as fast as an
-    audio device asks for them, for as long as it lives. */
-class AudioRunning
-{
-public:
-    explicit AudioRunning (juce::AudioPluginInstance& p) : plugin (p), thread ([this] { run(); }) {}
-
-    ~AudioRunning()
-    {
-        stop.store (true);
-        thread.join();
-    }
-
-    int blocks() const { return count.load(); }
-
-private:
-    void run()
-    {
-        juce::AudioBuffer<float> buffer (juce::jmax (2, plugin.getTotalNumOutputChannels()), 256);
-        juce::MidiBuffer midi;
-        juce::Random random (7);
-        while (! stop.load())
-        {
-            for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-                for (int i = 0; i < buffer.getNumSamples(); ++i)
-                    buffer.setSample (ch, i, 0.3f * (random.nextFloat() * 2.0f - 1.0f));
-            plugin.processBlock (buffer, midi);
-            ++count;
-            std::this_thread::sleep_for (std::chrono::milliseconds (5)); // 256 samples at 48 kHz
-        }
-    }
-
-    juce::AudioPluginInstance& plugin;
-    std::atomic<bool> stop { false };
-    std::atomic<int> count { 0 };
-    std::thread thread;
-};
-
-/** The host's window, holding the plug-in's editor at its top left. It is as large
-    as the largest editor, so that a resize of the editor never resizes the window
-    (which the window manager would do in its own time). */
-class HostWindow : public juce::Component
-{
-public:
-    explicit HostWindow (juce::AudioProcessorEditor& editor)
-    {
-        setOpaque (true);
-        addAndMakeVisible (editor);
-        setBounds (0, 0, 2100, 1050);
-        addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-        setVisible (true);
-    }
-
-    ~HostWindow() override { removeAllChildren(); }
-
-    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
-};
-
-bool haveDisplay() { return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr; }
 
 /** The UI scale the plug-in keeps in the host's project. */
 double storedScale (Format format, juce::AudioPluginInstance& plugin)
@@ -116,7 +53,9 @@ TEST_P (EditorInHostWindow, OpensResizesWithinTheLimitsAndClosesWhileAudioRuns)
         const Case cases[] = {
             { 1470, 713, 1470.0 / designWidth }, // 115 %
             { 3000, 1500, 1.6 },                 // beyond the largest: 2044 wide
-            { 400, 200, 0.6 },                   // below the smallest: 766 or 767 wide
+            { 400, 200, 767.0 / designWidth },   // below the smallest: 767 x 372
+            { 0, 0, 767.0 / designWidth },       // none at all
+            { -10, -10, 767.0 / designWidth },   // negative
             { 958, 465, 958.0 / designWidth },   // 75 %
         };
         for (const auto& c : cases)
@@ -129,13 +68,13 @@ TEST_P (EditorInHostWindow, OpensResizesWithinTheLimitsAndClosesWhileAudioRuns)
                                    const double w = editor->getWidth(), h = editor->getHeight();
                                    return kept
                                           && (format() != Format::vst3
-                                              || (w >= 766 && w <= 2044 && h >= 372 && h <= 992
+                                              || (w >= 767 && w <= 2044 && h >= 372 && h <= 992
                                                   && std::abs (w / h - 1278.0 / 620.0) <= 0.01));
                                });
             EXPECT_NEAR (storedScale (format(), *plugin), c.scale, 0.0015) << c.width << " x " << c.height;
             if (format() == Format::vst3)
             {
-                EXPECT_GE (editor->getWidth(), 766);
+                EXPECT_GE (editor->getWidth(), 767);
                 EXPECT_LE (editor->getWidth(), 2044);
                 EXPECT_GE (editor->getHeight(), 372);
                 EXPECT_LE (editor->getHeight(), 992);

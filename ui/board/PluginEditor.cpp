@@ -4,6 +4,7 @@
 #include "plugin/files/Settings.h"
 #include "ui/board/MessageDialog.h"
 #include "ui/controls/ControlBasics.h"
+#include "ui/controls/ValueEntry.h"
 #include "ui/platform/Desktop.h"
 
 #include <cmath>
@@ -24,6 +25,7 @@ FarrowdeckAudioProcessorEditor::FarrowdeckAudioProcessorEditor (FarrowdeckAudioP
     content.onTick = [this] { syncTooltipWindow(); };
     syncTooltipWindow();
     setWantsKeyboardFocus (true);
+    addMouseListener (this, true);
     content.onOptions = [this] (juce::Component& target) { showOptionsMenu (target); };
     addAndMakeVisible (content);
 
@@ -37,6 +39,7 @@ FarrowdeckAudioProcessorEditor::FarrowdeckAudioProcessorEditor (FarrowdeckAudioP
 
 FarrowdeckAudioProcessorEditor::~FarrowdeckAudioProcessorEditor()
 {
+    removeMouseListener (this);
     if (auto* parent = keysParent.get())
         parent->removeKeyListener (&menuBarKeys);
     keysParent = nullptr;
@@ -80,6 +83,25 @@ void FarrowdeckAudioProcessorEditor::paint (juce::Graphics& g) { g.fillAll (farr
 
 void FarrowdeckAudioProcessorEditor::resized()
 {
+    // A host may set any size directly, none at all or a negative one included: a size
+    // outside the limits becomes the nearest one within them (and so comes back here),
+    // so that the board is never drawn at a scale of 0 and no scale outside the limits
+    // is stored. A size within them stays as it is, even off the aspect ratio: a window
+    // around the editor (the Standalone's) fits itself to it in turn.
+    const bool outside =
+        getWidth() < minWidth || getWidth() > maxWidth || getHeight() < minHeight || getHeight() > maxHeight;
+    if (auto* limits = getConstrainer(); limits != nullptr && outside && ! fitting)
+    {
+        auto allowed = getBounds();
+        limits->checkBounds (allowed, allowed, { -(1 << 20), -(1 << 20), 1 << 21, 1 << 21 }, false, false, true, true);
+        if (allowed != getBounds())
+        {
+            const juce::ScopedValueSetter<bool> once (fitting, true);
+            setBounds (allowed);
+            return;
+        }
+    }
+
     const float scale = (float) getWidth() / (float) FarrowdeckContent::designWidth;
     processor.uiScale.store (scale);
 
@@ -133,8 +155,39 @@ bool FarrowdeckAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
     return false;
 }
 
+// A button that kept the keyboard would take Space and Return, the oversampling box the
+// arrow keys, from the host: with the editor keeping it, Escape and the undo keys are
+// the editor's and every other key goes on to the host (menuBarKeys). A press has been
+// handled when its listeners hear of it, so an entry it opened has the keyboard by then
+// and keeps it; the keyboard coming into the window (JUCE then picks the first control
+// that wants it) is the other way a control gets it.
+void FarrowdeckAudioProcessorEditor::takeKeyboardFromControls()
+{
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (focused != nullptr && focused != this && isParentOf (focused)
+        && dynamic_cast<juce::TextEditor*> (focused) == nullptr && isShowing())
+        grabKeyboardFocus();
+}
+
+void FarrowdeckAudioProcessorEditor::mouseDown (const juce::MouseEvent&) { takeKeyboardFromControls(); }
+
+void FarrowdeckAudioProcessorEditor::focusOfChildComponentChanged (FocusChangeType) { takeKeyboardFromControls(); }
+
+// In a host that moves the X focus about (suil's plug in jalv takes it after every
+// click), JUCE gives the keyboard back to the editor when the window gets it again,
+// even when an entry opened meanwhile: the entry gets it instead.
+void FarrowdeckAudioProcessorEditor::focusGained (FocusChangeType)
+{
+    if (auto* entry = farrow::ui::ValueEntry::findTyping (*this))
+        entry->grabKeyboardFocus();
+}
+
 void FarrowdeckAudioProcessorEditor::parentHierarchyChanged()
 {
+    // Also called when the window around the editor is made, which JUCE gives
+    // hints of its own.
+    windowSize.update();
+
     auto* parent = getParentComponent();
     if (keysParent.get() == parent && parent != nullptr)
         return;

@@ -2,6 +2,7 @@
 
 #include "ui/board/BoardView.h"
 #include "ui/look/LookAndFeel.h"
+#include "ui/platform/HostWindow.h"
 #include "ui/platform/MenuBarKeys.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -16,8 +17,9 @@ class FarrowdeckAudioProcessor;
     after what belongs to the window as a whole: the shared look and feel, the tooltip
     window and the tooltips switch, the size limits and the corner resizer, the scale
     the processor keeps in the host's project, the keys (Escape, undo, redo), the
-    options menu, the message dialogs that fill the window, and the command keys it
-    leaves to the host's menu bar (orvo::host::MenuBarKeys).
+    options menu, the message dialogs that fill the window, the keys it leaves to the
+    host (orvo::host::MenuBarKeys) and the size it tells a host window that embeds
+    it (orvo::host::WindowSize).
 
     Owns the board view and the tooltip window; shares the look and feel with every
     other open editor of the process. Message thread only.
@@ -29,12 +31,21 @@ public:
     ~FarrowdeckAudioProcessorEditor() override;
 
     void paint (juce::Graphics&) override;
-    /** Scales the board view to the window and stores the scale in the processor. */
+    /** Scales the board view to the window and stores the scale in the processor; a
+        size outside the limits is first brought within them. */
     void resized() override;
     /** Escape closes what is open; Ctrl+Z undoes, Shift+Ctrl+Z redoes (Cmd on macOS). */
     bool keyPressed (const juce::KeyPress&) override;
-    /** Keeps menuBarKeys registered on the current parent. */
+    /** Keeps menuBarKeys registered on the current parent, and the host window's
+        size hints at the editor's size. */
     void parentHierarchyChanged() override;
+    /** Seen for every press in the window, and when the keyboard comes into the
+        window: a control that took the keyboard gives it back to the editor at once;
+        only text entries keep it. */
+    void mouseDown (const juce::MouseEvent&) override;
+    void focusOfChildComponentChanged (FocusChangeType) override;
+    /** The window got the keyboard back: an entry that was being typed into gets it. */
+    void focusGained (FocusChangeType) override;
 
     /** Closes every open label editor at or below c without committing its text. */
     static void discardTextEditing (juce::Component& c);
@@ -52,7 +63,9 @@ public:
         and kept within the size limits. */
     static juce::Point<int> sizeForScale (float scale);
 
-    static constexpr int minWidth = 766, maxWidth = 2044, minHeight = 372, maxHeight = 992;
+    /** The smallest size is 767 x 372, the width 372 takes at the aspect ratio (0.6 of
+        the design size, as the scale is on opening). */
+    static constexpr int minWidth = 767, maxWidth = 2044, minHeight = 372, maxHeight = 992;
 
     FarrowdeckAudioProcessor& processor;
     juce::SharedResourcePointer<farrow::ui::DefaultLookAndFeelScope> lookAndFeel;
@@ -60,8 +73,11 @@ public:
     std::unique_ptr<juce::TooltipWindow> tooltipWindow; // exists while the tooltips switch is on
     orvo::host::MenuBarKeys menuBarKeys;
     juce::WeakReference<juce::Component> keysParent; // where menuBarKeys listens, or null
+    orvo::host::WindowSize windowSize { *this };
 
 private:
+    void takeKeyboardFromControls();
+    bool fitting = false; // bringing a size a host set within the limits
     /** Creates or deletes the tooltip window to match the tooltips switch. */
     void syncTooltipWindow();
     void setLimits();

@@ -5,7 +5,53 @@
 namespace farrow::ui
 {
 
-ValueEntry::~ValueEntry() = default;
+// A text editor going away gives the keyboard to no one, and keys would then reach
+// neither the editor (its Escape and undo keys) nor its entries. The nearest parent that
+// takes keys (the editor) has it back.
+ValueEntry::~ValueEntry()
+{
+    if (! hasKeyboardFocus (false))
+        return;
+    for (auto* p = getParentComponent(); p != nullptr; p = p->getParentComponent())
+        if (p->getWantsKeyboardFocus() && p->isShowing())
+        {
+            p->grabKeyboardFocus();
+            return;
+        }
+}
+
+bool ValueEntry::keyPressed (const juce::KeyPress& key)
+{
+    if (juce::TextEditor::keyPressed (key))
+        return true;
+
+    // The text editor leaves undo and redo unused when it has nothing to take back.
+    const auto mods = key.getModifiers();
+    const auto letter = juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) key.getKeyCode());
+    return mods.isCommandDown() && ! mods.isAltDown() && (letter == 'z' || letter == 'y');
+}
+
+void ValueEntry::focusGained (FocusChangeType cause)
+{
+    focused = true;
+    juce::TextEditor::focusGained (cause);
+}
+
+void ValueEntry::focusLost (FocusChangeType cause)
+{
+    focused = false;
+    juce::TextEditor::focusLost (cause);
+}
+
+ValueEntry* ValueEntry::findTyping (juce::Component& root)
+{
+    if (auto* entry = dynamic_cast<ValueEntry*> (&root); entry != nullptr && entry->focused && ! entry->closing)
+        return entry;
+    for (auto* child : root.getChildren())
+        if (auto* entry = findTyping (*child))
+            return entry;
+    return nullptr;
+}
 
 void ValueEntry::open (std::unique_ptr<ValueEntry>& holder, juce::Component& parent, juce::Rectangle<int> area,
                        const juce::String& text, std::function<void (const juce::String&)> onCommit)
@@ -35,6 +81,8 @@ void ValueEntry::open (std::unique_ptr<ValueEntry>& holder, juce::Component& par
     auto close = [parentAlive = juce::Component::SafePointer<juce::Component> (&parent),
                   self = juce::Component::SafePointer<ValueEntry> (&entry), owner = &holder]
     {
+        if (self != nullptr)
+            self->closing = true;
         juce::MessageManager::callAsync (
             [parentAlive, self, owner]
             {

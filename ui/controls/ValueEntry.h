@@ -16,6 +16,12 @@
     hold a newer entry (opened by the very click that took the focus away), which it
     leaves alone.
 
+    When an entry with the keyboard goes, the nearest parent that takes keys (the
+    editor) gets the keyboard back. The keys typed into an open entry are its own: undo and redo take back typing,
+    and reach neither the board's undo history nor the host even when there is no
+    typing left to take back. Other command keys the entry does not use (Ctrl+S ...)
+    travel on to the editor and from there to the host.
+
     Message thread only.
 */
 namespace farrow::ui
@@ -33,8 +39,21 @@ public:
     static void open (std::unique_ptr<ValueEntry>& holder, juce::Component& parent, juce::Rectangle<int> area,
                       const juce::String& text, std::function<void (const juce::String&)> onCommit);
 
+    bool keyPressed (const juce::KeyPress& key) override;
+    void focusGained (FocusChangeType) override;
+    void focusLost (FocusChangeType) override;
+
+    /** The open entry at or below root that had the keyboard last and is not closing,
+        or null. JUCE hands a window's keyboard back to the component that had it when
+        the window lost it, even when an entry has taken it since; the editor gives it
+        back to this entry then. */
+    static ValueEntry* findTyping (juce::Component& root);
+
 private:
     ValueEntry() = default;
+
+    bool focused = false; // told it has the keyboard, and not told it lost it since
+    bool closing = false; // a close is posted
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ValueEntry)
 };

@@ -1,5 +1,7 @@
 #include "ui/platform/MenuBarKeys.h"
 
+#include "ui/platform/HostWindow.h"
+
 #if JUCE_MAC
 #include <objc/message.h>
 #include <objc/runtime.h>
@@ -7,6 +9,8 @@
 
 namespace orvo::host
 {
+
+MenuBarKeys::MenuBarKeys() { watchWindows(); }
 
 MenuBarKeys::~MenuBarKeys() = default;
 
@@ -56,7 +60,11 @@ bool MenuBarKeys::keyPressed (const juce::KeyPress& key, juce::Component*)
 
 #else
 
-bool MenuBarKeys::keyPressed (const juce::KeyPress&, juce::Component*) { return false; }
+// Where the host embeds the editor's window (X11); a no-op elsewhere.
+bool MenuBarKeys::keyPressed (const juce::KeyPress&, juce::Component* origin)
+{
+    return origin != nullptr && passKeyToHost (*origin);
+}
 
 #endif
 

@@ -5,23 +5,25 @@
 namespace orvo::host
 {
 
-/*  Hands the command keys that the editor leaves unused to the host application's
-    main menu, so that Cmd+S, Cmd+Q and the like still work while the plug-in window
+/*  Hands the keys that the editor leaves unused to the host, so that the host's own
+    shortcuts (Cmd+S, Cmd+Q, Space and the like) still work while the plug-in window
     has the focus.
 
     The editor registers one as a key listener of its parent component (the host's
     or the wrapper's window content) and moves it when the parent changes. On macOS
     a key press with Command is given to the application's main menu through the
-    object runtime, and counts as used when the menu took it. Elsewhere there is no
-    such menu to give it to, so every key is left alone (false) and travels on as
-    the host's window sees fit.
+    object runtime, and counts as used when the menu took it. On Linux the X server
+    gives every key to the focused plug-in window and none to the host's, so every
+    unused key is sent on to the host's top-level window (orvo::host::passKeyToHost)
+    and counts as used when it was sent. Elsewhere every key is left alone (false)
+    and travels on as the host's window sees fit.
 
     No state of its own. Message thread only.
 */
 class MenuBarKeys : public juce::KeyListener
 {
 public:
-    MenuBarKeys() = default;
+    MenuBarKeys();
     ~MenuBarKeys() override;
 
     bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;

@@ -411,7 +411,7 @@ TEST_F (EditorTest, TheUndoTooltipsNameTheCommandKeyOfThePlatform)
 #endif
 }
 
-TEST_F (EditorTest, MenuBarKeysFollowTheParentAndLeaveEveryKeyToTheHostHere)
+TEST_F (EditorTest, MenuBarKeysFollowTheParentAndSendNoKeyWithoutAHostWindow)
 {
     juce::Component first, second;
     const auto editor = open();
@@ -425,6 +425,8 @@ TEST_F (EditorTest, MenuBarKeysFollowTheParentAndLeaveEveryKeyToTheHostHere)
     EXPECT_EQ (editor->keysParent.get(), nullptr);
 
 #if ! JUCE_MAC
+    // Not in a window, and no key event of the display behind the key: nothing is sent
+    // (tests/host/EditorKeysHostTest.cpp sends keys to a host's window).
     EXPECT_FALSE (
         editor->menuBarKeys.keyPressed (juce::KeyPress ('s', juce::ModifierKeys::commandModifier, 0), &first));
 #endif
@@ -474,7 +476,7 @@ TEST_F (EditorTest, TheLimitsAndTheAspectRatio)
     const auto editor = open();
     auto* limits = editor->getConstrainer();
     ASSERT_NE (limits, nullptr);
-    EXPECT_EQ (limits->getMinimumWidth(), 766);
+    EXPECT_EQ (limits->getMinimumWidth(), 767);
     EXPECT_EQ (limits->getMaximumWidth(), 2044);
     EXPECT_EQ (limits->getMinimumHeight(), 372);
     EXPECT_EQ (limits->getMaximumHeight(), 992);
@@ -485,6 +487,37 @@ TEST_F (EditorTest, TheLimitsAndTheAspectRatio)
     EXPECT_LE (editor->getWidth(), 2044);
     EXPECT_LE (editor->getHeight(), 992);
     EXPECT_FLOAT_EQ (processor.uiScale.load(), (float) editor->getWidth() / 1278.0f);
+}
+
+TEST_F (EditorTest, AnySizeAHostSetsDirectlyEndsWithinTheLimitsAndSoDoesTheStoredScale)
+{
+    // No size at all or a negative one used to scale the board by 0 or less (JUCE's
+    // rectangles then overflow while painting) and to store a scale such as 0.00078.
+    const struct
+    {
+        int width, height;
+        const char* what;
+    } cases[] = {
+        { 0, 0, "none at all" },      { -10, -10, "negative" }, { -500, 400, "a negative width" },
+        { 800, 0, "no height" },      { 1, 1, "one pixel" },    { 3000, 1500, "too large" },
+        { 5000, 10, "out of shape" }, { 1470, 713, "within" },
+    };
+    const auto editor = open();
+    for (const auto& c : cases)
+    {
+        editor->setSize (c.width, c.height);
+        const int w = editor->getWidth(), h = editor->getHeight();
+        EXPECT_TRUE (w >= 767 && w <= 2044 && h >= 372 && h <= 992) << c.what << ": " << w << " x " << h;
+        EXPECT_NEAR ((double) w / h, 1278.0 / 620.0, 0.01) << c.what;
+        const float scale = processor.uiScale.load();
+        EXPECT_TRUE (scale >= 0.6f && scale <= 1.6f) << c.what << ": " << scale;
+        EXPECT_FLOAT_EQ (scale, (float) w / 1278.0f) << c.what;
+        EXPECT_TRUE (editor->content.getTransform().mat00 > 0.5f) << c.what;
+
+        const auto picture = editor->createComponentSnapshot (editor->getLocalBounds());
+        EXPECT_EQ (picture.getWidth(), w) << c.what;
+    }
+    EXPECT_EQ (editor->getWidth(), 1470);
 }
 
 } // namespace

@@ -67,6 +67,60 @@ TEST_F (EditorWindow, APressAnywhereOnTheBoardBringsTheKeysBackSoEscapeAndUndoRe
     EXPECT_FLOAT_EQ (input.getValue(), start);
 }
 
+TEST_F (EditorWindow, AControlNeverKeepsTheKeyboardAnEntryDoes)
+{
+    // Inside a window's component, as a plug-in wrapper holds it.
+    juce::Component wrapper;
+    wrapper.setSize (editor->getWidth(), editor->getHeight());
+    wrapper.addAndMakeVisible (*editor);
+    TestWindow window (wrapper);
+    auto& content = editor->content;
+    const auto focused = [] { return juce::Component::getCurrentlyFocusedComponent(); };
+
+    // Clicked: buttons and the oversampling box would take Space, Return and the arrows.
+    for (juce::Component* control : { (juce::Component*) &content.bypassButton, (juce::Component*) &content.undoButton,
+                                      (juce::Component*) &content.oversamplingBox })
+    {
+        juce::Component::unfocusAllComponents();
+        window.click (centreOf (*control));
+        pumpMessagesUntil (hangMs, [&] { return focused() == editor.get(); });
+        EXPECT_EQ (focused(), editor.get()) << control->getTitle();
+        juce::PopupMenu::dismissAllActiveMenus();
+        pumpMessages (50);
+    }
+
+    // The keyboard coming into the window: JUCE hands it to the first control that
+    // wants it.
+    auto* peer = wrapper.getPeer();
+    ASSERT_NE (peer, nullptr);
+    peer->handleFocusLoss();
+    content.limiterButton.grabKeyboardFocus();
+    EXPECT_EQ (focused(), editor.get());
+
+    // The window loses the keyboard with the editor holding it, and a press on the
+    // Input knob's value row opens the entry, which takes it. The window gets the
+    // keyboard back, as in a host that moves it about (suil's plug in jalv takes it
+    // after a click): JUCE hands it to what had it when the window lost it, the
+    // editor, and the entry takes it again.
+    editor->grabKeyboardFocus();
+    ASSERT_EQ (focused(), editor.get());
+    peer->handleFocusLoss();
+    auto& input = content.inputKnob;
+    window.click (editor->getLocalPoint (&input, juce::Point<int> (30, 78)));
+    pumpMessagesUntil (hangMs, [&] { return input.getValueEntry() != nullptr && focused() == input.getValueEntry(); });
+    ASSERT_EQ (focused(), input.getValueEntry());
+    peer->handleFocusGain();
+    EXPECT_EQ (focused(), input.getValueEntry());
+
+    // Return closes the entry, and the editor has the keyboard again (a text editor
+    // going away gives it to no one, and Ctrl+Z would then reach the host).
+    EXPECT_TRUE (window.key (juce::KeyPress (juce::KeyPress::returnKey)));
+    pumpMessagesUntil (hangMs, [&] { return input.getValueEntry() == nullptr; });
+    EXPECT_EQ (input.getValueEntry(), nullptr);
+    EXPECT_EQ (focused(), editor.get());
+    wrapper.removeChildComponent (editor.get());
+}
+
 TEST_F (EditorWindow, ThePresetNameOpensThePresetsMenuAndAClickOnItAgainClosesIt)
 {
     TestWindow window (*editor);

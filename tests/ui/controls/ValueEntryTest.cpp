@@ -130,6 +130,28 @@ TEST_F (ValueEntryTest, EscapeAndFocusLossCloseWithoutCommitting)
     }
 }
 
+TEST_F (ValueEntryTest, UndoAndRedoAreTheEntrysOwnEvenWithNothingToTakeBackOtherCommandKeysGoOn)
+{
+    auto* entry = openEntry();
+    ASSERT_NE (entry, nullptr);
+    const auto cmd = juce::ModifierKeys::commandModifier, shift = juce::ModifierKeys::shiftModifier;
+
+    entry->insertTextAtCaret ("12");
+    EXPECT_TRUE (entry->keyPressed (juce::KeyPress ('z', cmd, 0)));
+    EXPECT_EQ (entry->getText(), "0.0 dB") << "the typing is taken back";
+
+    // Nothing left to take back or to do again: the keys still go nowhere else (the
+    // board's history would undo an edit, a host would undo its own).
+    for (const auto& key : { juce::KeyPress ('z', cmd, 0), juce::KeyPress ('Z', cmd | shift, 0),
+                             juce::KeyPress ('y', cmd, 0), juce::KeyPress ('z', cmd, 0) })
+        EXPECT_TRUE (entry->keyPressed (key)) << key.getTextDescription();
+
+    for (const auto& key :
+         { juce::KeyPress ('s', cmd, 0), juce::KeyPress ('z', cmd | juce::ModifierKeys::altModifier, 0),
+           juce::KeyPress (juce::KeyPress::F5Key) })
+        EXPECT_FALSE (entry->keyPressed (key)) << key.getTextDescription() << " is left to the editor and the host";
+}
+
 TEST_F (ValueEntryTest, DeletingTheKnobWhileItsEntryIsOpenOrClosingIsSafe)
 {
     // Open, with Escape's notification still queued.

@@ -1,0 +1,152 @@
+#pragma once
+
+// The plug-in's editor as a host shows it: the host's own window holds the plug-in's
+// view (JUCE's VST3 and LV2 hosting embed it as a child window of their own), while
+// audio runs on a thread of its own; and the pointer and keyboard of the virtual
+// display, driven as a user would through xdotool (scripts/packages.sh installs it).
+// Test thread, which is the host's message thread. Needs the virtual display with
+// its window manager that scripts/test.sh provides.
+
+#include "tests/host/FarrowHost.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace farrow::host
+{
+
+inline bool haveDisplay() { return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr; }
+
+/** Blocks of noise through the plug-in on a thread of its own, about as fast as an
+    audio device asks for them, for as long as it lives. */
+class AudioRunning
+{
+public:
+    explicit AudioRunning (juce::AudioPluginInstance& p) : plugin (p), thread ([this] { run(); }) {}
+
+    ~AudioRunning()
+    {
+        stop.store (true);
+        thread.join();
+    }
+
+    int blocks() const { return count.load(); }
+
+private:
+    void run()
+    {
+        juce::AudioBuffer<float> buffer (juce::jmax (2, plugin.getTotalNumOutputChannels()), 256);
+        juce::MidiBuffer midi;
+        juce::Random random (7);
+        while (! stop.load())
+        {
+            for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
+                    buffer.setSample (ch, i, 0.3f * (random.nextFloat() * 2.0f - 1.0f));
+            plugin.processBlock (buffer, midi);
+            ++count;
+            std::this_thread::sleep_for (std::chrono::milliseconds (5)); // 256 samples at 48 kHz
+        }
+    }
+
+    juce::AudioPluginInstance& plugin;
+    std::atomic<bool> stop { false };
+    std::atomic<int> count { 0 };
+    std::thread thread;
+};
+
+/** The host's window, holding the plug-in's editor at its top left. It is as large
+    as the largest editor, so that a resize of the editor never resizes the window
+    (which the window manager would do in its own time). It notes every key that
+    reaches it, wherever the host's keyboard focus is inside it (JUCE's hosting
+    wrappers take every key that reaches them, so it listens on all of them). */
+class HostWindow : public juce::Component
+{
+public:
+    explicit HostWindow (juce::AudioProcessorEditor& e) : editor (e)
+    {
+        setOpaque (true);
+        addAndMakeVisible (editor);
+        setBounds (0, 0, 2100, 1050);
+        addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        setVisible (true);
+        listenToKeys (*this);
+    }
+
+    ~HostWindow() override
+    {
+        forEachComponent (*this, [this] (juce::Component& c) { c.removeKeyListener (&recorder); });
+        removeAllChildren();
+    }
+
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
+
+    /** The keys that reached the host, oldest first. */
+    const std::vector<juce::KeyPress>& keys() const { return recorder.keys; }
+
+    void forgetKeys() { recorder.keys.clear(); }
+
+    bool received (const juce::KeyPress& key) const
+    {
+        return std::find (recorder.keys.begin(), recorder.keys.end(), key) != recorder.keys.end();
+    }
+
+    /** A point of the editor, in design coordinates at scale s, on the screen. */
+    juce::Point<int> onScreen (juce::Point<int> design, double scale = 1.0) const
+    {
+        return editor.getScreenPosition() + (design.toDouble() * scale).roundToInt();
+    }
+
+private:
+    template <typename Visit>
+    static void forEachComponent (juce::Component& c, Visit&& visit)
+    {
+        visit (c);
+        for (auto* child : c.getChildren())
+            forEachComponent (*child, visit);
+    }
+
+    void listenToKeys (juce::Component& root)
+    {
+        forEachComponent (root, [this] (juce::Component& c) { c.addKeyListener (&recorder); });
+    }
+
+    struct Recorder : juce::KeyListener
+    {
+        bool keyPressed (const juce::KeyPress& key, juce::Component*) override
+        {
+            keys.push_back (key);
+            return true;
+        }
+
+        std::vector<juce::KeyPress> keys;
+    };
+
+    // The hosting wrapper may add children of its own once the plug-in's view is there.
+    void childrenChanged() override { listenToKeys (*this); }
+
+    juce::AudioProcessorEditor& editor;
+    Recorder recorder;
+};
+
+/** Runs xdotool with args on the test's display (the pointer and the keyboard of the
+    virtual display, as a user's); true when it ran and succeeded. */
+inline bool xdotool (const juce::StringArray& args)
+{
+    juce::StringArray command { "xdotool" };
+    command.addArray (args);
+    juce::ChildProcess tool;
+    if (! tool.start (command, 0))
+        return false;
+    return tool.waitForProcessToFinish (hangMs) && tool.getExitCode() == 0;
+}
+
+inline bool clickAt (juce::Point<int> screen)
+{
+    return xdotool ({ "mousemove", "--sync", juce::String (screen.x), juce::String (screen.y), "click", "1" });
+}
+
+} // namespace farrow::host
