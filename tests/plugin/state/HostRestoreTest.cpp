@@ -79,7 +79,9 @@ TEST_P (RestoreLandsInAWalk, TheProjectComesBackWhole)
         p.morphMoved(); // the tick
         ASSERT_TRUE (landing.fired());
         if (GetParam().landing == Landing::onAHostThread)
+        {
             EXPECT_TRUE (landing.hostReturnedMeanwhile()) << "the host's restore waited for the walk";
+        }
     }
 
     expectSameBoard (expected, BoardPicture (p), GetParam().what);

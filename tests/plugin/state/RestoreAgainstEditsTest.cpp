@@ -94,7 +94,9 @@ protected:
     void prepare (Edit e)
     {
         if (e == Edit::redo)
+        {
             ASSERT_TRUE (p.history->undo());
+        }
     }
 
     /** Runs the edit; true when it reported success. */
