@@ -117,7 +117,11 @@ bool FarrowdeckAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 
     if (key.getKeyCode() == juce::KeyPress::escapeKey && ! mods.isAnyModifierKeyDown())
     {
-        if (content.dragSlot >= 0)
+        if (auto* dialog = content.presetChooser.get(); dialog != nullptr && dialog->isVisible())
+        {
+            dialog->cancel(); // the keyboard came back here with the dialog still open
+        }
+        else if (content.dragSlot >= 0)
         {
             content.endSlotDrag (true); // the drag is cancelled: nothing moves
         }
@@ -160,12 +164,14 @@ bool FarrowdeckAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 // the editor's and every other key goes on to the host (menuBarKeys). A press has been
 // handled when its listeners hear of it, so an entry it opened has the keyboard by then
 // and keeps it; the keyboard coming into the window (JUCE then picks the first control
-// that wants it) is the other way a control gets it.
+// that wants it) is the other way a control gets it. The board presets' own file
+// dialog keeps what it was given: its list takes the arrows and Return.
 void FarrowdeckAudioProcessorEditor::takeKeyboardFromControls()
 {
     auto* focused = juce::Component::getCurrentlyFocusedComponent();
     if (focused != nullptr && focused != this && isParentOf (focused)
-        && dynamic_cast<juce::TextEditor*> (focused) == nullptr && isShowing())
+        && dynamic_cast<juce::TextEditor*> (focused) == nullptr
+        && focused->findParentComponentOfClass<farrow::ui::PresetChooser>() == nullptr && isShowing())
         grabKeyboardFocus();
 }
 
@@ -175,10 +181,13 @@ void FarrowdeckAudioProcessorEditor::focusOfChildComponentChanged (FocusChangeTy
 
 // In a host that moves the X focus about (suil's plug in jalv takes it after every
 // click), JUCE gives the keyboard back to the editor when the window gets it again,
-// even when an entry opened meanwhile: the entry gets it instead.
+// even when an entry or the board presets' file dialog opened meanwhile: they get it
+// instead.
 void FarrowdeckAudioProcessorEditor::focusGained (FocusChangeType)
 {
-    if (auto* entry = farrow::ui::ValueEntry::findTyping (*this))
+    if (auto* dialog = content.presetChooser.get(); dialog != nullptr && dialog->isVisible())
+        dialog->takeFocus();
+    else if (auto* entry = farrow::ui::ValueEntry::findTyping (*this))
         entry->grabKeyboardFocus();
 }
 

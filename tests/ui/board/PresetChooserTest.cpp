@@ -18,6 +18,7 @@ namespace
 using farrow::test::findAll;
 using farrow::test::findFirst;
 using farrow::test::hangMs;
+using farrow::test::pumpMessages;
 using farrow::test::pumpMessagesUntil;
 using farrow::test::runMenuItem;
 using farrow::ui::PresetChooser;
@@ -132,7 +133,10 @@ TEST_F (PresetChooserTest, LoadListsThePresetsFolderFoldersFirstInNaturalOrderWi
     EXPECT_TRUE (chooser.isVisible());
     EXPECT_EQ (chooser.getParentComponent(), &content) << "over the board, at its scale";
     EXPECT_EQ (chooser.getBounds(), content.getLocalBounds());
-    EXPECT_EQ (content.getIndexOfChildComponent (&chooser), content.getNumChildComponents() - 1) << "in front";
+    int front = content.getNumChildComponents() - 1; // below the tooltip window only, always on top
+    while (front > 0 && dynamic_cast<juce::TooltipWindow*> (content.getChildComponent (front)) != nullptr)
+        --front;
+    EXPECT_EQ (content.getIndexOfChildComponent (&chooser), front) << "in front";
     EXPECT_EQ (chooser.getFolder(), folder);
     EXPECT_EQ (shown (chooser), topRows);
     EXPECT_FALSE (chooser.actionButton.isEnabled()) << "nothing picked yet";
@@ -468,6 +472,52 @@ TEST_F (PresetChooserWindow, TheNameEntryTakesTheKeysAndEscapeGivesThemBackToThe
     EXPECT_TRUE (content.presetChooser->list.hasKeyboardFocus (false));
     EXPECT_TRUE (window.key (juce::KeyPress (juce::KeyPress::escapeKey)));
     ASSERT_TRUE (pumpMessagesUntil (hangMs, [&] { return content.presetChooser == nullptr; }));
+}
+
+// Inside a window's component, as a plug-in wrapper holds the editor, where the
+// editor takes the keyboard back from controls a click gives it to.
+TEST_F (PresetChooserWindow, TheDialogKeepsTheKeysItWasGivenInAHostWindow)
+{
+    farrow::test::FakeDesktop desktop;
+    const farrow::ui::ScopedDesktop useIt (desktop);
+    FarrowdeckAudioProcessorEditor editor (processor);
+    juce::Component wrapper;
+    wrapper.setSize (editor.getWidth(), editor.getHeight());
+    wrapper.addAndMakeVisible (editor);
+    farrow::test::TestWindow window (wrapper);
+    auto& content = editor.content;
+    const auto focused = [] { return juce::Component::getCurrentlyFocusedComponent(); };
+    ASSERT_TRUE (FarrowdeckAudioProcessor::getPresetFolder().getChildFile ("Sub").createDirectory());
+
+    // Loading: a click on a row leaves the keys with the list, so Return opens it.
+    ASSERT_TRUE (runMenuItem (content.makePresetMenu(), { "Load preset file..." }));
+    ASSERT_NE (content.presetChooser, nullptr);
+    auto& list = content.presetChooser->list;
+    const auto row = editor.getLocalArea (&list, list.getRowPosition (0, true)).getCentre();
+    window.click (row);
+    pumpMessages (50);
+    EXPECT_TRUE (list.hasKeyboardFocus (true)) << "the editor took the keys back";
+    EXPECT_EQ (list.getSelectedRow(), 0);
+    EXPECT_TRUE (window.key (juce::KeyPress (juce::KeyPress::returnKey)));
+    EXPECT_EQ (content.presetChooser->getFolder(), FarrowdeckAudioProcessor::getPresetFolder().getChildFile ("Sub"));
+    EXPECT_TRUE (window.key (juce::KeyPress (juce::KeyPress::escapeKey)));
+    ASSERT_TRUE (pumpMessagesUntil (hangMs, [&] { return content.presetChooser == nullptr; }));
+
+    // Saving: the window loses the keyboard and gets it back, as in a host that moves
+    // it about; JUCE hands it to the editor, and the name entry takes it again.
+    content.savePresetAs();
+    ASSERT_NE (content.presetChooser, nullptr);
+    auto& entry = content.presetChooser->nameEntry;
+    ASSERT_EQ (focused(), &entry);
+    auto* peer = wrapper.getPeer();
+    ASSERT_NE (peer, nullptr);
+    peer->handleFocusLoss();
+    editor.grabKeyboardFocus();
+    peer->handleFocusGain();
+    EXPECT_EQ (focused(), &entry);
+    EXPECT_TRUE (window.key (juce::KeyPress (juce::KeyPress::escapeKey)));
+    ASSERT_TRUE (pumpMessagesUntil (hangMs, [&] { return content.presetChooser == nullptr; }));
+    wrapper.removeChildComponent (&editor);
 }
 
 } // namespace
