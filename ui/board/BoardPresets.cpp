@@ -223,7 +223,7 @@ void FarrowdeckContent::openPresetDialog (bool save, const juce::File& start)
 
 void FarrowdeckContent::loadChosenPreset (const juce::File& file)
 {
-    if (file.existsAsFile())
+    if (file != juce::File())
         loadAndReport (-1, file);
 }
 

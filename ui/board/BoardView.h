@@ -88,8 +88,10 @@ public:
     void savePresetAs();
     /** Opens the load dialog. */
     void loadPresetFile();
-    /** What the answer of the load dialog does, whichever dialog gave it: loads a file
-        that exists; nothing for none (cancelled) or a file that is not there. */
+    /** What the answer of the load dialog does, whichever dialog gave it: loads the
+        file, and reports one that is not there as any other that does not load (the
+        system's dialog hands back a name that is not UTF-8 decoded as another text,
+        which names no file); nothing for none (cancelled). */
     void loadChosenPreset (const juce::File& file);
     /** What the answer of the save dialog does, whichever dialog gave it: saves to the
         file and reports a failure; nothing for none (cancelled). A file whose folder

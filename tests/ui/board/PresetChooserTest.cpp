@@ -425,15 +425,23 @@ TEST_F (PresetChooserTest, ASaveIntoAFolderThatIsNotThereIsRefusedAndMakesNoFold
     EXPECT_NE (processor.getPresetFile(), misnamed);
 }
 
-TEST_F (PresetChooserTest, ACancelledAnswerOrAFileThatIsNotThereDoesNothing)
+TEST_F (PresetChooserTest, ACancelledAnswerDoesNothingAndAFileThatIsNotThereIsReported)
 {
     const auto name = processor.getPresetName();
     content.saveChosenPreset ({});
     content.loadChosenPreset ({});
-    content.loadChosenPreset (folder.getChildFile ("Gone.farrowpreset"));
-    content.loadChosenPreset (folder.getChildFile ("Bass"));
     EXPECT_EQ (processor.getPresetName(), name);
     EXPECT_TRUE (dialogTitles().isEmpty());
+
+    for (const auto* missing : { "Gone.farrowpreset", "Bass" })
+    {
+        const auto file = folder.getChildFile (missing);
+        content.loadChosenPreset (file);
+        EXPECT_EQ (processor.getPresetName(), name);
+        EXPECT_EQ (dialogTitles(), juce::StringArray ("Preset not loaded")) << missing;
+        EXPECT_EQ (dialogMessage(), "Could not read " + file.getFullPathName());
+        CustomMessageDialog::deleteAll (editor);
+    }
 
     content.saveChosenPreset (folder.getChildFile ("Kept.farrowpreset"));
     EXPECT_EQ (processor.getPresetName(), "Kept");
