@@ -115,7 +115,7 @@ public:
     {
         for (int i = 0; i < numParams; ++i)
         {
-            const auto& row = spec (i);
+            const auto& row = paramRow (i);
             const float raw = p.raw[(size_t) i]->load();
             require (std::isfinite (raw) && raw >= row.min && raw <= row.max, "a raw value outside its row");
             const float norm = p.params[(size_t) i]->getValue();

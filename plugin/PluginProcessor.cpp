@@ -29,7 +29,7 @@ juce::NormalisableRange<float> rangeFor (const ParamSpec& row)
     rounded, so that no typed number is too large for an int. */
 int wholeValueForText (const FarrowdeckAudioProcessor& processor, int index, const juce::String& text)
 {
-    const auto& row = farrow::spec (index);
+    const auto& row = farrow::paramRow (index);
     return farrow::wholeNumber (juce::jlimit (row.min, row.max, processor.valueForText (index, text)));
 }
 } // namespace
@@ -104,7 +104,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout FarrowdeckAudioProcessor::cr
 
     for (int i = 0; i < numParams; ++i)
     {
-        const auto& row = farrow::spec (i);
+        const auto& row = farrow::paramRow (i);
         const juce::ParameterID id { row.id, 1 };
 
         switch (row.kind)
@@ -127,7 +127,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout FarrowdeckAudioProcessor::cr
                 auto attributes = juce::AudioParameterBoolAttributes().withValueFromStringFunction (
                     [this, i] (const juce::String& t)
                     {
-                        const float current = rangesReady ? rawValue (i) : farrow::spec (i).defaultValue;
+                        const float current = rangesReady ? rawValue (i) : farrow::paramRow (i).defaultValue;
                         return farrow::switchFromText (t, current > 0.5f);
                     });
                 layout.add (
@@ -172,7 +172,7 @@ FarrowdeckAudioProcessor::FarrowdeckAudioProcessor()
 
     for (int i = 0; i < numParams; ++i)
     {
-        const auto& row = farrow::spec (i);
+        const auto& row = farrow::paramRow (i);
         params[(size_t) i] = parameters.getParameter (row.id);
         raw[(size_t) i] = parameters.getRawParameterValue (row.id);
         ranges[(size_t) i] = rangeFor (row);
@@ -297,7 +297,7 @@ void FarrowdeckAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& b
 
 float FarrowdeckAudioProcessor::rawValue (int index) const noexcept
 {
-    const auto& row = farrow::spec (index);
+    const auto& row = farrow::paramRow (index);
     const float v = raw[(size_t) index]->load (std::memory_order_relaxed);
     return std::isfinite (v) ? juce::jlimit (row.min, row.max, v) : row.defaultValue;
 }

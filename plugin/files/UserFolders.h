@@ -34,7 +34,7 @@ juce::File homeFolder();
 
 /** The folder an XDG base-directory variable names (XDG_CONFIG_HOME,
     XDG_DATA_HOME) when it is an absolute path, else fallback inside the home
-    folder (".config", ".local/share"), as the base-directory specification says. */
+    folder (".config", ".local/share"), as freedesktop.org desktops read them. */
 juce::File xdgFolder (const char* variable, const char* fallback);
 
 /** The user's Music folder: the XDG_MUSIC_DIR line of ~/.config/user-dirs.dirs

@@ -180,7 +180,7 @@ bool mendDspTurtle (const juce::String& written, juce::String& mended, juce::Str
 
     auto text = written;
     for (int i = 0; i < numParams; ++i)
-        if (! mendRow (spec (i), text, error))
+        if (! mendRow (paramRow (i), text, error))
             return false;
 
     mended = withoutFalseMail (text);

@@ -91,7 +91,7 @@ namespace
     }
 } // namespace
 
-const ParamSpec& spec (int index) noexcept
+const ParamSpec& paramRow (int index) noexcept
 {
     const int i = index < 0 ? 0 : (index >= numParams ? numParams - 1 : index);
     return table().rows[(size_t) i];

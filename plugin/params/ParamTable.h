@@ -81,7 +81,7 @@ constexpr int slotParam (int slot, int offset) noexcept { return paramsPerSlot *
 constexpr bool isSlot (int slot) noexcept { return slot >= 0 && slot < numSlots; }
 
 /** The row of a parameter index, the index clamped to 0..89. */
-const ParamSpec& spec (int index) noexcept;
+const ParamSpec& paramRow (int index) noexcept;
 
 /** Skew that puts a row's centre at normalised 0.5, or 1 for a linear row. */
 float skewFor (const ParamSpec& row) noexcept;

@@ -206,7 +206,7 @@ int wholeNumber (double x) noexcept
 
 juce::String valueTextFor (int index, float value)
 {
-    const auto& row = spec (index);
+    const auto& row = paramRow (index);
     const double x = value;
 
     switch (row.format)
@@ -232,7 +232,7 @@ juce::String valueTextFor (int index, float value)
 float valueFromText (int index, const juce::String& text)
 {
     constexpr float refused = std::numeric_limits<float>::quiet_NaN();
-    const auto& row = spec (index);
+    const auto& row = paramRow (index);
     const auto t = text.trim();
     const bool off = t.startsWithIgnoreCase ("off");
     auto kilo = [&] { return t.containsIgnoreCase ("k") ? 1000.0 : 1.0; };
@@ -494,7 +494,7 @@ std::optional<float> FarrowdeckAudioProcessor::typedValue (int index, const juce
         return std::nullopt;
     }
 
-    const auto& row = farrow::spec (index);
+    const auto& row = farrow::paramRow (index);
     if (row.format == 4 || row.format == 6)
     {
         const int n = farrow::dsp::noteFromText (text);
@@ -518,7 +518,7 @@ float FarrowdeckAudioProcessor::valueForText (int index, const juce::String& tex
     if (const auto v = typedValue (index, text))
         return *v;
 
-    const auto& row = farrow::spec (index);
+    const auto& row = farrow::paramRow (index);
     const float current =
         rangesReady ? raw[(size_t) juce::jlimit (0, farrow::numParams - 1, index)]->load() : row.defaultValue;
     return std::isfinite (current) ? current : row.defaultValue;
@@ -530,6 +530,6 @@ void FarrowdeckAudioProcessor::setFromText (int index, const juce::String& text)
     if (! v)
         return;
 
-    const auto& row = farrow::spec (index);
+    const auto& row = farrow::paramRow (index);
     writeParam (juce::jlimit (0, farrow::numParams - 1, index), juce::jlimit (row.min, row.max, *v));
 }

@@ -23,7 +23,7 @@ const char* const morphTags[2] = { "MorphA", "MorphB" };
 int paramIndexOf (const juce::String& id)
 {
     for (int i = 0; i < numParams; ++i)
-        if (id == farrow::spec (i).id)
+        if (id == farrow::paramRow (i).id)
             return i;
     return -1;
 }
@@ -55,8 +55,8 @@ int sourceOf (const juce::String& id)
     return row >= farrow::pMorph && row < farrow::pMorph + numSources ? row - farrow::pMorph : -1;
 }
 
-juce::String sourceId (int source) { return farrow::spec (farrow::pMorph + source).id; }
-juce::String targetId (int target) { return farrow::spec (farrow::targetParam (target)).id; }
+juce::String sourceId (int source) { return farrow::paramRow (farrow::pMorph + source).id; }
+juce::String targetId (int target) { return farrow::paramRow (farrow::targetParam (target)).id; }
 } // namespace
 
 /** What the document holds beyond the parameters, read or written in one go. */
@@ -217,7 +217,7 @@ bool FarrowdeckAudioProcessor::readState (const juce::XmlElement& xml, bool forP
         const int i = paramIndexOf (entry->getStringAttribute ("id"));
         if (i < 0)
             continue;
-        const auto& row = farrow::spec (i);
+        const auto& row = farrow::paramRow (i);
         const auto value = finiteAttribute (*entry, "value");
         values[(size_t) i] = value ? (float) juce::jlimit ((double) row.min, (double) row.max, *value)
                                    : params[(size_t) i]->convertFrom0to1 (params[(size_t) i]->getDefaultValue());

@@ -42,7 +42,7 @@ struct BoardPicture
 inline void expectSameBoard (const BoardPicture& expected, const BoardPicture& actual, const char* what = "")
 {
     for (int i = 0; i < numParams; ++i)
-        EXPECT_NEAR (actual.norms[(size_t) i], expected.norms[(size_t) i], 1.0e-6f) << spec (i).id << " " << what;
+        EXPECT_NEAR (actual.norms[(size_t) i], expected.norms[(size_t) i], 1.0e-6f) << paramRow (i).id << " " << what;
     EXPECT_EQ (actual.modulation, expected.modulation) << "depths, morph ends and flags " << what;
     EXPECT_EQ (actual.macroNames, expected.macroNames) << what;
     EXPECT_EQ (actual.uiScale, expected.uiScale) << what;

@@ -44,7 +44,7 @@ protected:
     /** The raw value the audio thread reads is a number inside the row's range. */
     void expectFiniteAndInRange (int index, const std::string& what) const
     {
-        const auto& row = spec (index);
+        const auto& row = paramRow (index);
         const float v = p.raw[(size_t) index]->load();
         EXPECT_TRUE (std::isfinite (v)) << what << " " << row.id;
         EXPECT_GE (v, row.min) << what << " " << row.id;

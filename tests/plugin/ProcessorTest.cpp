@@ -150,7 +150,7 @@ TEST_F (Processor, RecordFromParameters)
 
     const auto s = settingsOf (p);
     for (const auto& c : cases)
-        EXPECT_NEAR (c.field (s), c.expected, c.tolerance) << farrow::spec (c.index).id;
+        EXPECT_NEAR (c.field (s), c.expected, c.tolerance) << farrow::paramRow (c.index).id;
     EXPECT_EQ (s.bpm, 97.0);
     EXPECT_TRUE (s.dcBlock);
     EXPECT_FLOAT_EQ (s.slots[1].extras[0], 0.5f);
@@ -211,7 +211,7 @@ TEST_F (Processor, NonFiniteRawValuesTakeTheDefault)
         {
             const float before = p.raw[(size_t) i]->load();
             p.raw[(size_t) i]->store (bad);
-            EXPECT_EQ (p.rawValue (i), farrow::spec (i).defaultValue) << farrow::spec (i).id << " = " << bad;
+            EXPECT_EQ (p.rawValue (i), farrow::paramRow (i).defaultValue) << farrow::paramRow (i).id << " = " << bad;
             p.raw[(size_t) i]->store (before);
         }
 
@@ -244,7 +244,7 @@ TEST_F (Processor, NonFiniteRawValuesTakeTheDefault)
         EXPECT_EQ (s.oversampling, clean.oversampling);
 
         for (int i = 0; i < farrow::numParams; ++i)
-            p.raw[(size_t) i]->store (farrow::spec (i).defaultValue);
+            p.raw[(size_t) i]->store (farrow::paramRow (i).defaultValue);
     }
 
     p.raw[(size_t) slotParam (2, farrow::offType)]->store (1.0e9f);
@@ -268,7 +268,7 @@ TEST_F (Processor, AHostsNaNBecomesTheParametersDefaultAndIsSavedAsIt)
     for (int i = 0; i < farrow::numParams; ++i)
     {
         auto* param = p.params[(size_t) i];
-        const auto& row = farrow::spec (i);
+        const auto& row = farrow::paramRow (i);
         const auto why = std::string (row.id);
 
         // Away from the default first, so that keeping the old value would show.
@@ -302,7 +302,7 @@ TEST_F (Processor, AHostsNaNBecomesTheParametersDefaultAndIsSavedAsIt)
     ASSERT_NE (parameters, nullptr);
     for (int i = 0; i < farrow::numParams; ++i)
     {
-        const auto& row = farrow::spec (i);
+        const auto& row = farrow::paramRow (i);
         const auto* entry = parameters->getChildByAttribute ("id", row.id);
         ASSERT_NE (entry, nullptr) << row.id;
         EXPECT_EQ (entry->getDoubleAttribute ("value"), (double) row.defaultValue)

@@ -16,7 +16,7 @@ juce::RangedAudioParameter* parameterAt (const FarrowdeckAudioProcessor& process
     return processor.params[(size_t) paramIndex];
 }
 
-juce::String displayName (int paramIndex) { return juce::String (farrow::spec (paramIndex).name); }
+juce::String displayName (int paramIndex) { return juce::String (farrow::paramRow (paramIndex).name); }
 
 void styleLabel (juce::Label& label, float height, juce::Colour colour, juce::Justification justification)
 {

@@ -68,7 +68,7 @@ Knob::Knob (FarrowdeckAudioProcessor& p, int index, const juce::String& name)
     slider.setTooltip (knobTooltip (paramHelp (paramIndex)));
     slider.getProperties().set ("colour", (int) theme::accent.getARGB());
 
-    const auto& row = farrow::spec (paramIndex);
+    const auto& row = farrow::paramRow (paramIndex);
     slider.setDoubleClickReturnValue (true, row.defaultValue, juce::ModifierKeys::altModifier);
 
     // The attachment takes the parameter's range and skew, its default for the

@@ -110,7 +110,7 @@ void LineSlider::mouseDoubleClick (const juce::MouseEvent& e)
         return;
 
     parameter->beginChangeGesture();
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (farrow::spec (paramIndex).defaultValue));
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (farrow::paramRow (paramIndex).defaultValue));
     parameter->endChangeGesture();
 }
 

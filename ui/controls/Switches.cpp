@@ -12,7 +12,7 @@ namespace
     /** The row's parameter ID when the processor's tree has it, else empty (no attachment). */
     juce::String boundId (FarrowdeckAudioProcessor& processor, int paramIndex)
     {
-        const juce::String id (farrow::spec (paramIndex).id);
+        const juce::String id (farrow::paramRow (paramIndex).id);
         return processor.parameters.getParameter (id) != nullptr ? id : juce::String();
     }
 } // namespace

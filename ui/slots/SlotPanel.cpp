@@ -59,7 +59,7 @@ SlotPanel::SlotPanel (FarrowdeckAudioProcessor& p, int s, PedalLookup l)
       reduction ([&p, s]
                  { return p.meters.taken (farrow::meter::slotReduction (juce::jlimit (0, farrow::numSlots - 1, s))); },
                  false),
-      footswitchAttachment (p.parameters, farrow::spec (param (s, farrow::offOn)).id, footswitch),
+      footswitchAttachment (p.parameters, farrow::paramRow (param (s, farrow::offOn)).id, footswitch),
       pedalColour (theme::textFaint)
 {
     footswitch.led = theme::ledOn;
@@ -67,7 +67,7 @@ SlotPanel::SlotPanel (FarrowdeckAudioProcessor& p, int s, PedalLookup l)
     footswitch.setClickingTogglesState (true);
     footswitch.setSize (76, 96);
 
-    nameButton.setTitle (farrow::spec (param (slot, farrow::offType)).name);
+    nameButton.setTitle (farrow::paramRow (param (slot, farrow::offType)).name);
     nameButton.setTooltip ("The pedal in this slot. Click to choose one. Drag it (or any bare part of the pedal) along "
                            "the board to move the pedal: the others make room");
     nameButton.onClick = [this] { showPedalMenu(); };

@@ -387,7 +387,7 @@ Instance::State Instance::withDocument (State state, const juce::XmlElement& doc
 int paramIndexOf (const juce::String& id)
 {
     for (int i = 0; i < numParams; ++i)
-        if (id == spec (i).id)
+        if (id == paramRow (i).id)
             return i;
     return -1;
 }

@@ -76,7 +76,7 @@ TEST_F (Lv2Menus, EveryScalePointSetsTheModeItsLabelNames)
         ASSERT_GE (index, 0) << property.id << " is not one of ours";
 
         // Every switch, choice and pedal slot offers a menu; continuous controls none.
-        const bool discrete = farrow::spec (index).kind != farrow::ParamSpec::floatKind;
+        const bool discrete = farrow::paramRow (index).kind != farrow::ParamSpec::floatKind;
         EXPECT_EQ (property.enumeration, discrete) << property.id;
         EXPECT_EQ (property.points.empty(), ! discrete) << property.id;
 
@@ -158,7 +158,7 @@ TEST_F (Lv2Menus, PedalSlotsOfferEveryPedalInUseByName)
 
     for (int slot = 0; slot < farrow::numSlots; ++slot)
     {
-        const auto* property = bundle.property (farrow::spec (farrow::slotParam (slot, farrow::offType)).id);
+        const auto* property = bundle.property (farrow::paramRow (farrow::slotParam (slot, farrow::offType)).id);
         ASSERT_NE (property, nullptr);
         EXPECT_EQ (property->label, "Slot " + juce::String (slot + 1) + " Pedal");
         EXPECT_TRUE (property->enumeration);

@@ -23,7 +23,7 @@ std::map<juce::String, float> valuesOf (FarrowdeckAudioProcessor& p)
     for (int i = 0; i < farrow::numParams; ++i)
     {
         const auto* parameter = p.params[(size_t) i];
-        values[farrow::spec (i).id] = parameter->convertFrom0to1 (parameter->getValue());
+        values[farrow::paramRow (i).id] = parameter->convertFrom0to1 (parameter->getValue());
     }
     return values;
 }

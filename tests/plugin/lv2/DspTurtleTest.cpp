@@ -20,7 +20,7 @@ juce::String writtenByTheWrapper (const juce::String& mail = "<>")
 
     for (int i = 0; i < farrow::numParams; ++i)
     {
-        const auto& row = farrow::spec (i);
+        const auto& row = farrow::paramRow (i);
         const bool whole = row.kind != farrow::ParamSpec::floatKind;
         const double def = row.kind == farrow::ParamSpec::boolKind ? (row.defaultValue > 0.5f ? 1 : 0)
                            : whole                                 ? (int) row.defaultValue

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using farrow::spec;
+using farrow::paramRow;
 
 namespace
 {
@@ -46,24 +46,24 @@ TEST_F (ParamTable, IdsAndNamesInTableOrder)
         EXPECT_EQ (param, processor.params[(size_t) i]) << i;
         EXPECT_EQ (param->getParameterID(), expectedId) << i;
         EXPECT_EQ (param->getName (100), expectedName) << i;
-        EXPECT_EQ (juce::String (spec (i).id), expectedId) << i;
+        EXPECT_EQ (juce::String (paramRow (i).id), expectedId) << i;
         EXPECT_EQ (param->getVersionHint(), 1) << expectedId;
         EXPECT_EQ (param->isAutomatable(), i != farrow::pOversampling) << expectedId;
         EXPECT_FALSE (param->isMetaParameter()) << expectedId;
         EXPECT_EQ (param->getLabel(), "") << expectedId;
     }
 
-    EXPECT_EQ (juce::String (spec (31).id), "Slot3Lp");
-    EXPECT_EQ (juce::String (spec (31).name), "Slot 3 LP");
-    EXPECT_EQ (juce::String (spec (71).id), "Slot6X4");
+    EXPECT_EQ (juce::String (paramRow (31).id), "Slot3Lp");
+    EXPECT_EQ (juce::String (paramRow (31).name), "Slot 3 LP");
+    EXPECT_EQ (juce::String (paramRow (71).id), "Slot6X4");
 }
 
 TEST_F (ParamTable, IndexIsClampedToTheTable)
 {
-    EXPECT_EQ (&spec (-3), &spec (0));
-    EXPECT_EQ (juce::String (spec (-3).id), "Slot1Type");
-    EXPECT_EQ (&spec (200), &spec (89));
-    EXPECT_EQ (juce::String (spec (200).id), "Macro8");
+    EXPECT_EQ (&paramRow (-3), &paramRow (0));
+    EXPECT_EQ (juce::String (paramRow (-3).id), "Slot1Type");
+    EXPECT_EQ (&paramRow (200), &paramRow (89));
+    EXPECT_EQ (juce::String (paramRow (200).id), "Macro8");
 }
 
 // Skewed rows put their centre at normalised 0.5; the processor's own range copies
@@ -92,14 +92,14 @@ TEST_F (ParamTable, NormalisedToRealValues)
     for (const auto& c : cases)
     {
         EXPECT_NEAR (realAt (c.index, c.normalised), c.real, c.tolerance)
-            << spec (c.index).id << " at " << c.normalised;
+            << paramRow (c.index).id << " at " << c.normalised;
         EXPECT_NEAR (processor.ranges[(size_t) c.index].convertFrom0to1 (c.normalised), c.real, c.tolerance)
-            << "range copy of " << spec (c.index).id;
+            << "range copy of " << paramRow (c.index).id;
     }
 
-    EXPECT_NEAR (farrow::skewFor (spec (farrow::slotParam (0, farrow::offHp))), 0.19885139f, 1.0e-7f);
-    EXPECT_NEAR (farrow::skewFor (spec (farrow::pLowKeep)), 0.55329478f, 1.0e-7f);
-    EXPECT_EQ (farrow::skewFor (spec (farrow::pInput)), 1.0f);
+    EXPECT_NEAR (farrow::skewFor (paramRow (farrow::slotParam (0, farrow::offHp))), 0.19885139f, 1.0e-7f);
+    EXPECT_NEAR (farrow::skewFor (paramRow (farrow::pLowKeep)), 0.55329478f, 1.0e-7f);
+    EXPECT_EQ (farrow::skewFor (paramRow (farrow::pInput)), 1.0f);
     EXPECT_TRUE (processor.rangesReady);
 }
 
@@ -141,8 +141,9 @@ TEST_F (ParamTable, StartValues)
 
     for (const auto& c : cases)
     {
-        EXPECT_NEAR (processor.params[(size_t) c.index]->getDefaultValue(), c.normalised, 1.0e-6f) << spec (c.index).id;
-        EXPECT_NEAR (processor.params[(size_t) c.index]->getValue(), c.normalised, 1.0e-6f) << spec (c.index).id;
+        EXPECT_NEAR (processor.params[(size_t) c.index]->getDefaultValue(), c.normalised, 1.0e-6f)
+            << paramRow (c.index).id;
+        EXPECT_NEAR (processor.params[(size_t) c.index]->getValue(), c.normalised, 1.0e-6f) << paramRow (c.index).id;
     }
 
     EXPECT_EQ (processor.params[farrow::pOversampling]->getCurrentValueAsText(), "4x");

@@ -15,7 +15,7 @@ namespace
 int index (const char* id)
 {
     for (int i = 0; i < farrow::numParams; ++i)
-        if (juce::String (farrow::spec (i).id) == id)
+        if (juce::String (farrow::paramRow (i).id) == id)
             return i;
     ADD_FAILURE() << "no parameter " << id;
     return 0;
@@ -462,7 +462,7 @@ TEST_F (ValueTextTest, NoFrequencyAPedalShowsReadsAsZero)
         {
             if (scaleAt (*pedal, k).kind != KnobScale::logHz)
                 continue;
-            const char* id = farrow::spec (farrow::slotParam (0, k)).id;
+            const char* id = farrow::paramRow (farrow::slotParam (0, k)).id;
             for (int n = 0; n <= 100; ++n)
             {
                 const auto text = hostText (id, (float) n / 100.0f);

@@ -59,7 +59,7 @@ protected:
         {
             const int index = slotParam (slot, k);
             EXPECT_NEAR (real (index), stored (index, expected[k]), 1.0e-4f * (1.0f + std::abs (expected[k])))
-                << preset << ", slot " << slot + 1 << ", " << farrow::spec (index).id;
+                << preset << ", slot " << slot + 1 << ", " << farrow::paramRow (index).id;
         }
     }
 
@@ -119,7 +119,7 @@ TEST_F (FactoryLoading, EveryBoardPresetLoadsOverADirtyBoardAsOneStepThatUndoRes
         EXPECT_EQ (real (farrow::pBypass), 1.0f) << "Bypass is left alone";
         EXPECT_EQ (real (farrow::pOversampling), oversampling) << "Oversampling is left alone";
         for (int m = 0; m <= farrow::numMacros; ++m)
-            EXPECT_EQ (real (farrow::pMorph + m), 0.0f) << farrow::spec (farrow::pMorph + m).id;
+            EXPECT_EQ (real (farrow::pMorph + m), 0.0f) << farrow::paramRow (farrow::pMorph + m).id;
 
         expectModulationCleared (preset.name);
         expectEveryParameterFiniteAndInRange (preset.name);

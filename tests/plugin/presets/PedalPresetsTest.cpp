@@ -248,7 +248,7 @@ TEST_F (PedalPresets, SavingWritesTheSlotUnderItsLegalNameAndLoadsBack)
     const auto loaded = slotReals (s);
     for (size_t k = 0; k < saved.size(); ++k)
         EXPECT_NEAR (loaded[k], saved[k], 1.0e-3f * (1.0f + std::abs (saved[k])))
-            << farrow::spec (slotParam (s, (int) k)).id;
+            << farrow::paramRow (slotParam (s, (int) k)).id;
     EXPECT_EQ (p.slotPresets[(size_t) s], "Bright");
     EXPECT_EQ (undoSteps(), 1);
 

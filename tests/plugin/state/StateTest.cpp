@@ -333,7 +333,7 @@ TEST_F (State, ParametersAreReadWithDefaultsForWhatCannotBeRead)
     EXPECT_FLOAT_EQ (norm (hp1), 0.7f) << "IDs are exact: not listed, kept";
     EXPECT_EQ (real (farrow::pOutput), -6.5f);
     for (int i = 0; i < farrow::numParams; ++i)
-        EXPECT_TRUE (std::isfinite (p.raw[(size_t) i]->load())) << farrow::spec (i).id;
+        EXPECT_TRUE (std::isfinite (p.raw[(size_t) i]->load())) << farrow::paramRow (i).id;
 
     // The tree the host will get holds every parameter once, under its own names.
     const auto written = p.writeState (false);
