@@ -246,99 +246,97 @@ void ModPedal::processModulatedDelay (float* left, float* right, int numSamples,
     // glides and phases sample by sample, the waves and delays a batch of samples at
     // a time), then the reads and writes of the lines sample by sample.
     using simd::Floats;
-    for (int done = 0; done < numSamples;)
-    {
-        const int n = std::min (numSamples - done, maxRun);
-        float* const l = left + done;
-        float* const r = right + done;
-        done += n;
-
-        double phases[maxRun];
-        float depths[maxRun], mainSin[maxRun], mainCos[maxRun], shimmerSin[maxRun], shimmerCos[maxRun];
-        for (int j = 0; j < n; ++j)
-        {
-            depth += (depthTarget - depth) * depthCoef;
-            phase = wrap (phase + step);
-            shimmerAt = wrap (shimmerAt + 5.83 * step);
-            depths[j] = depth * depthLimit;
-            phases[j] = phase;
-            mainSin[j] = twoPiF * (float) phase;
-            shimmerSin[j] = twoPiF * (float) shimmerAt;
-        }
-
-        if (! triangle)
-            sinesAndCosines (mainSin, mainCos, n);
-        if (shimmer > 0.0f)
-            sinesAndCosines (shimmerSin, shimmerCos, n);
-
-        // Each channel's and voice's delay in ms.
-        float delays[2][3][maxRun];
-        for (int c = 0; c < 2; ++c)
-            for (int v = 0; v < count; ++v)
-            {
-                float* delay = delays[c][v];
-                if (triangle)
+    forEachRun (left, right, numSamples,
+                [&] (float* const l, float* const r, const int n)
+                {
+                    double phases[maxRun];
+                    float depths[maxRun], mainSin[maxRun], mainCos[maxRun], shimmerSin[maxRun], shimmerCos[maxRun];
                     for (int j = 0; j < n; ++j)
-                        delay[j] = std::abs ((float) wrap (offset[c][v] + phases[j]) - 0.5f) * 4.0f - 1.0f;
-                else
-                {
-                    // The main rotor turned on by the voice's offset: its sine.
-                    const Floats os (offsetRotor[c][v].sin), oc (offsetRotor[c][v].cos);
-                    for (int j = 0; j < n; j += (int) Floats::size)
-                        simd::storeFirst (simd::loadFirst (mainSin + j, n - j) * oc
-                                              + simd::loadFirst (mainCos + j, n - j) * os,
-                                          delay + j, n - j);
-                }
+                    {
+                        depth += (depthTarget - depth) * depthCoef;
+                        phase = wrap (phase + step);
+                        shimmerAt = wrap (shimmerAt + 5.83 * step);
+                        depths[j] = depth * depthLimit;
+                        phases[j] = phase;
+                        mainSin[j] = twoPiF * (float) phase;
+                        shimmerSin[j] = twoPiF * (float) shimmerAt;
+                    }
 
-                if (shimmer > 0.0f)
-                {
-                    const Floats ss (shimmerRotor[c][v].sin), sc (shimmerRotor[c][v].cos), mix (shimmer),
-                        keep (1.0f - shimmer);
-                    simd::forEachBatch (delay, n,
-                                        [&] (Floats wave, int j)
-                                        {
-                                            const Floats shimmerWave = simd::loadFirst (shimmerSin + j, n - j) * sc
-                                                                       + simd::loadFirst (shimmerCos + j, n - j) * ss;
-                                            return wave * keep + shimmerWave * mix;
-                                        });
-                }
+                    if (! triangle)
+                        sinesAndCosines (mainSin, mainCos, n);
+                    if (shimmer > 0.0f)
+                        sinesAndCosines (shimmerSin, shimmerCos, n);
 
-                if (logSweep)
-                {
+                    // Each channel's and voice's delay in ms.
+                    float delays[2][3][maxRun];
+                    for (int c = 0; c < 2; ++c)
+                        for (int v = 0; v < count; ++v)
+                        {
+                            float* delay = delays[c][v];
+                            if (triangle)
+                                for (int j = 0; j < n; ++j)
+                                    delay[j] = std::abs ((float) wrap (offset[c][v] + phases[j]) - 0.5f) * 4.0f - 1.0f;
+                            else
+                            {
+                                // The main rotor turned on by the voice's offset: its sine.
+                                const Floats os (offsetRotor[c][v].sin), oc (offsetRotor[c][v].cos);
+                                for (int j = 0; j < n; j += (int) Floats::size)
+                                    simd::storeFirst (simd::loadFirst (mainSin + j, n - j) * oc
+                                                          + simd::loadFirst (mainCos + j, n - j) * os,
+                                                      delay + j, n - j);
+                            }
+
+                            if (shimmer > 0.0f)
+                            {
+                                const Floats ss (shimmerRotor[c][v].sin), sc (shimmerRotor[c][v].cos), mix (shimmer),
+                                    keep (1.0f - shimmer);
+                                simd::forEachBatch (delay, n,
+                                                    [&] (Floats wave, int j)
+                                                    {
+                                                        const Floats shimmerWave =
+                                                            simd::loadFirst (shimmerSin + j, n - j) * sc
+                                                            + simd::loadFirst (shimmerCos + j, n - j) * ss;
+                                                        return wave * keep + shimmerWave * mix;
+                                                    });
+                            }
+
+                            if (logSweep)
+                            {
+                                for (int j = 0; j < n; ++j)
+                                    delay[j] = base * std::exp (logRatio * depths[j] * (delay[j] + 1.0f) * 0.5f);
+                            }
+                            else
+                            {
+                                const Floats start (base + 1.9f * (float) v), swing (depthMs);
+                                simd::forEachBatch (
+                                    delay, n,
+                                    [&] (Floats wave, int j)
+                                    { return start + swing * simd::loadFirst (depths + j, n - j) * wave; });
+                            }
+                        }
+
                     for (int j = 0; j < n; ++j)
-                        delay[j] = base * std::exp (logRatio * depths[j] * (delay[j] + 1.0f) * 0.5f);
-                }
-                else
-                {
-                    const Floats start (base + 1.9f * (float) v), swing (depthMs);
-                    simd::forEachBatch (delay, n,
-                                        [&] (Floats wave, int j)
-                                        { return start + swing * simd::loadFirst (depths + j, n - j) * wave; });
-                }
-            }
+                    {
+                        float wetOut[2];
+                        for (int c = 0; c < 2; ++c)
+                        {
+                            float sum = 0.0f;
+                            for (int v = 0; v < count; ++v)
+                                sum += channelLine[c].read (delays[c][v][j] * ms);
+                            wetOut[c] = sum * norm;
+                        }
 
-        for (int j = 0; j < n; ++j)
-        {
-            float wetOut[2];
-            for (int c = 0; c < 2; ++c)
-            {
-                float sum = 0.0f;
-                for (int v = 0; v < count; ++v)
-                    sum += channelLine[c].read (delays[c][v][j] * ms);
-                wetOut[c] = sum * norm;
-            }
+                        const float inL = l[j], inR = r[j];
+                        // What goes round again stays below 5, whatever the feedback.
+                        channelLine[0].write (inL + fb * softLimit (lastWet[0], 4.0f));
+                        channelLine[1].write (inR + fb * softLimit (lastWet[1], 4.0f));
+                        lastWet[0] = wetOut[0];
+                        lastWet[1] = wetOut[1];
 
-            const float inL = l[j], inR = r[j];
-            // What goes round again stays below 5, whatever the feedback.
-            channelLine[0].write (inL + fb * softLimit (lastWet[0], 4.0f));
-            channelLine[1].write (inR + fb * softLimit (lastWet[1], 4.0f));
-            lastWet[0] = wetOut[0];
-            lastWet[1] = wetOut[1];
-
-            l[j] = inL * dry + (wetOut[0] + cross * wetOut[1]) * wet;
-            r[j] = inR * dry + (wetOut[1] + cross * wetOut[0]) * wet;
-        }
-    }
+                        l[j] = inL * dry + (wetOut[0] + cross * wetOut[1]) * wet;
+                        r[j] = inR * dry + (wetOut[1] + cross * wetOut[0]) * wet;
+                    }
+                });
 
     lines[leftMain] = channelLine[0];
     lines[rightMain] = channelLine[1];
