@@ -209,16 +209,12 @@ bool ParamHistory::redo() { return runStep (&juce::UndoManager::redo); }
 
 bool ParamHistory::runStep (bool (juce::UndoManager::*step)())
 {
-    clearIfPending();
-    if (! isIdle() || replacing.load() != 0)
-        return false;
-
-    // A replacement that arrives while the step is restored waits for the gate, so
-    // it lands whole and its clear comes after the undo manager is done.
+    // The gate first: a replacement that ended before it is cleared here, before the
+    // step; one that arrives while the step is restored waits for the gate, so it
+    // lands whole and its clear comes after the undo manager is done.
     const EditGate::ScopedEdit edit (gate);
-    const bool done = edit && (undoManager.*step)();
     clearIfPending();
-    return done;
+    return edit && isIdle() && (undoManager.*step)();
 }
 
 const void* ParamHistory::latestStep() const
@@ -233,10 +229,9 @@ const void* ParamHistory::latestStep() const
 
 bool ParamHistory::withdrawStep (const void* step)
 {
-    clearIfPending();
-    if (step == nullptr || ignoresCalls() || ! isIdle() || replacing.load() > 0 || step != latestStep())
+    if (step == nullptr || ignoresCalls() || step != latestStep())
         return false;
-    return undoManager.undoCurrentTransactionOnly();
+    return runStep (&juce::UndoManager::undoCurrentTransactionOnly);
 }
 
 bool ParamHistory::canUndo() const { return replacing.load() == 0 && ! clearPending.load() && undoManager.canUndo(); }

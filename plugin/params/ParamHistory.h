@@ -122,7 +122,7 @@ private:
     void parameterValueChanged (int, float) override {}
     void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
     bool ignoresCalls() const;
-    /** Undo or redo of the undo manager, as an edit of the gate. */
+    /** A step of the undo manager (undo, redo, a withdrawal), as an edit of the gate. */
     bool runStep (bool (juce::UndoManager::*step)());
 
     void openEdit();
