@@ -30,6 +30,17 @@ namespace farrow::test
     slowest loaded machine takes a small part of this. */
 constexpr int hangMs = 20000;
 
+/** Waits on this thread, without running the loop, until done() holds (something
+    another thread brings about), for at most hangMs; returns done(). */
+template <typename Done>
+inline bool waitFor (Done&& done)
+{
+    const auto hang = std::chrono::steady_clock::now() + std::chrono::milliseconds (hangMs);
+    while (! done() && std::chrono::steady_clock::now() < hang)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    return done();
+}
+
 /** Dispatches every message already waiting and whatever those post in turn (with a
     bound, so that a message that keeps posting itself cannot hold the test). */
 inline void dispatchWaitingMessages()

@@ -1,4 +1,5 @@
 #include "tests/Deadline.h"
+#include "tests/MessageLoop.h"
 #include "tests/TestSignals.h"
 #include "tests/plugin/ProcessorFixture.h"
 
@@ -36,15 +37,6 @@ struct OnLatencyReport : juce::AudioProcessorListener
     }
     void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
 };
-
-template <typename Done>
-bool waitFor (Done&& done)
-{
-    const auto hang = std::chrono::steady_clock::now() + std::chrono::milliseconds (hangMs);
-    while (! done() && std::chrono::steady_clock::now() < hang)
-        std::this_thread::sleep_for (std::chrono::milliseconds (1));
-    return done();
-}
 
 struct ProcessorLatency : ProcessorFixture
 {

@@ -7,8 +7,11 @@
 
 #include <juce_core/juce_core.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace farrow::test
@@ -50,5 +53,15 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (TempHome)
 };
+
+/** Makes a file holding content at a path of raw bytes (a name need not be UTF-8)
+    below folder, with the folders on its way; the framework's files cannot. */
+inline void makeRawFile (const juce::File& folder, const std::string& relative, const std::string& content)
+{
+    const std::filesystem::path path (folder.getFullPathName().toStdString() + "/" + relative);
+    std::filesystem::create_directories (path.parent_path());
+    std::ofstream (path) << content;
+    ASSERT_TRUE (std::filesystem::is_regular_file (path)) << relative;
+}
 
 } // namespace farrow::test

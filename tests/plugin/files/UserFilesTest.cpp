@@ -17,13 +17,10 @@ using farrow::test::TempHome;
 using Ref = FarrowdeckAudioProcessor::PedalPresetRef;
 constexpr int rodent = 1;
 
-/** Makes a small file at a path of raw bytes below folder, with the folders on its way. */
+/** Makes a small pedal preset at a path of raw bytes below folder. */
 void makeRaw (const juce::File& folder, const std::string& relative)
 {
-    const std::filesystem::path path (folder.getFullPathName().toStdString() + "/" + relative);
-    std::filesystem::create_directories (path.parent_path());
-    std::ofstream (path) << "<FarrowPedal pedal=\"1\"/>";
-    ASSERT_TRUE (std::filesystem::is_regular_file (path)) << relative;
+    farrow::test::makeRawFile (folder, relative, "<FarrowPedal pedal=\"1\"/>");
 }
 
 juce::StringArray sorted (juce::StringArray names)

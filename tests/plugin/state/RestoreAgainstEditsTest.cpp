@@ -207,9 +207,7 @@ private:
         auto* mm = juce::MessageManager::getInstanceWithoutCreating();
         if (index != farrow::numParams - 1 || (mm != nullptr && mm->isThisTheMessageThread()) || held.exchange (true))
             return;
-        const auto hang = std::chrono::steady_clock::now() + std::chrono::milliseconds (hangMs);
-        while (! released && std::chrono::steady_clock::now() < hang)
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        waitFor ([this] { return released.load(); });
     }
 
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
@@ -237,10 +235,7 @@ TEST_P (AnEditDuringARestore, ChangesNothing)
         HoldRestore hold (p);
         std::thread host ([this] { restore (p, project.block); });
 
-        const auto hang = std::chrono::steady_clock::now() + std::chrono::milliseconds (hangMs);
-        while (! hold.held && std::chrono::steady_clock::now() < hang)
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        EXPECT_TRUE (hold.held.load()) << "the restore left Macro8 alone";
+        EXPECT_TRUE (waitFor ([&] { return hold.held.load(); })) << "the restore left Macro8 alone";
 
         reported = tried.run (p, presetFile);
         hold.released = true;

@@ -72,10 +72,8 @@ private:
             });
 
         // The host's call must return on its own; only a hang waits this long.
-        const auto hang = std::chrono::steady_clock::now() + std::chrono::milliseconds (hangMs);
-        while (! returned && std::chrono::steady_clock::now() < hang)
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        returnedMeanwhile = returned; // if not, the test fails, and the host finishes once this lets go
+        // If not, the test fails, and the host finishes once this lets go.
+        returnedMeanwhile = waitFor ([this] { return returned.load(); });
     }
 
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}

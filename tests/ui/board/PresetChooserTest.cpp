@@ -18,19 +18,11 @@ namespace
 using farrow::test::findAll;
 using farrow::test::findFirst;
 using farrow::test::hangMs;
+using farrow::test::makeRawFile;
 using farrow::test::pumpMessages;
 using farrow::test::pumpMessagesUntil;
 using farrow::test::runMenuItem;
 using farrow::ui::PresetChooser;
-
-/** Makes a file at a path of raw bytes below folder, with the folders on its way. */
-void makeRaw (const juce::File& folder, const std::string& relative, const std::string& content = "x")
-{
-    const std::filesystem::path path (folder.getFullPathName().toStdString() + "/" + relative);
-    std::filesystem::create_directories (path.parent_path());
-    std::ofstream (path) << content;
-    ASSERT_TRUE (std::filesystem::is_regular_file (path)) << relative;
-}
 
 /*  An editor over a presets folder holding, beside presets and folders with valid
     names, a preset named in Latin-1 (Voil\xe0) and a folder named with a byte that
@@ -50,10 +42,10 @@ struct PresetChooserTest : farrow::test::EditorFixture
         for (const auto* name : { "Preset 10", "Preset 2", "clean", "Bass/Low", "amp/Stack" })
             save (folder.getChildFile (juce::String (name) + ".farrowpreset"));
         const auto bytes = folder.getChildFile ("clean.farrowpreset").loadFileAsString().toStdString();
-        makeRaw (folder, "Voil\xe0.farrowpreset", bytes);
-        makeRaw (folder, "end\xff/Inside.farrowpreset", bytes);
-        makeRaw (folder, ".hidden.farrowpreset", bytes);
-        makeRaw (folder, "Notes.txt");
+        makeRawFile (folder, "Voil\xe0.farrowpreset", bytes);
+        makeRawFile (folder, "end\xff/Inside.farrowpreset", bytes);
+        makeRawFile (folder, ".hidden.farrowpreset", bytes);
+        makeRawFile (folder, "Notes.txt", "x");
         juce::String error;
         EXPECT_TRUE (processor.loadFactoryPreset (0, error)) << error; // no preset file is current
     }
