@@ -21,10 +21,9 @@ namespace
         texts need not be UTF-8; those are given as the number instead. */
     juce::String reasonFor (int error)
     {
-        const auto text = std::error_code (error, std::generic_category()).message();
-        if (! text.empty() && xml::isValidUtf8 (text.data(), text.size()))
-            return juce::String::fromUTF8 (text.data(), (int) text.size());
-        return "error " + juce::String (error);
+        const auto bytes = std::error_code (error, std::generic_category()).message();
+        const auto text = xml::textIfUtf8 (bytes.data(), bytes.size());
+        return text.isNotEmpty() ? text : "error " + juce::String (error);
     }
 
     /** A temporary name in folder that no one else uses: 16 random hex digits. */

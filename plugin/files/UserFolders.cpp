@@ -17,12 +17,7 @@ namespace
     /** A string of bytes from outside, when they are UTF-8; empty otherwise. */
     juce::String checkedText (const char* bytes)
     {
-        if (bytes == nullptr)
-            return {};
-        const auto length = std::strlen (bytes);
-        if (length == 0 || ! xml::isValidUtf8 (bytes, length))
-            return {};
-        return juce::String::fromUTF8 (bytes, (int) length);
+        return bytes != nullptr ? xml::textIfUtf8 (bytes, std::strlen (bytes)) : juce::String();
     }
 
     /** The home folder of the account the process runs as, from the user database. */

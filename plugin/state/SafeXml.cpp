@@ -278,6 +278,11 @@ bool isValidUtf8 (const char* bytes, size_t length) noexcept
     return true;
 }
 
+juce::String textIfUtf8 (const char* bytes, size_t length)
+{
+    return length > 0 && isValidUtf8 (bytes, length) ? juce::String::fromUTF8 (bytes, (int) length) : juce::String();
+}
+
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text)
 {
     if (! Checker (text.getCharPointer()).accepts())
@@ -307,11 +312,8 @@ std::unique_ptr<juce::XmlElement> parseBinary (const void* data, int sizeInBytes
 
     // The framework's strings trust their bytes: a sequence cut short by the end
     // would make every reader step past the terminator.
-    const auto* text = bytes + 8;
-    if (! isValidUtf8 (text, (size_t) length))
-        return {};
-
-    return parse (juce::String::fromUTF8 (text, (int) length));
+    const auto text = textIfUtf8 (bytes + 8, (size_t) length);
+    return text.isEmpty() ? nullptr : parse (text);
 }
 
 } // namespace farrow::xml

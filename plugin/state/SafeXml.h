@@ -44,6 +44,11 @@ constexpr int maxBytes = 1 << 20;
     surrogate, nothing past U+10FFFF, no sequence cut short) and hold no zero. */
 bool isValidUtf8 (const char* bytes, size_t length) noexcept;
 
+/** length bytes from outside (a file, a name, the environment) as text when they
+    are valid UTF-8 as above, else empty: the framework's strings trust their bytes
+    and write past their buffer on some that are not. */
+juce::String textIfUtf8 (const char* bytes, size_t length);
+
 /** The document element of text, or nullptr when the text is not a document we accept. */
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text);
 
