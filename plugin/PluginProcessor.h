@@ -12,6 +12,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -112,8 +113,6 @@ public:
 
     void setDepth (int source, int index, float depth);
     void clearSource (int source);
-    /** Exchanges two slots' depths and morph ends; the caller holds the group. */
-    void swapSlotDepths (int slotA, int slotB);
 
     void setMorph (float value);
     /** Carries the targets along in absolute mode when Morph has moved; no gesture. */
@@ -359,9 +358,11 @@ private:
     };
     BoardNames getBoardNames() const;
     void setBoardNames (const BoardNames&);
-    /** Inside the open group of a board load whose names are now in place: undo of the
-        group's step brings back before, redo the names of the load. */
-    void attachBoardNamesToStep (const BoardNames& before);
+    /** A board load as one edit: write replaces the parameters and the names, and
+        the undo step brings back the names shown before it as well (redo those of the
+        load). False when the gate refused the edit (a host's restore is being applied
+        and replaces the board anyway) or write did. */
+    bool loadBoard (const std::function<bool()>& write);
     /** Clears a slot's depths, morph ends and preset name, as a new pedal does. */
     void clearSlotModulation (int slot);
     void captureModulation (std::vector<float>& snapshot) const;

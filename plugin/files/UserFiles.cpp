@@ -209,7 +209,7 @@ juce::Array<juce::File> findFiles (const juce::File& folder, const juce::String&
         readEntries (dir, entries, search.maxEntries,
                      [&] (const Entry& e)
                      {
-                         if (e.isFolder && search.subfolders && here.depth < search.maxDepth)
+                         if (e.isFolder && here.depth < search.maxDepth)
                              subfolders.emplace_back (e.name, e.length);
                          else if (e.isFile && matches (e))
                              found.add (childOf (here.folder, e.name, e.length));
@@ -251,6 +251,13 @@ FolderListing listFolder (const juce::File& folder, const juce::String& extensio
                  });
     ::closedir (dir);
     return listing;
+}
+
+void sortNaturally (juce::Array<juce::File>& files)
+{
+    std::stable_sort (files.begin(), files.end(),
+                      [] (const juce::File& a, const juce::File& b)
+                      { return a.getFullPathName().compareNatural (b.getFullPathName(), false) < 0; });
 }
 
 } // namespace farrow::files

@@ -37,9 +37,6 @@ bool readSmallFile (const juce::File& file, juce::String& text, juce::int64 maxB
     (the whole of /usr) from stalling every menu and every step. */
 struct Search
 {
-    /** Whether subfolders are searched, or only the folder itself. */
-    bool subfolders = true;
-
     /** Folders deeper than this below the searched one are not read. */
     int maxDepth = 16;
 
@@ -69,5 +66,9 @@ struct FolderListing
     defined. */
 FolderListing listFolder (const juce::File& folder, const juce::String& extension,
                           int maxEntries = Search {}.maxEntries);
+
+/** files in natural order of their paths, ignoring case ("Preset 2" before
+    "Preset 10"), as the preset menus and the file dialog list them. */
+void sortNaturally (juce::Array<juce::File>& files);
 
 } // namespace farrow::files

@@ -239,14 +239,6 @@ void FarrowdeckAudioProcessor::clearSource (int source)
     }
 }
 
-void FarrowdeckAudioProcessor::swapSlotDepths (int slotA, int slotB)
-{
-    if (! farrow::isSlot (slotA) || ! farrow::isSlot (slotB))
-        return;
-
-    arrangeSlotModulation (slotsSwapped (slotA, slotB));
-}
-
 void FarrowdeckAudioProcessor::arrangeSlotModulation (const SlotOrder& order)
 {
     // Each slot's ten targets take those of the slot order names, read before any is written.

@@ -7,30 +7,10 @@
 #include "plugin/presets/PresetNames.h"
 #include "plugin/state/SafeXml.h"
 
-#include <cstring>
-
 namespace
 {
 constexpr const char* presetExtension = farrow::boardPresetExtension;
 
-/** The file a save asked for as asked is written to. The file chooser confirms the
-    name as typed and asks before replacing that file only, so the extension is added,
-    never put in place of a part of the name ("Live v1.2" is not "Live v1"); a name
-    already ending in it, in any case, is the preset's name with its extension, kept
-    when that file is there (the one confirmed) and written in lower case when new, so
-    that the presets menu lists it. The name is shortened to what a file system takes. */
-juce::File saveTarget (const juce::File& asked)
-{
-    auto name = asked.getFileName();
-    if (name.endsWithIgnoreCase (presetExtension))
-    {
-        if (asked.exists())
-            return asked;
-        name = name.dropLastCharacters ((int) std::strlen (presetExtension));
-    }
-    name = farrow::fitFileName (name, presetExtension);
-    return name.isEmpty() ? juce::File() : farrow::files::childOf (asked.getParentDirectory(), name + presetExtension);
-}
 } // namespace
 
 juce::File FarrowdeckAudioProcessor::getPresetFolder()
@@ -43,21 +23,13 @@ juce::File FarrowdeckAudioProcessor::getPresetFolder()
 juce::Array<juce::File> FarrowdeckAudioProcessor::findPresets()
 {
     auto presets = farrow::files::findFiles (getPresetFolder(), presetExtension);
-
-    struct NaturalOrder
-    {
-        static int compareElements (const juce::File& a, const juce::File& b)
-        {
-            return a.getFullPathName().compareNatural (b.getFullPathName(), false);
-        }
-    } order;
-    presets.sort (order, true);
+    farrow::files::sortNaturally (presets);
     return presets;
 }
 
 bool FarrowdeckAudioProcessor::savePreset (const juce::File& file, juce::String& error)
 {
-    const auto target = saveTarget (file);
+    const auto target = farrow::presetSaveTarget (file, presetExtension);
     if (target == juce::File())
     {
         error = "A preset needs a name";
@@ -94,22 +66,17 @@ bool FarrowdeckAudioProcessor::loadPreset (const juce::File& file, juce::String&
         return false;
     }
 
-    // The name too, or a restore that came meanwhile would keep this preset's.
-    const Edit edit (*this);
-    if (! edit)
-        return false; // a host's restore is being applied: it replaces the board anyway
-
-    const farrow::ParamHistory::ScopedGroup group (*history);
-    const auto before = getBoardNames();
-    if (! readState (*xml, true))
-    {
-        error = file.getFileName() + " is not a Farrowdeck preset";
-        return false;
-    }
-
-    setCurrentPreset (file.getFileNameWithoutExtension(), file);
-    attachBoardNamesToStep (before);
-    return true;
+    return loadBoard (
+        [&]
+        {
+            if (! readState (*xml, true))
+            {
+                error = file.getFileName() + " is not a Farrowdeck preset";
+                return false;
+            }
+            setCurrentPreset (file.getFileNameWithoutExtension(), file);
+            return true;
+        });
 }
 
 //==============================================================================
@@ -153,14 +120,23 @@ void FarrowdeckAudioProcessor::setBoardNames (const BoardNames& names)
     macroNames = names.macros;
 }
 
-void FarrowdeckAudioProcessor::attachBoardNamesToStep (const BoardNames& before)
+bool FarrowdeckAudioProcessor::loadBoard (const std::function<bool()>& write)
 {
+    // The names too, or a restore that came meanwhile would keep this preset's.
+    const Edit edit (*this);
+    if (! edit)
+        return false;
+
+    const auto before = getBoardNames();
+    if (! write())
+        return false;
+
     // The names are not in the snapshot, but they must follow it: left standing after
     // an undo, they would call the board by a preset it no longer is, and "Save over"
     // would write it into that preset's file.
     auto after = getBoardNames();
-    if (after == before)
-        return;
-    history->attachToStep ([this, before] { setBoardNames (before); },
-                           [this, after = std::move (after)] { setBoardNames (after); });
+    if (! (after == before))
+        history->attachToStep ([this, before] { setBoardNames (before); },
+                               [this, after = std::move (after)] { setBoardNames (after); });
+    return true;
 }

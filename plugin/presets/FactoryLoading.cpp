@@ -24,34 +24,28 @@ bool FarrowdeckAudioProcessor::loadChainPreset (const farrow::factory::ChainPres
     if (! farrow::factory::readChain (preset, values, error))
         return false;
 
-    // The names too, or a restore that came meanwhile would keep this preset's.
-    const Edit edit (*this);
-    if (! edit)
-        return false; // a host's restore is being applied: it replaces the board anyway
+    return loadBoard (
+        [&]
+        {
+            for (int s = 0; s < farrow::numSlots; ++s)
+                writeSlot (s, values.slots[(size_t) s], true);
 
-    const farrow::ParamHistory::ScopedGroup group (*history);
-    const auto before = getBoardNames();
+            const auto& b = values.board;
+            writeParam (farrow::pInput, b.input);
+            writeParam (farrow::pOutput, b.output);
+            writeParam (farrow::pMix, b.mix);
+            writeParam (farrow::pLowKeep, b.lowKeep);
+            writeParam (farrow::pGate, b.gate);
+            writeParam (farrow::pLimiter, 1.0f);
+            writeParam (farrow::pDcBlock, 1.0f);
 
-    for (int s = 0; s < farrow::numSlots; ++s)
-        writeSlot (s, values.slots[(size_t) s], true);
+            clearModulation();
+            for (int m = 0; m <= farrow::numMacros; ++m)
+                writeParam (farrow::pMorph + m, 0.0f);
 
-    const auto& b = values.board;
-    writeParam (farrow::pInput, b.input);
-    writeParam (farrow::pOutput, b.output);
-    writeParam (farrow::pMix, b.mix);
-    writeParam (farrow::pLowKeep, b.lowKeep);
-    writeParam (farrow::pGate, b.gate);
-    writeParam (farrow::pLimiter, 1.0f);
-    writeParam (farrow::pDcBlock, 1.0f);
-
-    clearModulation();
-    for (int m = 0; m <= farrow::numMacros; ++m)
-        writeParam (farrow::pMorph + m, 0.0f);
-
-    // The names go with the step: undo brings back the preset and names shown before.
-    setBoardNames ({ preset.name, juce::File(), {}, {} });
-    attachBoardNamesToStep (before);
-    return true;
+            setBoardNames ({ preset.name, juce::File(), {}, {} });
+            return true;
+        });
 }
 
 int FarrowdeckAudioProcessor::getCurrentFactoryPreset() const

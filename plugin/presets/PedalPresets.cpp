@@ -95,12 +95,8 @@ juce::Array<FarrowdeckAudioProcessor::PedalPresetRef> FarrowdeckAudioProcessor::
         if (preset.pedal == pedal)
             list.add ({ preset.name, PedalPresetRef::Kind::factory, {}, &preset });
 
-    farrow::files::Search topOnly;
-    topOnly.subfolders = false;
-    auto files = farrow::files::findFiles (getPedalPresetFolder (pedal), extension, topOnly);
-    std::sort (files.begin(), files.end(),
-               [] (const juce::File& a, const juce::File& b)
-               { return a.getFileName().compareNatural (b.getFileName(), false) < 0; });
+    auto files = farrow::files::listFolder (getPedalPresetFolder (pedal), extension).files;
+    farrow::files::sortNaturally (files);
     for (const auto& file : files)
         list.add ({ file.getFileNameWithoutExtension(), PedalPresetRef::Kind::userFile, file, nullptr });
 
@@ -177,7 +173,6 @@ bool FarrowdeckAudioProcessor::loadPedalPreset (int slot, const PedalPresetRef& 
     const Edit edit (*this);
     if (! edit)
         return false; // a host's restore is being applied: it replaces the board anyway
-    const farrow::ParamHistory::ScopedGroup group (*history);
     writeSlot (slot, values, false);
     setSlotPresetNameInStep (slot, ref.name);
     return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "plugin/files/UserFiles.h"
+
 #include <juce_core/juce_core.h>
 
 // How a typed preset name becomes a file name, the same for board and pedal presets.
@@ -44,6 +46,26 @@ inline juce::String presetFileName (const juce::String& typed, const juce::Strin
     while (name.startsWithChar ('~'))
         name = name.substring (1).trimStart();
     return fitFileName (name.trimEnd(), extension);
+}
+
+/** The file a save of a board preset asked for as asked is written to. The file
+    dialog confirms the name as typed and asks before replacing that file only, so
+    the extension is added, never put in place of a part of the name ("Live v1.2" is
+    not "Live v1"); a name already ending in it, in any case, is the preset's name
+    with its extension, kept when that file is there (the one confirmed) and written
+    in lower case when new, so that the presets menu lists it. The name is shortened
+    to what a file system takes; none when no name is left. */
+inline juce::File presetSaveTarget (const juce::File& asked, const juce::String& extension)
+{
+    auto name = asked.getFileName();
+    if (name.endsWithIgnoreCase (extension))
+    {
+        if (asked.exists())
+            return asked;
+        name = name.dropLastCharacters (extension.length());
+    }
+    name = fitFileName (name, extension);
+    return name.isEmpty() ? juce::File() : files::childOf (asked.getParentDirectory(), name + extension);
 }
 
 } // namespace farrow

@@ -204,21 +204,18 @@ void FarrowdeckContent::openPresetDialog (bool save, const juce::File& start)
     using Mode = farrow::ui::PresetChooser::Mode;
     presetChooser = std::make_unique<farrow::ui::PresetChooser> (save ? Mode::save : Mode::load, title, start,
                                                                  farrow::boardPresetExtension);
-    auto* dialog = presetChooser.get();
-    dialog->onChosen = [safe, dialog, answer] (const juce::File& file)
+    // The dialog answers only while it lives, and so while this view, which owns it, does.
+    presetChooser->onChosen = [this, answer] (const juce::File& file)
     {
-        if (safe == nullptr)
-            return;
-        if (safe->presetChooser.get() == dialog)
-            safe->presetChooser.reset();
-        if (auto* e = safe->editor(); e != nullptr && e->isShowing())
+        presetChooser.reset();
+        if (auto* e = editor(); e != nullptr && e->isShowing())
             e->grabKeyboardFocus(); // Escape and the undo keys reach the editor again
         answer (file);
     };
-    addAndMakeVisible (*dialog);
-    dialog->setBounds (getLocalBounds());
-    dialog->toFront (false);
-    dialog->takeFocus();
+    addAndMakeVisible (*presetChooser);
+    presetChooser->setBounds (getLocalBounds());
+    presetChooser->toFront (false);
+    presetChooser->takeFocus();
 }
 
 void FarrowdeckContent::loadChosenPreset (const juce::File& file)

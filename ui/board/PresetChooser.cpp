@@ -1,6 +1,7 @@
 #include "ui/board/PresetChooser.h"
 
 #include "plugin/files/UserFiles.h"
+#include "plugin/presets/PresetNames.h"
 #include "ui/look/Theme.h"
 
 namespace farrow::ui
@@ -21,6 +22,8 @@ namespace
         static constexpr int questionWidth = 380, questionHeight = 150;
     };
 
+    constexpr float smallSize = 12.0f; // the folder's path and the empty list's text
+
     juce::String nameOf (const juce::File& file, const juce::String& extension)
     {
         const auto name = file.getFileName();
@@ -40,18 +43,6 @@ namespace
                 return cut;
         }
         return "...";
-    }
-
-    void sortNaturally (juce::Array<juce::File>& files)
-    {
-        struct NaturalOrder
-        {
-            static int compareElements (const juce::File& a, const juce::File& b)
-            {
-                return a.getFileName().compareNatural (b.getFileName(), false);
-            }
-        } order;
-        files.sort (order, true);
     }
 
     /** Hidden names, as the system's own dialogs leave them out. */
@@ -167,13 +158,14 @@ void PresetChooser::showFolder (const juce::File& f)
     readable = listing.readable;
     dropHidden (listing.folders);
     dropHidden (listing.files);
-    sortNaturally (listing.folders);
-    sortNaturally (listing.files);
+    files::sortNaturally (listing.folders);
+    files::sortNaturally (listing.files);
 
     rows = listing.folders;
     rows.addArray (listing.files);
     numFolders = listing.folders.size();
 
+    fitFolderText();
     list.deselectAllRows();
     list.updateContent();
     list.scrollToEnsureRowIsOnscreen (0);
@@ -290,17 +282,11 @@ void PresetChooser::takeFocus()
 
 juce::File PresetChooser::fileForName (const juce::String& typed) const
 {
-    auto name = typed.trim();
+    const auto name = typed.trim();
     const auto stem = name.endsWithIgnoreCase (extension) ? name.dropLastCharacters (extension.length()) : name;
     if (stem.isEmpty() || name == "." || name == ".." || name.containsChar ('/') || name.containsChar ('\\'))
         return {};
-
-    // As the processor saves it: the extension added, never put in place of a part of
-    // the name; a name ending in it is kept when that file is there.
-    const auto inFolder = [this] (const juce::String& n) { return farrow::files::childOf (folder, n); };
-    if (stem == name || ! inFolder (name).exists())
-        return inFolder (stem + extension);
-    return inFolder (name);
+    return presetSaveTarget (files::childOf (folder, name), extension); // where the processor saves it
 }
 
 void PresetChooser::updateButtons()
@@ -371,6 +357,13 @@ void PresetChooser::listBoxItemDoubleClicked (int row, const juce::MouseEvent&) 
 void PresetChooser::returnKeyPressed (int row) { open (row); }
 
 //==============================================================================
+void PresetChooser::fitFolderText()
+{
+    const int x = upButton.getRight() + 10;
+    folderArea = { x, upButton.getY(), cardArea().getRight() - Measures::inset - x, Measures::rowHeight };
+    folderText = fitFromStart (folder.getFullPathName(), juce::Font (smallSize), folderArea.getWidth());
+}
+
 juce::Rectangle<int> PresetChooser::cardArea() const
 {
     using M = Measures;
@@ -406,6 +399,7 @@ void PresetChooser::resized()
 
     question.card = card;
     question.setBounds (getLocalBounds());
+    fitFolderText();
 }
 
 void PresetChooser::paint (juce::Graphics& g)
@@ -424,12 +418,10 @@ void PresetChooser::paint (juce::Graphics& g)
     g.setFont (juce::Font (17.0f, juce::Font::bold));
     g.drawText (title, left, card.getY() + 14, width, 24, juce::Justification::centredLeft, true);
 
-    const juce::Font small (12.0f);
-    const int pathX = upButton.getRight() + 10, pathWidth = card.getRight() - M::inset - pathX;
+    const juce::Font small (smallSize);
     g.setColour (theme::textDim);
     g.setFont (small);
-    g.drawText (fitFromStart (folder.getFullPathName(), small, pathWidth), pathX, upButton.getY(), pathWidth,
-                M::rowHeight, juce::Justification::centredLeft, false);
+    g.drawText (folderText, folderArea, juce::Justification::centredLeft, false);
 
     const auto frame = listFrame();
     g.setColour (theme::panel);

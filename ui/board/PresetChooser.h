@@ -69,10 +69,10 @@ public:
     /** Gives the keyboard focus to the name entry (save) or to the list (load), when showing. */
     void takeFocus();
 
-    /** The file a typed name saves to in the folder shown: the name with the
-        extension added (a name already ending in it, in any case, keeps it when that
-        file is there, else ends in it as written); none when the name is no plain
-        file name (empty, ".", "..", a path, or the extension alone). */
+    /** The file a typed name saves to in the folder shown, as the processor saves
+        it (farrow::presetSaveTarget): the extension added, a name already ending in it
+        kept when that file is there; none when the name is no plain file name (empty,
+        ".", "..", a path, or the extension alone). */
     juce::File fileForName (const juce::String& typed) const;
 
     /** Whether the question before replacing a file is open. */
@@ -121,6 +121,9 @@ private:
     juce::Rectangle<int> cardArea() const;
     /** The list's frame, drawn under the list. */
     juce::Rectangle<int> listFrame() const;
+    /** The folder's path where it is shown, cut at its start to fit: worked out when
+        the folder or the size changes, not on every paint of the list. */
+    void fitFolderText();
 
     const Mode mode;
     const juce::String title, extension;
@@ -130,6 +133,8 @@ private:
     bool readable = true; // the folder shown could be read
     bool finished = false;
     juce::File replacing; // the file the question is about
+    juce::String folderText;
+    juce::Rectangle<int> folderArea;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetChooser)
 };

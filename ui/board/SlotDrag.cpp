@@ -100,8 +100,8 @@ void FarrowdeckContent::endSlotDrag (bool cancelled)
     arrangeForDrag (false);
     panel->setBounds (slotHome (from));
 
-    if (! cancelled && to >= 0 && to != from && juce::jmax (from, to) < farrow::numSlots)
-        processor.moveSlot (from, to);
+    if (! cancelled)
+        processor.moveSlot (from, to); // nothing for a drop back home or off the slots
 
     for (auto* p : slots)
         p->refresh();

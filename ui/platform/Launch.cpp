@@ -1,5 +1,7 @@
 #include "ui/platform/Launch.h"
 
+#include "plugin/files/FileWriter.h"
+
 #include <juce_events/juce_events.h>
 
 #if JUCE_LINUX
@@ -29,14 +31,14 @@ namespace
         as the program has started, or stay to watch its first seconds. */
     constexpr char endAtOnce = 'e', watchProgram = 'w';
 
-    /** Passes every byte through io (::read or ::write), however many calls that
-        takes; false at an error or an end first. Async-signal-safe. */
-    template <typename Io, typename Byte>
-    bool allBytes (Io io, int fd, Byte* bytes, size_t size)
+    /** Reads size bytes, however many calls that takes; false at an error or an end
+        first. Async-signal-safe, as files::writeAll is. */
+    bool readAll (int fd, void* data, size_t size)
     {
+        auto* bytes = static_cast<char*> (data);
         while (size > 0)
         {
-            const auto n = io (fd, bytes, size);
+            const auto n = ::read (fd, bytes, size);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
@@ -46,13 +48,6 @@ namespace
         }
         return true;
     }
-
-    bool writeAll (int fd, const void* data, size_t size)
-    {
-        return allBytes (::write, fd, static_cast<const char*> (data), size);
-    }
-
-    bool readAll (int fd, void* data, size_t size) { return allBytes (::read, fd, static_cast<char*> (data), size); }
 
     // By their system calls: glibc 2.36 declares its pidfd functions without C linkage.
     int pidfdOpen (pid_t pid) { return (int) ::syscall (SYS_pidfd_open, pid, 0u); }
@@ -150,7 +145,7 @@ namespace
 
             pid_t program = -1;
             const int result = ::posix_spawnp (&program, argv[0], &actions, &attributes, argv.data(), environ);
-            writeAll (report[1], &result, sizeof result);
+            files::writeAll (report[1], &result, sizeof result);
             if (result != 0 || mode != watchProgram)
                 ::_exit (0);
 
@@ -170,7 +165,7 @@ namespace
                 const pid_t r = ::waitpid (program, &status, WNOHANG);
                 if (r == program)
                 {
-                    writeAll (keep, &status, sizeof status);
+                    files::writeAll (keep, &status, sizeof status);
                     break;
                 }
                 if (r < 0 && errno != EINTR)

@@ -369,7 +369,7 @@ TEST_F (Modulation, SetMorphEndIsOneUndoStep)
     EXPECT_FALSE (p.hasDepth[0].load());
 }
 
-TEST_F (Modulation, SwapSlotDepthsExchangesRowsAndEnds)
+TEST_F (Modulation, ASlotSwapExchangesDepthRowsAndEnds)
 {
     const int drive3 = slotParam (2, farrow::offDrive);
     p.setDepth (5, drive1, 0.5f);
@@ -378,7 +378,7 @@ TEST_F (Modulation, SwapSlotDepthsExchangesRowsAndEnds)
     p.morphB[29].store (0.9f);
     p.relativeAValid.store (true);
 
-    p.swapSlotDepths (0, 2);
+    p.swapSlots (0, 2);
     EXPECT_EQ (p.depths[5][20].load(), 0.5f);
     EXPECT_EQ (p.depths[5][0].load(), 0.0f);
     EXPECT_EQ (p.depths[0][9].load(), -0.25f);
@@ -388,7 +388,7 @@ TEST_F (Modulation, SwapSlotDepthsExchangesRowsAndEnds)
     EXPECT_FALSE (p.hasDepth[0].load());
     EXPECT_FALSE (p.relativeAValid.load());
 
-    p.swapSlotDepths (0, 6); // outside the board: nothing
+    p.swapSlots (0, 6); // outside the board: nothing
     EXPECT_EQ (p.depths[5][20].load(), 0.5f);
 }
 
