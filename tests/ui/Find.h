@@ -3,6 +3,8 @@
 // Finding components of a type in a tree. See tests/ui/Harness.h. Message thread;
 // the results point into the tree, which keeps owning the components.
 
+#include "ui/board/MessageDialog.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -34,6 +36,16 @@ T* findFirst (juce::Component& root, std::function<bool (T&)> accept = {})
         if (! accept || accept (*t))
             return t;
     return nullptr;
+}
+
+/** The titles of the message dialogs open below root. */
+inline juce::StringArray messageDialogTitles (juce::Component& root)
+{
+    juce::StringArray titles;
+    for (auto* label : findAll<juce::Label> (root))
+        if (label->findParentComponentOfClass<CustomMessageDialog>() != nullptr)
+            titles.add (label->getText());
+    return titles;
 }
 
 } // namespace farrow::test

@@ -2,6 +2,7 @@
 #include "engine/Catalogue.h"
 #include "plugin/PluginProcessor.h"
 #include "plugin/params/ParamTable.h"
+#include "tests/PedalNamed.h"
 
 #include <gtest/gtest.h>
 
@@ -47,14 +48,7 @@ protected:
 
     void setPedal (const char* name) { setReal ("Slot1Type", (float) pedalId (name)); }
 
-    static int pedalId (const char* name)
-    {
-        for (auto* p : farrow::dsp::pedalList())
-            if (juce::String (p->name) == name)
-                return p->id;
-        ADD_FAILURE() << "no pedal " << name;
-        return 0;
-    }
+    static int pedalId (const char* name) { return farrow::test::pedalNamed (name).id; }
 
     float real (const char* id) { return processor.raw[(size_t) index (id)]->load(); }
 };

@@ -1,6 +1,7 @@
 // The factory tables and the recipe reader, without a processor.
 #include "plugin/presets/FactoryPresets.h"
 #include "engine/Catalogue.h"
+#include "tests/PedalNamed.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +14,7 @@ using farrow::factory::SlotValues;
 
 namespace
 {
-const farrow::dsp::PedalInfo& pedal (const char* name)
-{
-    for (const auto* info : farrow::dsp::pedalList())
-        if (juce::String (info->name) == name)
-            return *info;
-    ADD_FAILURE() << "no pedal " << name;
-    return *farrow::dsp::pedalList().front();
-}
+const farrow::dsp::PedalInfo& pedal (const char* name) { return farrow::test::pedalNamed (name); }
 
 /** A fresh slot of the pedal with the settings read into it; the read must succeed. */
 SlotValues read (const char* pedalName, const char* settings)

@@ -32,14 +32,7 @@ struct BoardPresetsTest : farrow::test::EditorFixture
     }
 
     /** The titles of the message dialogs open over the editor. */
-    juce::StringArray dialogTitles()
-    {
-        juce::StringArray titles;
-        for (auto* label : findAll<juce::Label> (editor))
-            if (label->findParentComponentOfClass<CustomMessageDialog>() != nullptr)
-                titles.add (label->getText());
-        return titles;
-    }
+    juce::StringArray dialogTitles() { return farrow::test::messageDialogTitles (editor); }
 
     /** The menu without the two factory submenus' contents. */
     static juce::String outline (const juce::PopupMenu& menu)

@@ -101,14 +101,7 @@ struct PresetChooserTest : farrow::test::EditorFixture
         return pumpMessagesUntil (hangMs, [this] { return content.presetChooser == nullptr; });
     }
 
-    juce::StringArray dialogTitles()
-    {
-        juce::StringArray titles;
-        for (auto* label : findAll<juce::Label> (editor))
-            if (label->findParentComponentOfClass<CustomMessageDialog>() != nullptr)
-                titles.add (label->getText());
-        return titles;
-    }
+    juce::StringArray dialogTitles() { return farrow::test::messageDialogTitles (editor); }
 
     juce::String dialogMessage()
     {

@@ -3,6 +3,7 @@
 // control's own words read, and anything else leaves the control where it stands,
 // with no gesture and no undo step.
 
+#include "tests/PedalNamed.h"
 #include "tests/ui/controls/ControlTests.h"
 
 #include "engine/Catalogue.h"
@@ -78,14 +79,7 @@ float hostExpected (const Case& c, int text)
     return c.expected[text];
 }
 
-int pedalId (const char* name)
-{
-    for (const auto* p : farrow::dsp::pedalList())
-        if (juce::String (p->name) == name)
-            return p->id;
-    ADD_FAILURE() << "no pedal " << name;
-    return 0;
-}
+int pedalId (const char* name) { return farrow::test::pedalNamed (name).id; }
 
 class TypedValueTest : public EditorFixture
 {
