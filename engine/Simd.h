@@ -125,6 +125,23 @@ inline std::pair<Floats, Floats> sincos (Floats x) noexcept { return xsimd::sinc
     batches compute. */
 inline float tanh (float x) noexcept { return tanh (Floats (x)).get (0); }
 
+/** Replaces each of n angles (radians) by its sine. */
+inline void sines (float* angle, int n) noexcept
+{
+    forEachBatch (angle, n, [] (Floats x) { return sin (x); });
+}
+
+/** Replaces each of n angles (radians) by its sine, and puts its cosine in cosine. */
+inline void sinesAndCosines (float* sine, float* cosine, int n) noexcept
+{
+    for (int j = 0; j < n; j += (int) Floats::size)
+    {
+        const auto [s, c] = sincos (loadFirst (sine + j, n - j));
+        storeFirst (s, sine + j, n - j);
+        storeFirst (c, cosine + j, n - j);
+    }
+}
+
 /** A Biquad in stereo lanes: y = b0 x + s1; s1 = b1 x - a1 y + s2; s2 = b2 x - a2 y. */
 struct BiquadLanes
 {

@@ -196,9 +196,8 @@ void DelayPedal::process (float* left, float* right, int numSamples, float time,
                 slow[j] = twoPiF * (float) phase;
                 fast[j] = twoPiF * (float) (quick - std::floor (quick));
             }
-            const auto sine = [] (Floats angle) { return simd::sin (angle); };
-            simd::forEachBatch (slow, room, sine);
-            simd::forEachBatch (fast, room, sine);
+            simd::sines (slow, room);
+            simd::sines (fast, room);
             for (int j = 0; j < room; ++j)
                 delays[j] += wowSamples * (slow[j] + 0.3f * fast[j]);
         }

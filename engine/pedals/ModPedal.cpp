@@ -58,23 +58,6 @@ namespace
 
     inline double wrap (double phase) noexcept { return phase - std::floor (phase); }
 
-    /** Replaces each of n angles (radians) by its sine, and puts its cosine in cosine. */
-    void sinesAndCosines (float* sine, float* cosine, int n) noexcept
-    {
-        for (int j = 0; j < n; j += (int) simd::Floats::size)
-        {
-            const auto [s, c] = simd::sincos (simd::loadFirst (sine + j, n - j));
-            simd::storeFirst (s, sine + j, n - j);
-            simd::storeFirst (c, cosine + j, n - j);
-        }
-    }
-
-    /** Replaces each of n angles (radians) by its sine. */
-    void sines (float* angle, int n) noexcept
-    {
-        simd::forEachBatch (angle, n, [] (simd::Floats x) { return simd::sin (x); });
-    }
-
     /** Sine and cosine of a phase in turns. Waves that run at fixed offsets from one
         phase are that phase's rotor turned on by each offset's rotor: one sine and
         cosine per sample instead of one per wave. */
@@ -85,7 +68,7 @@ namespace
         static Rotor at (double turns) noexcept
         {
             float sine = twoPiF * (float) turns, cosine;
-            sinesAndCosines (&sine, &cosine, 1);
+            simd::sinesAndCosines (&sine, &cosine, 1);
             return { sine, cosine };
         }
 
@@ -263,9 +246,9 @@ void ModPedal::processModulatedDelay (float* left, float* right, int numSamples,
                     }
 
                     if (! triangle)
-                        sinesAndCosines (mainSin, mainCos, n);
+                        simd::sinesAndCosines (mainSin, mainCos, n);
                     if (shimmer > 0.0f)
-                        sinesAndCosines (shimmerSin, shimmerCos, n);
+                        simd::sinesAndCosines (shimmerSin, shimmerCos, n);
 
                     // Each channel's and voice's delay in ms.
                     float delays[2][3][maxRun];
@@ -444,7 +427,7 @@ void ModPedal::processThroughZero (float* left, float* right, int numSamples) no
                         depths[j] = depth;
                         sine[j] = twoPiF * (float) phase;
                     }
-                    sinesAndCosines (sine, cosine, n);
+                    simd::sinesAndCosines (sine, cosine, n);
 
                     for (int j = 0; j < n; ++j)
                     {
@@ -500,8 +483,8 @@ void ModPedal::processDrift (float* left, float* right, int numSamples, float de
                             wave[j] = twoPiF * (float) phase;
                             flutterWave[j] = twoPiF * (float) flutter;
                         }
-                        sines (wave, n);
-                        sines (flutterWave, n);
+                        simd::sines (wave, n);
+                        simd::sines (flutterWave, n);
                     }
 
                     for (int j = 0; j < n; ++j)
@@ -560,8 +543,8 @@ void ModPedal::processRotary (float* left, float* right, int numSamples) noexcep
                         hornSin[j] = twoPiF * (float) horn;
                         drumSin[j] = twoPiF * (float) drum;
                     }
-                    sinesAndCosines (hornSin, hornCos, n);
-                    sinesAndCosines (drumSin, drumCos, n);
+                    simd::sinesAndCosines (hornSin, hornCos, n);
+                    simd::sinesAndCosines (drumSin, drumCos, n);
 
                     for (int j = 0; j < n; ++j)
                     {
