@@ -287,14 +287,7 @@ void WindowSize::follow (unsigned long candidate)
     {
         const juce::XWindowSystemUtilities::ScopedXLock lock;
         const ErrorTrap trap (display);
-        ::Window root = None, parent = None, *children = nullptr;
-        unsigned int count = 0;
-        if (x11().xQueryTree (display, (::Window) candidate, &root, &parent, &children, &count) != 0)
-        {
-            if (children != nullptr)
-                x11().xFree (children);
-            embedded = parent != None && parent != root && ! hasWmState (display, (::Window) candidate);
-        }
+        embedded = hostTopLevel (display, (::Window) candidate) != None;
     }
 
     if (embedded)
