@@ -149,31 +149,40 @@ TEST_F (EditorWindow, AMenuOfAWindowAtSixtyPercentIsDrawnAtThatScaleAndTakesClic
     editor = std::make_unique<FarrowdeckAudioProcessorEditor> (processor);
     TestWindow window (*editor);
     const bool tooltips = farrow::settings::tooltips.load();
+    const auto chosen = [&] { return farrow::settings::tooltips.load() != tooltips; };
 
-    window.click (centreOf (editor->content.optionsButton));
-    juce::Component* menu = nullptr;
-    ASSERT_TRUE (pumpMessagesUntil (hangMs,
-                                    [&]
-                                    {
-                                        menu = farrow::test::findFirst<juce::Component> (
-                                            *editor, [] (auto& c) { return c.getName() == "menu"; });
-                                        return menu != nullptr && menu->isShowing();
-                                    }));
-    ASSERT_EQ (menu->getNumChildComponents(), 6) << "the version, Size, Tooltips, Colours..., a line, the site";
-    auto& item = *menu->getChildComponent (2);
-    const auto shown = editor->getLocalArea (&item, item.getLocalBounds());
-    EXPECT_NEAR (shown.getHeight(), item.getHeight() * 0.6f, 1.0f) << "drawn at the board's scale";
+    // JUCE closes its menus whenever no window of the process seems to have the
+    // keyboard, which a busy window manager can briefly make so: a menu closed without
+    // a choice is opened again, a few times at most.
+    for (int attempt = 0; attempt < 5 && ! chosen(); ++attempt)
+    {
+        ASSERT_TRUE (window.focus());
+        window.click (centreOf (editor->content.optionsButton));
+        juce::Component::SafePointer<juce::Component> menu;
+        ASSERT_TRUE (pumpMessagesUntil (hangMs,
+                                        [&]
+                                        {
+                                            menu = farrow::test::findFirst<juce::Component> (
+                                                *editor, [] (auto& c) { return c.getName() == "menu"; });
+                                            return menu != nullptr && menu->isShowing();
+                                        }));
+        ASSERT_EQ (menu->getNumChildComponents(), 6) << "the version, Size, Tooltips, Colours..., a line, the site";
+        auto& item = *menu->getChildComponent (2);
+        const auto shown = editor->getLocalArea (&item, item.getLocalBounds());
+        EXPECT_NEAR (shown.getHeight(), item.getHeight() * 0.6f, 1.0f) << "drawn at the board's scale";
 
-    // As a hand does it: a menu takes no choice in its first quarter second, and reads
-    // the button from its own timer.
-    pumpMessages (300);
-    window.moveTo (shown.getCentre());
-    pumpMessages (100);
-    window.press (shown.getCentre());
-    pumpMessages (100);
-    window.release (shown.getCentre());
-    EXPECT_TRUE (pumpMessagesUntil (hangMs, [&] { return farrow::settings::tooltips.load() != tooltips; }))
-        << "\"Tooltips\" was chosen";
+        // As a hand does it: a menu takes no choice in its first quarter second, and
+        // reads the button from its own timer.
+        pumpMessages (300);
+        window.moveTo (shown.getCentre());
+        pumpMessages (100);
+        window.press (shown.getCentre());
+        pumpMessages (100);
+        window.release (shown.getCentre());
+        ASSERT_TRUE (pumpMessagesUntil (hangMs, [&] { return chosen() || menu == nullptr || ! menu->isShowing(); }));
+        pumpMessagesUntil (0, chosen); // the choice's action, posted as the menu closed
+    }
+    EXPECT_TRUE (chosen()) << "\"Tooltips\" was chosen";
     farrow::settings::saveTooltips (tooltips);
 }
 
