@@ -251,6 +251,10 @@ public:
     bool savePreset (const juce::File& file, juce::String& error);
     /** Loads a board preset as one undo step; on failure nothing has changed. */
     bool loadPreset (const juce::File& file, juce::String& error);
+    /** The board preset file under the folder and its subfolders whose name, without
+        the extension, is name; no file when none is, or more than one (a restored
+        project names its preset, not which of them). Creates nothing. */
+    static juce::File findPresetNamed (const juce::String& name);
 
     /** The current board preset. A host may restore a state on a thread of its own,
         so these are the way to read and set presetName and presetFile. */

@@ -11,11 +11,13 @@ namespace
 {
 constexpr const char* presetExtension = farrow::boardPresetExtension;
 
+/** Music/Orvo Works/Farrowdeck/Presets, not created. */
+juce::File presetFolderPath() { return farrow::files::musicFolder().getChildFile ("Presets"); }
 } // namespace
 
 juce::File FarrowdeckAudioProcessor::getPresetFolder()
 {
-    const auto folder = farrow::files::musicFolder().getChildFile ("Presets");
+    const auto folder = presetFolderPath();
     folder.createDirectory(); // a failure shows later, when a file is written
     return folder;
 }
@@ -25,6 +27,23 @@ juce::Array<juce::File> FarrowdeckAudioProcessor::findPresets()
     auto presets = farrow::files::findFiles (getPresetFolder(), presetExtension);
     farrow::files::sortNaturally (presets);
     return presets;
+}
+
+juce::File FarrowdeckAudioProcessor::findPresetNamed (const juce::String& name)
+{
+    if (name.isEmpty())
+        return {};
+
+    juce::File found;
+    for (const auto& file : farrow::files::findFiles (presetFolderPath(), presetExtension))
+    {
+        if (file.getFileNameWithoutExtension() != name)
+            continue;
+        if (found != juce::File())
+            return {};
+        found = file;
+    }
+    return found;
 }
 
 bool FarrowdeckAudioProcessor::savePreset (const juce::File& file, juce::String& error)

@@ -71,6 +71,7 @@ struct FarrowdeckAudioProcessor::StateExtras
     // For the host only.
     float uiScale = 1.0f;
     juce::String presetName;
+    juce::File presetFile; // read only: the document names no file
     std::array<juce::String, farrow::numSlots> slotPresets;
 };
 
@@ -123,6 +124,7 @@ void FarrowdeckAudioProcessor::applyExtras (const StateExtras& in, bool forPrese
         {
             uiScale.store (in.uiScale);
             presetName = in.presetName;
+            presetFile = in.presetFile;
         }
     }
 
@@ -268,6 +270,11 @@ bool FarrowdeckAudioProcessor::readState (const juce::XmlElement& xml, bool forP
             extras.slotPresets[(size_t) k] = xml.getStringAttribute ("slotPreset" + juce::String (k + 1));
         extras.uiScale = (float) juce::jlimit (0.5, 2.0, finiteAttribute (xml, "uiScale").value_or (1.0));
         extras.presetName = xml.getStringAttribute ("preset");
+
+        // The project keeps the preset's name only. The file that was current is
+        // another preset's, and "Save over" would write this board into it: the
+        // current file is the one preset file of that name, or none.
+        extras.presetFile = findPresetNamed (extras.presetName);
     }
 
     // Each parameter that changes is set as the tree's own replacement would set it

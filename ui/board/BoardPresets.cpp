@@ -268,6 +268,12 @@ void FarrowdeckContent::stepPreset (int step)
         if (samePath (files[i], presetFile))
             currentFile = i;
 
+    // A restored project names its preset only; with several files of that name it
+    // has none, and the steps go on from the first of them.
+    for (int i = 0; i < files.size() && currentFile < 0 && presetFile == juce::File() && leftName.isNotEmpty(); ++i)
+        if (files[i].getFileNameWithoutExtension() == leftName)
+            currentFile = i;
+
     if (currentFactory >= 0)
         index = (n + (currentFactory + step) % n) % n;
     else if (currentFile >= 0)

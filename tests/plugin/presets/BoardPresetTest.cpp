@@ -225,6 +225,60 @@ TEST_F (BoardPresets, UndoAndRedoOfALoadBringBackTheNamesShownBeforeAndAfterIt)
     }
 }
 
+TEST_F (BoardPresets, AfterAHostRestoreSaveOverWritesOnlyAFileOfTheNameShown)
+{
+    // The user loaded Clean; then the host restores a project (or its own preset, or
+    // an A/B compare) whose board was called Lead. The project keeps the name only.
+    struct Case
+    {
+        const char* why;
+        juce::StringArray leads; // files called Lead in the presets folder
+        int current;             // which of them is current after the restore; -1 none
+    };
+    const Case cases[] = {
+        { "no preset file of that name", {}, -1 },
+        { "one, in a subfolder", { "Live/Lead.farrowpreset" }, 0 },
+        { "two: which one the project meant is not known", { "Lead.farrowpreset", "Live/Lead.farrowpreset" }, -1 },
+        { "lead is another name", { "lead.farrowpreset" }, -1 },
+    };
+
+    juce::MemoryBlock project;
+    p.setCurrentPreset ("Lead", {});
+    drag (slotParam (1, farrow::offDrive), { 0.9f });
+    p.getStateInformation (project);
+
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (presets().deleteRecursively());
+        const auto clean = presets().getChildFile ("Clean.farrowpreset");
+        juce::String error;
+        ASSERT_TRUE (p.savePreset (clean, error)) << error;
+        const auto cleanBytes = clean.loadFileAsString();
+        juce::Array<juce::File> leads;
+        for (const auto& path : c.leads)
+        {
+            leads.add (presets().getChildFile (path));
+            ASSERT_TRUE (leads.getLast().getParentDirectory().createDirectory());
+            ASSERT_TRUE (leads.getLast().replaceWithText ("someone's Lead"));
+        }
+        ASSERT_TRUE (p.loadPreset (clean, error)) << error;
+
+        p.setStateInformation (project.getData(), (int) project.getSize());
+
+        EXPECT_EQ (p.getPresetName(), "Lead") << c.why;
+        EXPECT_EQ (p.getPresetFile(), c.current < 0 ? juce::File() : leads[c.current]) << c.why;
+
+        // What "Save over" does: it is offered while the current preset file exists.
+        if (p.getPresetFile().existsAsFile())
+        {
+            ASSERT_TRUE (p.savePreset (p.getPresetFile(), error)) << c.why << ": " << error;
+        }
+        EXPECT_EQ (clean.loadFileAsString(), cleanBytes) << c.why << ": Clean is left byte for byte";
+        for (int i = 0; i < leads.size(); ++i)
+            EXPECT_EQ (leads[i].loadFileAsString() == "someone's Lead", i != c.current) << c.why << ": " << i;
+    }
+}
+
 TEST_F (BoardPresets, AHostStateFileLoadsAsABoard)
 {
     FarrowdeckAudioProcessor rich;

@@ -198,6 +198,52 @@ TEST_F (BoardPresetsTest, SteppingRunsThroughTheFactoryPresetsThenTheFilesAndWra
     EXPECT_TRUE (dialogTitles().isEmpty());
 }
 
+TEST_F (BoardPresetsTest, AfterAHostRestoreSaveOverAndTheStepsGoByTheRestoredName)
+{
+    // The files in order: A, Bass/Lead, Bass/Subs/x, C, Lead. A is current when the
+    // host restores a project whose board was called by the name.
+    const auto bassLead = folder.getChildFile ("Bass/Lead.farrowpreset");
+    const auto c = folder.getChildFile ("C.farrowpreset");
+    juce::String error;
+    for (const auto& file : { bassLead, c, folder.getChildFile ("Lead.farrowpreset") })
+        ASSERT_TRUE (processor.savePreset (file, error)) << error;
+
+    const auto& factory = farrow::factory::chainPresets();
+    struct Case
+    {
+        juce::String restored;
+        const char* saveOver; // the item offered, or none
+        juce::File afterNext; // the file a step forward loads; none for a factory preset
+        int factoryAfterNext = -1;
+    };
+    const Case cases[] = {
+        { "x", "Save over \"x\"", c },
+        { "Lead", nullptr, x },              // two files: on from the first
+        { "Gone", nullptr, {}, 0 },          // no such preset: nothing current
+        { factory[2].name, nullptr, {}, 3 }, // a factory preset's name
+    };
+    for (const auto& k : cases)
+    {
+        processor.setCurrentPreset (k.restored, {});
+        juce::MemoryBlock project;
+        processor.getStateInformation (project);
+        ASSERT_TRUE (processor.loadPreset (a, error)) << error;
+
+        processor.setStateInformation (project.getData(), (int) project.getSize());
+        const auto menu = describeMenu (content.makePresetMenu());
+        if (k.saveOver != nullptr)
+            EXPECT_TRUE (menu.contains (k.saveOver)) << k.restored;
+        else
+            EXPECT_FALSE (menu.contains ("Save over")) << k.restored;
+        EXPECT_FALSE (findMenuItem (content.makePresetMenu(), { "A" })->isTicked) << k.restored;
+
+        content.stepPreset (1);
+        EXPECT_EQ (processor.getPresetFile(), k.afterNext) << k.restored;
+        EXPECT_EQ (processor.getCurrentFactoryPreset(), k.factoryAfterNext) << k.restored;
+    }
+    EXPECT_TRUE (dialogTitles().isEmpty());
+}
+
 TEST_F (BoardPresetsTest, SteppingWithNothingCurrentStartsAtAnEnd)
 {
     processor.setCurrentPreset ({}, {});
