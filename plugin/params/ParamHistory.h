@@ -105,6 +105,16 @@ public:
         edit that spans the replacement records nothing: its first snapshot belongs
         to the board that was replaced. */
     void endReplace();
+    /** A replacement for its lifetime; it ends on every way out, so that a board
+        replaced only in part (an application that threw) still leaves the history
+        cleared rather than refusing every step for ever. */
+    struct ScopedReplace
+    {
+        explicit ScopedReplace (ParamHistory& h) : history (h) { history.beginReplace(); }
+        ~ScopedReplace() { history.endReplace(); }
+        ParamHistory& history;
+        JUCE_DECLARE_NON_COPYABLE (ScopedReplace)
+    };
     /** Message thread: runs a clear that a replacement left, unless a step is being
         undone or redone (undo and redo run it when they are done). */
     void clearIfPending();

@@ -38,22 +38,39 @@ void EditGate::replace (std::unique_ptr<juce::XmlElement> document)
 
 void EditGate::applyParked()
 {
-    for (;;)
+    try
     {
-        Document next;
+        for (;;)
+        {
+            Document next;
+            {
+                const std::lock_guard<std::mutex> guard (lock);
+                applying = nullptr;
+                if (parked == nullptr)
+                {
+                    replacing = false;
+                    return;
+                }
+                next = applying = std::exchange (parked, nullptr);
+            }
+
+            if (applyDocument)
+                applyDocument (*next);
+        }
+    }
+    catch (...)
+    {
+        // Memory running out on a huge document, say. The gate is let go of all the
+        // same, or every later edit would be refused and the host handed this
+        // document as the board for ever. What was parked meanwhile goes too: the
+        // board is what the failed application left of it.
         {
             const std::lock_guard<std::mutex> guard (lock);
             applying = nullptr;
-            if (parked == nullptr)
-            {
-                replacing = false;
-                return;
-            }
-            next = applying = std::exchange (parked, nullptr);
+            parked = nullptr;
+            replacing = false;
         }
-
-        if (applyDocument)
-            applyDocument (*next);
+        throw;
     }
 }
 

@@ -29,7 +29,10 @@ namespace farrow
     - an edit that finds a replacement under way does not run: it counts as made
       just before the replacement, which would have replaced what it did.
     Until a replacement has been applied, its document is the board as far as a host
-    is concerned: incoming() hands it out for the host's saved state.
+    is concerned: incoming() hands it out for the host's saved state. A replacement
+    that fails with an exception (memory running out) lets go of the gate all the
+    same, and drops what was parked behind it; the exception goes on to the caller of
+    replace, or ends at the edit whose end applied it.
 
     The lock guards only the fields below and is never held across an edit, a
     replacement or a call out. The audio thread never comes here.
@@ -57,8 +60,17 @@ public:
         explicit ScopedEdit (EditGate& g) : gate (g), entered (g.beginEdit()) {}
         ~ScopedEdit()
         {
-            if (entered)
+            if (! entered)
+                return;
+            // A destructor must not throw: a replacement applied here that fails has
+            // let go of the gate and is dropped.
+            try
+            {
                 gate.endEdit();
+            }
+            catch (...)
+            {
+            }
         }
         explicit operator bool() const noexcept { return entered; }
 

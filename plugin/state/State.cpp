@@ -318,9 +318,10 @@ void FarrowdeckAudioProcessor::replaceBoard (const juce::XmlElement& document)
     // A restored project starts with nothing to undo. A host may restore on a thread
     // of its own: the history then refuses undo, redo and new steps until its clear
     // has run on the message thread.
-    history->beginReplace();
-    readState (document, false);
-    history->endReplace();
+    {
+        const farrow::ParamHistory::ScopedReplace replacing (*history);
+        readState (document, false);
+    }
 
     // Parameters the state left as they were are not sent by themselves.
     tellLv2HostEveryValue();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <new>
 #include <thread>
 
 using farrow::slotParam;
@@ -121,6 +122,22 @@ TEST_F (History, GesturesAndGroupsFromOtherThreadsChangeNothing)
 
     drag (drive1, { 0.4f });
     EXPECT_EQ (undoSteps(), 1);
+}
+
+TEST_F (History, AReplacementThatThrowsStillClearsAndStepsAreRecordedAgain)
+{
+    drag (drive1, { 0.7f });
+    EXPECT_THROW (
+        {
+            const farrow::ParamHistory::ScopedReplace replacing (*p.history);
+            throw std::bad_alloc(); // the board replaced in part
+        },
+        std::bad_alloc);
+
+    EXPECT_FALSE (p.history->canUndo()) << "the board before is gone";
+    drag (level2, { 0.2f });
+    EXPECT_EQ (undoSteps(), 1);
+    EXPECT_TRUE (p.history->undo());
 }
 
 TEST_F (History, SnapshotHoldsParametersThenTheModulationState)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
 
 namespace
 {
@@ -37,6 +38,8 @@ struct TheEditGate : ::testing::Test
             applied.add (d.getStringAttribute ("name"));
             if (auto during = std::exchange (duringApplication, nullptr))
                 during();
+            if (d.getStringAttribute ("name") == "huge")
+                throw std::bad_alloc(); // as a document too large for the memory left would
         };
     }
 };
@@ -91,6 +94,34 @@ TEST_F (TheEditGate, AReplacementDuringAnotherIsAppliedRightAfterIt)
     gate.replace (document ("a"));
     EXPECT_EQ (applied.joinIntoString (" "), "a b");
     ASSERT_TRUE (gate.beginEdit()) << "free again";
+    gate.endEdit();
+}
+
+TEST_F (TheEditGate, AReplacementThatThrowsLetsGoOfTheGate)
+{
+    // Applied at once, on the host's thread; then parked behind an edit, and applied
+    // at its end, where nothing may be thrown out of the edit's scope; and with
+    // another replacement parked behind it meanwhile.
+    EXPECT_THROW (gate.replace (document ("huge")), std::bad_alloc);
+    EXPECT_EQ (nameOf (gate.incoming()), "none") << "not handed to the host as the board";
+    ASSERT_TRUE (gate.beginEdit()) << "edits run again";
+    gate.endEdit();
+
+    {
+        const farrow::EditGate::ScopedEdit edit (gate);
+        ASSERT_TRUE (edit);
+        gate.replace (document ("huge"));
+    }
+    EXPECT_EQ (nameOf (gate.incoming()), "none");
+
+    duringApplication = [this] { gate.replace (document ("b")); };
+    EXPECT_THROW (gate.replace (document ("huge")), std::bad_alloc);
+    EXPECT_EQ (nameOf (gate.incoming()), "none") << "what was parked behind it is dropped";
+
+    applied.clear();
+    gate.replace (document ("c"));
+    EXPECT_EQ (applied.joinIntoString (" "), "c") << "the next replacement is applied at once";
+    ASSERT_TRUE (gate.beginEdit());
     gate.endEdit();
 }
 
