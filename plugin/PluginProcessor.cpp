@@ -165,7 +165,8 @@ FarrowdeckAudioProcessor::FarrowdeckAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, parametersType, createParameterLayout())
+      parameters (*this, nullptr, parametersType, createParameterLayout()),
+      treeTimerStopped (stopTreeTimer (parameters))
 {
     // Reading creates nothing: the LV2 build runs this constructor at build time.
     farrow::settings::loadTooltips();
@@ -186,6 +187,19 @@ FarrowdeckAudioProcessor::FarrowdeckAudioProcessor()
     initModulation();
     ticker = std::make_unique<Ticker> (*this);
     ticker->startTimer (50);
+}
+
+bool FarrowdeckAudioProcessor::stopTreeTimer (juce::AudioProcessorValueTreeState& tree)
+{
+    // The tree copies the parameters into its value tree from a timer of its own, on
+    // the message thread. A host may destroy the processor on a thread of its own
+    // (every LV2 host does), and JUCE calls a timer outside the lock that stopping it
+    // takes, so the tree could be freed in the middle of that copy. Nothing needs the
+    // copy made ahead: writeState has the tree make it (copyState). The timer is a
+    // private base of the tree; a C-style cast is the one way to reach it.
+    auto& timer = (juce::Timer&) tree;
+    timer.stopTimer();
+    return true;
 }
 
 FarrowdeckAudioProcessor::~FarrowdeckAudioProcessor()

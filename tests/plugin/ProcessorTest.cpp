@@ -648,6 +648,62 @@ TEST_F (Processor, NoTickReachesAProcessorDestroyedOnAWorker)
     EXPECT_EQ (lateTicks.load(), 0);
 }
 
+// Every LV2 host destroys the plug-in on a thread of its own while JUCE's message
+// thread runs the timers. The parameter tree has a timer of its own, which copies
+// changed values into its value tree; the tree must never go while that copy runs.
+// Each round the worker destroys the processor the moment such a copy begins (a
+// listener of the tree holds it there a while), or, where none comes, after a wait
+// longer than the tree's first tick. The ThreadSanitizer build (FARROW_TSAN) reports
+// the race; elsewhere the freed tree may crash the copy.
+TEST_F (Processor, NoTimerOfTheTreeRunsWhileAWorkerDestroysTheProcessor)
+{
+    struct CopyWatch : juce::ValueTree::Listener
+    {
+        std::atomic<bool> copying { false };
+        void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override
+        {
+            if (! copying.exchange (true))
+                std::this_thread::sleep_for (std::chrono::milliseconds (30));
+        }
+    };
+
+    for (int round = 0; round < 5; ++round)
+    {
+        CopyWatch watch;
+        auto* p = new FarrowdeckAudioProcessor();
+        p->parameters.state.addListener (&watch);
+        for (int i = 0; i < farrow::numParams; ++i)
+            p->params[(size_t) i]->setValueNotifyingHost (0.25f + 0.05f * (float) round);
+
+        std::atomic<bool> destroyed { false };
+        std::thread host (
+            [&]
+            {
+                const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds (300);
+                while (! watch.copying.load() && std::chrono::steady_clock::now() < limit)
+                    std::this_thread::yield();
+                delete p;
+                destroyed = true;
+            });
+        EXPECT_TRUE (pumpMessagesUntil (hangMs, [&] { return destroyed.load(); }));
+        host.join();
+        EXPECT_FALSE (watch.copying.load()) << "the tree's timer ran";
+    }
+}
+
+// The tree's values are copied when the state is written, not by a timer.
+TEST_F (Processor, TheStateHasTheTreesValuesWithoutItsTimer)
+{
+    auto p = std::make_unique<FarrowdeckAudioProcessor>();
+    setReal (*p, farrow::pOutput, -7.5f);
+    const auto state = p->writeState (false);
+    const auto* parameters = state->getChildByName (FarrowdeckAudioProcessor::parametersType);
+    ASSERT_NE (parameters, nullptr);
+    const auto* output = parameters->getChildByAttribute ("id", "Output");
+    ASSERT_NE (output, nullptr);
+    EXPECT_DOUBLE_EQ (output->getDoubleAttribute ("value"), -7.5);
+}
+
 //==============================================================================
 // The board gets chunks of Board::maxChunk samples whatever the host's block size or
 // layout. Blocks that are multiples of it cut the same chunks and must match exactly; others cut
