@@ -248,13 +248,13 @@ void FarrowdeckAudioProcessor::prepareToPlay (double newRate, int)
     board.prepare (rate, (int) std::lround (rawValue (farrow::pOversampling)));
 
     {
-        // A tick that is reporting now finishes first; then this report is the last.
-        const std::lock_guard<std::recursive_mutex> reporting (latencyLock);
+        // Published whole: a report that reads the table reads this one or a later one.
+        const std::lock_guard<std::mutex> publishing (latencyLock);
         for (int k = 0; k < 4; ++k)
             latencies[(size_t) k].store (board.latencyFor (k));
         sampleRate.store (rate);
-        setLatencySamples (board.latencyFor (board.getOversamplingIndex()));
     }
+    reportLatency();
 
     // The LV2 wrapper prepares once, at the end of instantiation, when it listens.
     tellLv2HostEveryValue();
@@ -435,14 +435,37 @@ void FarrowdeckAudioProcessor::timerCallback()
 
 void FarrowdeckAudioProcessor::updateLatency()
 {
-    // A prepare that holds the lock reports the latency of its own table, which is
-    // the right one; the next tick checks again.
-    const std::unique_lock<std::recursive_mutex> reporting (latencyLock, std::try_to_lock);
-    if (! reporting.owns_lock() || ! (sampleRate.load() > 0.0))
-        return;
+    if (sampleRate.load() > 0.0)
+        reportLatency();
+}
 
-    // Against what the host was last told, whoever told it.
-    const int latency = currentLatency();
-    if (latency != getLatencySamples())
+void FarrowdeckAudioProcessor::reportLatency()
+{
+    std::unique_lock<std::mutex> lock (latencyLock);
+    const auto thisThread = std::this_thread::get_id();
+
+    if (latencyReporter != std::thread::id())
+    {
+        latencyAskedAgain = true;
+        if (latencyReporter != thisThread)
+            return; // the thread telling the host looks again when its call returns
+
+        // A host preparing again from inside our own report: this thread alone
+        // writes the value, and the host reads it as soon as the prepare returns.
+        const int latency = currentLatency();
+        lock.unlock();
         setLatencySamples (latency);
+        return;
+    }
+
+    latencyReporter = thisThread;
+    do
+    {
+        latencyAskedAgain = false;
+        const int latency = currentLatency();
+        lock.unlock();
+        setLatencySamples (latency); // against what the host was last told, whoever told it
+        lock.lock();
+    } while (latencyAskedAgain);
+    latencyReporter = {};
 }

@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 /*  The object the host talks to. It owns the parameter tree built from the
@@ -217,8 +218,9 @@ public:
 
     /** Tells the host the latency of the current choice when it differs from what
         the host has. Message thread: every tick of the 50 ms timer calls it, so a
-        change of choice reaches the host at the next tick. It never waits: while a
-        prepareToPlay reports a latency, it leaves the report to that. */
+        change of choice reaches the host at the next tick. It never waits: while
+        another thread reports a latency (a prepareToPlay), it leaves the report to
+        that, which looks again when it is done. */
     void updateLatency();
 
     /** Fills the per-block record from the raw parameter values. Audio thread. */
@@ -451,11 +453,21 @@ private:
     // The board's latency per oversampling choice, copied after each prepare so that
     // the timer never reads the board while a host thread prepares it.
     std::array<std::atomic<int>, 4> latencies {};
-    // Orders the two writers of the host's latency (JUCE's plain int): prepareToPlay,
-    // on the host's thread, publishes the table and reports under it, and the tick
-    // reports only when it gets it at once, so that no tick's older value can land
-    // after a prepare's. Recursive: a host may prepare again from inside a report.
-    std::recursive_mutex latencyLock;
+
+    /** Tells the host the latency of the current choice from the latest table, outside
+        any lock: a host may answer by preparing again, on a thread of its own, and
+        wait for that. One thread reports at a time (JUCE keeps the value in a plain
+        int). A report asked for while another thread reports is left to that thread,
+        which looks again when its call returns, so the last report is always made
+        after the latest prepare's table was published and reads it. A host preparing
+        again from inside a report, on the same thread, reports at once. */
+    void reportLatency();
+
+    // Guards the table's publication and the two fields below; held only briefly,
+    // never across a call out.
+    std::mutex latencyLock;
+    std::thread::id latencyReporter; // the thread telling the host now, or none
+    bool latencyAskedAgain = false;  // a report was asked for while it told the host
 
     static_assert (std::atomic<double>::is_always_lock_free && std::atomic<float>::is_always_lock_free);
 

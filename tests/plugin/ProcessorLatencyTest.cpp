@@ -113,6 +113,31 @@ TEST_F (ProcessorLatency, APrepareFromInsideATicksReportHasTheLastWord)
     EXPECT_EQ (p.getLatencySamples(), 49);
 }
 
+TEST_F (ProcessorLatency, AHostThatPreparesAgainOnItsEngineThreadWhenToldAndWaitsIsAnswered)
+{
+    // Told of a new latency by a tick, the host prepares the plug-in again on its
+    // engine thread, with a choice of its own, and waits for that before it returns.
+    p.prepareToPlay (48000.0, 512);
+    chooseOversampling (3);
+    OnLatencyReport reprepare (p,
+                               [this]
+                               {
+                                   std::thread engine (
+                                       [this]
+                                       {
+                                           chooseOversampling (1);
+                                           p.prepareToPlay (48000.0, 512);
+                                       });
+                                   engine.join();
+                               });
+    finishesWithin (hangLimit, "a tick whose report the host answers by preparing on another thread",
+                    [this] { p.updateLatency(); });
+    EXPECT_TRUE (reprepare.fired.load());
+    EXPECT_EQ (p.getLatencySamples(), 49) << "the prepare's latency is the last one reported";
+    p.updateLatency();
+    EXPECT_EQ (p.getLatencySamples(), 49);
+}
+
 TEST_F (ProcessorLatency, ATickWhileAPrepareReportsLeavesTheReportToItAndDoesNotWait)
 {
     p.prepareToPlay (48000.0, 512);
