@@ -15,6 +15,12 @@
     "Could not write " + the target's full path + ": " + the reason (the system's
     text for the error, such as "File too large"), without a final full stop.
 
+    A save killed part way leaves its temporary behind; the next save into that
+    folder removes such leftovers of this program: regular files (not links or
+    folders) named exactly ".farrowdeck-save-" and 16 lowercase hex digits, owned
+    by this user and unchanged for over a minute. What cannot be removed stays, and
+    never fails the save.
+
     The new file gets the mode of the file it replaces, or the mode a plain create
     gives (0666 less the umask). A target that is a symbolic link is followed: the
     file it names is replaced and the link stays as the user made it; a link that
