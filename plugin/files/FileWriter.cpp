@@ -85,7 +85,7 @@ namespace
     }
 
     /** Where the bytes go: target itself, or for a link the file it names, as raw
-        bytes (a link may name a path that is not UTF-8). Its mode when it exists. */
+        bytes (a link may name a path that is not UTF-8). Its permission bits when it exists. */
     struct Destination
     {
         std::string path;
@@ -121,7 +121,7 @@ namespace
             return EINVAL;
 
         destination.exists = true;
-        destination.mode = info.st_mode & 07777;
+        destination.mode = info.st_mode & 0777; // new content gets no set-ID or sticky bit
         return 0;
     }
 } // namespace

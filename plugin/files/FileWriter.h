@@ -21,8 +21,10 @@
     by this user and unchanged for over a minute. What cannot be removed stays, and
     never fails the save.
 
-    The new file gets the mode of the file it replaces, or the mode a plain create
-    gives (0666 less the umask). A target that is a symbolic link is followed: the
+    The new file gets the permission bits of the file it replaces, never its
+    set-user-ID, set-group-ID or sticky bit (they were granted to the old content,
+    not to whatever is written now), or the mode a plain create gives (0666 less
+    the umask). A target that is a symbolic link is followed: the
     file it names is replaced and the link stays as the user made it; a link that
     names nothing, a folder or anything but a regular file is not written.
 

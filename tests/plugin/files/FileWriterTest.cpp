@@ -266,6 +266,33 @@ TEST_F (WholeFileSaves, ALinkIsFollowedAndModesAreKeptOrMadeAsACreateWould)
     EXPECT_EQ (modeOf (made), 0604) << "the replaced file's mode";
 }
 
+TEST_F (WholeFileSaves, TheNewFileNeverKeepsTheOldOnesSetIdOrStickyBits)
+{
+    const struct
+    {
+        const char* what;
+        int old, made;
+    } cases[] = {
+        { "set-user-ID", 04755, 0755 },
+        { "set-group-ID", 02750, 0750 },
+        { "sticky", 01644, 0644 },
+        { "all three", 07640, 0640 },
+    };
+
+    const auto target = folder.getChildFile ("Marked.farrowpreset");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (target.replaceWithText ("old"));
+        ASSERT_EQ (::chmod (target.getFullPathName().toRawUTF8(), (mode_t) c.old), 0);
+        ASSERT_EQ (modeOf (target), c.old);
+
+        juce::String error;
+        ASSERT_TRUE (files::replaceFile (target, "new", 3, error)) << error;
+        EXPECT_EQ (modeOf (target), c.made);
+    }
+}
+
 TEST_F (WholeFileSaves, ASaveRemovesOnlyItsOwnTemporariesLeftOverForOverAMinute)
 {
     // What saves killed part way leave, and what merely looks like it.
