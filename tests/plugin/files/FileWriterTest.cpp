@@ -1,6 +1,7 @@
 // Whole-file saves: a save that cannot write every byte leaves the old file as it
-// was and says why, a crash mid-save leaves nothing that is listed as a preset, and
-// a normal save writes exactly what the framework's writer writes.
+// was and says why, a crash mid-save leaves nothing that is listed as a preset (and
+// a later save clears what it left), and a normal save writes exactly what the
+// framework's writer writes, with the old file's permission bits.
 #include "tests/ScopedFileSizeLimit.h"
 #include "tests/plugin/BoardPicture.h"
 #include "tests/plugin/ProcessorFixture.h"
