@@ -5,10 +5,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <random>
 #include <string>
 #include <system_error>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,12 +28,15 @@ namespace
         return text.isNotEmpty() ? text : "error " + juce::String (error);
     }
 
+    constexpr const char* temporaryPrefix = ".farrowdeck-save-";
+    constexpr size_t temporaryDigits = 16;
+
     /** A temporary name in folder that no one else uses: 16 random hex digits. */
     std::string temporaryName (const std::string& folder)
     {
         static const char* const digits = "0123456789abcdef";
         std::random_device random;
-        std::string name = folder + "/.farrowdeck-save-";
+        std::string name = folder + "/" + temporaryPrefix;
         for (int i = 0; i < 4; ++i)
         {
             auto bits = random();
@@ -41,8 +46,46 @@ namespace
         return name;
     }
 
+    /** Whether a name (raw bytes) is exactly one that temporaryName makes. */
+    bool isTemporaryName (const char* name)
+    {
+        const auto prefix = std::strlen (temporaryPrefix);
+        if (std::strncmp (name, temporaryPrefix, prefix) != 0 || std::strlen (name) != prefix + temporaryDigits)
+            return false;
+        for (const char* c = name + prefix; *c != 0; ++c)
+            if (! ((*c >= '0' && *c <= '9') || (*c >= 'a' && *c <= 'f')))
+                return false;
+        return true;
+    }
+
+    /** Removes the temporaries that saves cut short (a crash, a kill) left in folder.
+        Only what is surely ours goes: a regular file (never a link or a folder) named
+        exactly as ours are, owned by this user, unchanged for over a minute, so never
+        the temporary of a save still running. Names are read as raw bytes, since a
+        folder may hold names that are not UTF-8. Whatever fails is left as it is. */
+    void removeLeftovers (const std::string& folder)
+    {
+        DIR* listing = ::opendir (folder.c_str());
+        if (listing == nullptr)
+            return;
+
+        const auto now = std::time (nullptr);
+        const auto user = ::geteuid();
+        const int folderFd = ::dirfd (listing);
+        while (const auto* entry = ::readdir (listing))
+        {
+            struct stat info
+            {
+            };
+            if (isTemporaryName (entry->d_name) && ::fstatat (folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0
+                && S_ISREG (info.st_mode) && info.st_uid == user && now - info.st_mtime > 60)
+                ::unlinkat (folderFd, entry->d_name, 0);
+        }
+        ::closedir (listing);
+    }
+
     /** Where the bytes go: target itself, or for a link the file it names, as raw
-        bytes (a link may name a path that is not UTF-8). Its mode when it exists. */
+        bytes (a link may name a path that is not UTF-8). Its permission bits when it exists. */
     struct Destination
     {
         std::string path;
@@ -78,7 +121,7 @@ namespace
             return EINVAL;
 
         destination.exists = true;
-        destination.mode = info.st_mode & 07777;
+        destination.mode = info.st_mode & 0777; // new content gets no set-ID or sticky bit
         return 0;
     }
 } // namespace
@@ -119,6 +162,7 @@ bool replaceFile (const juce::File& target, const void* data, size_t size, juce:
 
     const auto slash = destination.path.rfind ('/');
     const auto folder = slash == std::string::npos ? std::string (".") : destination.path.substr (0, slash);
+    removeLeftovers (folder);
 
     std::string temporary;
     int fd = -1;

@@ -3,6 +3,7 @@
 #include "plugin/files/FileWriter.h"
 #include "plugin/files/UserFiles.h"
 #include "plugin/files/UserFolders.h"
+#include "plugin/presets/PresetNames.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -37,6 +38,29 @@ namespace
                 out << '%' << hex[c >> 4] << hex[c & 15];
         }
         return out;
+    }
+
+    /** What follows a name in info/; the two together must still be one file name. */
+    constexpr const char* infoExtension = ".trashinfo";
+
+    /** An "extension" longer than this is the end of a name with a dot in it ("Take
+        1.5 with the long tail"), not one a program reads; it is cut with the rest. */
+    constexpr int longestKeptExtension = 32;
+
+    /** The name of the n-th try in the trash: the file's own, then "<stem> 2<ext>",
+        "<stem> 3<ext>" ... A name too long to take ".trashinfo" after it (a preset's
+        name may fill a file name) is cut before the number and the extension, at a
+        whole character, so that name and .trashinfo both fit. */
+    juce::String nameInTrash (const juce::String& stem, const juce::String& extension, int n)
+    {
+        const auto number = n == 1 ? juce::String() : " " + juce::String (n);
+        const auto name = stem + number + extension;
+        if ((int) (name + infoExtension).getNumBytesAsUTF8() <= farrow::maxFileNameBytes)
+            return name;
+
+        const bool keepsExtension = (int) extension.getNumBytesAsUTF8() <= longestKeptExtension;
+        const auto tail = number + (keepsExtension ? extension : juce::String());
+        return farrow::fitFileName (keepsExtension ? stem : stem + extension, tail + infoExtension) + tail;
     }
 
     /** Puts the file at target: a rename, or across file systems a copy and then removal. */
@@ -88,8 +112,8 @@ bool moveToTrash (const juce::File& file, const juce::File& trashFolder, juce::T
 
     for (int n = 1; n < 10000; ++n)
     {
-        const auto name = n == 1 ? file.getFileName() : stem + " " + juce::String (n) + extension;
-        const auto infoFile = farrow::files::childOf (info, name + ".trashinfo");
+        const auto name = nameInTrash (stem, extension, n);
+        const auto infoFile = farrow::files::childOf (info, name + infoExtension);
         const auto target = farrow::files::childOf (files, name);
 
         const int fd = ::open (infoFile.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);

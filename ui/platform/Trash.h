@@ -13,7 +13,10 @@
     files/ and info/ are made when missing (private to the user). The name is the
     file's own, or "<stem> 2<ext>", "<stem> 3<ext>" ... when the trash already holds
     one: the .trashinfo is created exclusively first, which reserves the name even
-    against another program trashing at the same moment.
+    against another program trashing at the same moment. A name too long for
+    "<name>.trashinfo" to be a file name (255 bytes) has its stem cut at a whole
+    character, keeping the number and the extension (one of over 32 bytes is cut
+    with the stem); Path= is always the whole original path.
 
     Message thread (it is only the file system; nothing here is shared).
 */

@@ -1,6 +1,7 @@
 // Whole-file saves: a save that cannot write every byte leaves the old file as it
-// was and says why, a crash mid-save leaves nothing that is listed as a preset, and
-// a normal save writes exactly what the framework's writer writes.
+// was and says why, a crash mid-save leaves nothing that is listed as a preset (and
+// a later save clears what it left), and a normal save writes exactly what the
+// framework's writer writes, with the old file's permission bits.
 #include "tests/ScopedFileSizeLimit.h"
 #include "tests/plugin/BoardPicture.h"
 #include "tests/plugin/ProcessorFixture.h"
@@ -10,9 +11,14 @@
 #include "plugin/files/Settings.h"
 
 #include <csignal>
+#include <ctime>
 #include <filesystem>
 #include <functional>
+#include <set>
+#include <string>
+#include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -259,6 +265,108 @@ TEST_F (WholeFileSaves, ALinkIsFollowedAndModesAreKeptOrMadeAsACreateWould)
     ::chmod (made.getFullPathName().toRawUTF8(), 0604);
     ASSERT_TRUE (files::replaceFile (made, content.getData(), content.getSize(), error)) << error;
     EXPECT_EQ (modeOf (made), 0604) << "the replaced file's mode";
+}
+
+TEST_F (WholeFileSaves, TheNewFileNeverKeepsTheOldOnesSetIdOrStickyBits)
+{
+    const struct
+    {
+        const char* what;
+        int old, made;
+    } cases[] = {
+        { "set-user-ID", 04755, 0755 },
+        { "set-group-ID", 02750, 0750 },
+        { "sticky", 01644, 0644 },
+        { "all three", 07640, 0640 },
+    };
+
+    const auto target = folder.getChildFile ("Marked.farrowpreset");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (target.replaceWithText ("old"));
+        ASSERT_EQ (::chmod (target.getFullPathName().toRawUTF8(), (mode_t) c.old), 0);
+        ASSERT_EQ (modeOf (target), c.old);
+
+        juce::String error;
+        ASSERT_TRUE (files::replaceFile (target, "new", 3, error)) << error;
+        EXPECT_EQ (modeOf (target), c.made);
+    }
+}
+
+TEST_F (WholeFileSaves, ASaveRemovesOnlyItsOwnTemporariesLeftOverForOverAMinute)
+{
+    // What saves killed part way leave, and what merely looks like it.
+    const std::string prefix = ".farrowdeck-save-";
+    enum Kind
+    {
+        file,
+        link,
+        subfolder
+    };
+    struct Entry
+    {
+        std::string name;
+        Kind kind;
+        int secondsOld;
+        bool removed;
+        bool otherUsers = false;
+    };
+    std::vector<Entry> entries = {
+        { prefix + "0123456789abcdef", file, 120, true },
+        { prefix + "ffffffffffffffff", file, 30 * 24 * 3600, true },
+        { prefix + "fedcba9876543210", file, 30, false }, // a save may still be writing it
+        { prefix + "0000000000000001", link, 120, false },
+        { prefix + "0000000000000002", subfolder, 120, false },
+        { prefix + "0123456789abcde", file, 120, false },
+        { prefix + "0123456789abcdef0", file, 120, false },
+        { prefix + "0123456789ABCDEF", file, 120, false },
+        { prefix + "0123456789abcdeg", file, 120, false },
+        { prefix + "0123456789abcde\xff", file, 120, false }, // not UTF-8
+        { prefix + "0123456789abcdef.farrowpreset", file, 120, false },
+        { "farrowdeck-save-0123456789abcdef", file, 120, false },
+        { ".other-save-0123456789abcdef", file, 120, false },
+    };
+    if (::geteuid() == 0) // only root can give a file away
+        entries.push_back ({ prefix + "00000000000000aa", file, 120, false, true });
+
+    const auto base = folder.getFullPathName().toStdString() + "/";
+    farrow::test::makeRawFile (folder, "Linked", "the file a leftover-named link names");
+    std::set<std::string> kept { "Bright.farrowpreset", "Linked" };
+    for (const auto& e : entries)
+    {
+        const auto path = base + e.name;
+        if (e.kind == file)
+        {
+            farrow::test::makeRawFile (folder, e.name, "left over");
+        }
+        else if (e.kind == link)
+        {
+            ASSERT_EQ (::symlink ("Linked", path.c_str()), 0);
+        }
+        else
+        {
+            farrow::test::makeRawFile (folder, e.name + "/inside", "x");
+        }
+        if (e.otherUsers)
+        {
+            ASSERT_EQ (::lchown (path.c_str(), 65534, 65534), 0);
+        }
+
+        const timespec then { std::time (nullptr) - e.secondsOld, 0 }, times[] = { then, then };
+        ASSERT_EQ (::utimensat (AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << e.name;
+        if (! e.removed)
+            kept.insert (e.name);
+    }
+
+    juce::String error;
+    ASSERT_TRUE (files::replaceFile (folder.getChildFile ("Bright.farrowpreset"), "new", 3, error)) << error;
+
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator (folder.getFullPathName().toStdString()))
+        names.insert (entry.path().filename().string());
+    EXPECT_EQ (names, kept);
+    EXPECT_EQ (folder.getChildFile ("Linked").loadFileAsString(), "the file a leftover-named link names");
 }
 
 //==============================================================================

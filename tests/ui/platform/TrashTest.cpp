@@ -2,6 +2,7 @@
 // desktop needs to restore it.
 
 #include "ui/platform/Trash.h"
+#include "plugin/files/UserFiles.h"
 #include "tests/ScopedEnv.h"
 #include "tests/ScopedFileSizeLimit.h"
 #include "tests/plugin/TempHome.h"
@@ -27,10 +28,9 @@ namespace
 
         juce::File makeFile (const juce::String& name, const juce::String& content = "<FarrowPedal/>")
         {
-            presets.createDirectory();
-            auto f = presets.getChildFile (name);
-            f.replaceWithText (content);
-            return f;
+            // Written straight (the framework's temporary name cannot take a long name).
+            makeRawFile (presets, name.toStdString(), content.toStdString());
+            return farrow::files::childOf (presets, name);
         }
     };
 
@@ -94,6 +94,58 @@ namespace
         EXPECT_EQ (trash.getChildFile ("files/Bright 2.farrowpedal").loadFileAsString(), "take 1");
         EXPECT_EQ (trash.getChildFile ("files/Bright 3.farrowpedal").loadFileAsString(), "take 2");
         EXPECT_TRUE (trash.getChildFile ("info/Bright 3.farrowpedal.trashinfo").existsAsFile());
+    }
+
+    TEST_F (TrashTest, ANameTooLongToTakeItsTrashInfoIsCutBeforeTheNumberAndTheExtension)
+    {
+        // A preset's name may fill a file name, and "<name>.trashinfo" must be one too.
+        const auto times = [] (const char* text, int n)
+        { return juce::String::repeatedString (juce::String::fromUTF8 (text), n); };
+        const auto e = [&] (int n) { return times ("\xc3\xa9", n); }; // two bytes each
+        const juce::String pedal = ".farrowpedal";
+
+        const struct
+        {
+            const char* what;
+            juce::String name, first, second;
+        } cases[] = {
+            { "254 bytes of accented letters", e (121) + pedal, e (116) + pedal, e (115) + " 2" + pedal },
+            { "245 bytes: fits, but not with a number", times ("a", 233) + pedal, times ("a", 233) + pedal,
+              times ("a", 231) + " 2" + pedal },
+            { "a dot in the name, no extension", "Take 1." + times ("x", 240), "Take 1." + times ("x", 238),
+              "Take 1." + times ("x", 236) + " 2" },
+            { "all extension, cut at an odd byte", e (1) + "." + e (126), e (1) + "." + e (121),
+              e (1) + "." + e (120) + " 2" },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.what);
+            ASSERT_LE ((int) c.name.getNumBytesAsUTF8(), 255);
+            const juce::Time deleted (2026, 0, 5, 9, 3, 7, 0, true);
+            for (const auto& expected : { c.first, c.second })
+            {
+                const auto file = makeFile (c.name, expected);
+                ASSERT_TRUE (trash::moveToTrash (file, trash, deleted));
+
+                EXPECT_FALSE (file.exists());
+                EXPECT_EQ (juce::File (trash.getFullPathName() + "/files/" + expected).loadFileAsString(), expected);
+                EXPECT_EQ (juce::File (trash.getFullPathName() + "/info/" + expected + ".trashinfo").loadFileAsString(),
+                           trash::trashInfo (file.getFullPathName(), deleted))
+                    << "the whole original path";
+                EXPECT_LE ((int) (expected + ".trashinfo").getNumBytesAsUTF8(), 255);
+            }
+        }
+
+        // Every name made is whole UTF-8 (no letter split at a cut).
+        std::error_code error;
+        for (const auto* folder : { "files", "info" })
+            for (const auto& entry : std::filesystem::directory_iterator (
+                     trash.getChildFile (folder).getFullPathName().toStdString(), error))
+            {
+                const auto name = entry.path().filename().string();
+                EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (name.c_str(), (int) name.size())) << name;
+            }
     }
 
     TEST_F (TrashTest, AFileInFilesWithoutItsTrashInfoIsLeftAlone)

@@ -5,6 +5,7 @@
 #include "tests/ui/Harness.h"
 #include "tests/ui/platform/FakeDesktop.h"
 
+#include "plugin/files/FileWriter.h"
 #include "ui/look/Theme.h"
 
 namespace farrow::test
@@ -61,7 +62,8 @@ namespace
             juce::XmlElement xml ("FarrowPedal");
             xml.setAttribute ("pedal", contentPedal);
             xml.setAttribute ("Drive", 0.25);
-            xml.writeTo (file);
+            juce::String error; // not the framework's writeTo, whose temporary name cannot take a long name
+            EXPECT_TRUE (farrow::files::writeDocument (xml, file, error)) << error;
             return file;
         }
 
@@ -458,6 +460,33 @@ namespace
         EXPECT_EQ (messages.joinIntoString ("\n"), "Preset not deleted: Could not delete Again.farrowpedal");
         EXPECT_TRUE (again.existsAsFile());
         EXPECT_EQ (presetRow(), "Again");
+    }
+
+    TEST_F (SlotPanelTest, DeleteTrashesAPresetWhoseNameFillsAFileName)
+    {
+        // 121 accented letters: a 254-byte file name, too long for "<name>.trashinfo".
+        putPedal (rodent);
+        const auto name = juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xa9"), 121);
+        const auto file = userPreset (name);
+        ASSERT_EQ ((int) file.getFileName().getNumBytesAsUTF8(), 254);
+        const auto bytes = file.loadFileAsString();
+        FakeDesktop desktop (home.home.getChildFile ("Trash"));
+        ScopedDesktop scoped (desktop);
+
+        ASSERT_TRUE (runMenuItem (panel->makePresetMenu(), { name }));
+        ASSERT_TRUE (runMenuItem (panel->makePresetMenu(), { "Delete \"" + name + "\"" }));
+
+        EXPECT_FALSE (file.exists());
+        EXPECT_TRUE (desktop.deleted.isEmpty()) << "trashed, not deleted outright";
+        EXPECT_TRUE (messages.isEmpty()) << messages.joinIntoString ("\n");
+        const auto kept = name.substring (0, 116) + ".farrowpedal";
+        EXPECT_EQ (home.home.getChildFile ("Trash/files/" + kept).loadFileAsString(), bytes);
+        const auto escaped = file.getParentDirectory().getFullPathName().replace (" ", "%20") + "/"
+                             + juce::String::repeatedString ("%C3%A9", 121) + ".farrowpedal";
+        EXPECT_TRUE (home.home.getChildFile ("Trash/info/" + kept + ".trashinfo")
+                         .loadFileAsString()
+                         .contains ("\nPath=" + escaped + "\n"));
+        EXPECT_EQ (presetRow(), "Presets");
     }
 
     TEST_F (SlotPanelTest, ShowTheFolderMakesItAndRevealsIt)
