@@ -37,13 +37,6 @@ namespace
         {
             EXPECT_TRUE (pumpMessagesUntil (hangMs, [] { return launch::watching() == 0; }));
         }
-
-        /** The text a started program writes to file, once it has written its last line, "end". */
-        static juce::String waitForReport (const juce::File& file)
-        {
-            pumpMessagesUntil (hangMs, [&] { return file.loadFileAsString().endsWith ("end\n"); });
-            return file.loadFileAsString();
-        }
     };
 
     TEST_F (LaunchTest, ArgumentsArePassedAsTheyStandWithoutAShell)
@@ -70,34 +63,43 @@ namespace
         ASSERT_EQ (::pthread_sigmask (SIG_BLOCK, &blocked, &previousMask), 0);
         const auto previousUsr2 = std::signal (SIGUSR2, SIG_IGN);
 
-        // The program lists what it has: its descriptors, its parent, its blocked and
-        // ignored signals.
-        const auto report = home.home.getChildFile ("report.txt");
-        const bool started = launch::startDetached (
-            { "sh", "-c", "exec > \"$1\"; ls /proc/$$/fd; grep -E '^(PPid|SigBlk|SigIgn):' /proc/$$/status; echo end",
-              "sh", report.getFullPathName() },
-            [] {});
+        // Two programs tell what they were started with. A shell lists its descriptors
+        // (it keeps those it is given). The signals are read by cp from its own status,
+        // since a shell empties its signal mask as it starts and would hide one it was given.
+        const auto descriptors = home.home.getChildFile ("descriptors.txt");
+        const auto status = home.home.getChildFile ("status.txt");
+        int told = 0;
+        const bool listed = launch::startDetached (
+            { "sh", "-c", "exec > \"$1\"; ls /proc/$$/fd", "sh", descriptors.getFullPathName() }, [&told] { ++told; });
+        const bool copied =
+            launch::startDetached ({ "cp", "/proc/self/status", status.getFullPathName() }, [&told] { ++told; });
 
         std::signal (SIGUSR2, previousUsr2);
         ::pthread_sigmask (SIG_SETMASK, &previousMask, nullptr);
         ::close (hostFile);
-        ASSERT_TRUE (started);
+        ASSERT_TRUE (listed);
+        ASSERT_TRUE (copied);
+        waitForTheWatchToEnd(); // both have ended
+        EXPECT_EQ (told, 0) << "both ran to the end";
 
-        const auto lines = juce::StringArray::fromLines (waitForReport (report).trimEnd());
-        ASSERT_EQ (lines.size(), 7) << lines.joinIntoString ("|");
-        EXPECT_EQ (lines.joinIntoString (" ", 0, 3), "0 1 2") << "only the standard descriptors";
-        EXPECT_TRUE (lines[3].startsWith ("PPid:"));
-        EXPECT_NE (lines[3].fromFirstOccurrenceOf (":", false, false).trim().getIntValue(), (int) ::getpid())
-            << "no child of the host";
-        EXPECT_EQ (lines[4], "SigBlk:\t0000000000000000");
+        EXPECT_EQ (juce::StringArray::fromLines (descriptors.loadFileAsString().trimEnd()).joinIntoString (" "),
+                   "0 1 2")
+            << "only the standard descriptors";
+
+        juce::StringPairArray fields;
+        for (const auto& line : juce::StringArray::fromLines (status.loadFileAsString()))
+            fields.set (line.upToFirstOccurrenceOf (":", false, false),
+                        line.fromFirstOccurrenceOf (":", false, false).trim());
+        ASSERT_EQ (fields["Name"], "cp") << "the status is cp's own";
+        ASSERT_TRUE (fields["PPid"].containsOnly ("0123456789") && fields["PPid"].isNotEmpty()) << fields["PPid"];
+        EXPECT_NE (fields["PPid"].getIntValue(), (int) ::getpid()) << "no child of the host";
+        EXPECT_EQ (fields["SigBlk"], "0000000000000000") << "no blocked signal";
         // glibc's posix_spawn leaves its own two internal signals (32 and 33) ignored in
         // every program it starts, and every program on glibc takes them back at start.
         constexpr juce::uint64 glibcsOwn = ((juce::uint64) 1 << 31) | ((juce::uint64) 1 << 32);
-        EXPECT_TRUE (lines[5].startsWith ("SigIgn:"));
-        EXPECT_EQ (
-            (juce::uint64) lines[5].fromFirstOccurrenceOf (":", false, false).trim().getHexValue64() & ~glibcsOwn, 0u)
-            << lines[5];
-        waitForTheWatchToEnd();
+        ASSERT_EQ (fields["SigIgn"].length(), 16) << fields["SigIgn"];
+        EXPECT_EQ ((juce::uint64) fields["SigIgn"].getHexValue64() & ~glibcsOwn, 0u)
+            << "no ignored signal: " << fields["SigIgn"];
     }
 
     TEST_F (LaunchTest, AProgramThatGivesUpAtOnceIsToldOfAndOneThatSucceedsIsNot)
