@@ -11,9 +11,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
+#include <set>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,6 +26,30 @@ namespace farrow::test
 namespace
 {
     using namespace farrow::ui;
+
+    /** The processes whose parent this process is, running or ended and not yet
+        collected, as /proc lists them. */
+    std::set<pid_t> childProcesses()
+    {
+        std::set<pid_t> children;
+        auto* proc = ::opendir ("/proc");
+        if (proc == nullptr)
+            return children;
+        while (const auto* entry = ::readdir (proc))
+        {
+            const auto pid = juce::String (entry->d_name);
+            if (! pid.containsOnly ("0123456789") || pid.isEmpty())
+                continue;
+            // "pid (name) state ppid ...": the name may hold spaces and parentheses.
+            const auto stat = juce::File ("/proc/" + pid + "/stat").loadFileAsString();
+            const auto fields =
+                juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false).trim(), false);
+            if (fields.size() > 1 && fields[1].getIntValue() == (int) ::getpid())
+                children.insert ((pid_t) pid.getIntValue());
+        }
+        ::closedir (proc);
+        return children;
+    }
 
     class LaunchTest : public ::testing::Test
     {
@@ -142,6 +167,10 @@ namespace
 
     TEST_F (LaunchTest, TheHostsOwnChildrenAreLeftToTheHost)
     {
+        // Other tests in this process may have left children of their own, so what
+        // counts is what is new.
+        const auto before = childProcesses();
+
         // A child of the host's that ends while programs are launched and watched.
         pid_t hostChild = -1;
         char* const argv[] = { const_cast<char*> ("sh"), const_cast<char*> ("-c"), const_cast<char*> ("exit 7"),
@@ -151,14 +180,20 @@ namespace
         ASSERT_TRUE (launch::startDetached ({ "sh", "-c", "exit 3" }, [] {}));
         ASSERT_TRUE (launch::startDetached ({ "true" }));
         waitForTheWatchToEnd();
+        EXPECT_EQ (childProcesses().count (hostChild), 1u) << "an ended child is listed until it is collected";
 
         int status = 0;
         ASSERT_EQ (::waitpid (hostChild, &status, 0), hostChild) << "its status is still the host's to collect";
         EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 7);
 
-        errno = 0;
-        EXPECT_EQ (::waitpid (-1, nullptr, WNOHANG), -1) << "and no process of the launcher's is left to the host";
-        EXPECT_EQ (errno, ECHILD);
+        juce::StringArray left;
+        for (const auto pid : childProcesses())
+            if (before.count (pid) == 0)
+                left.add (juce::File ("/proc/" + juce::String (pid) + "/stat")
+                              .loadFileAsString()
+                              .upToLastOccurrenceOf (")", true, false));
+        EXPECT_TRUE (left.isEmpty()) << "no process of the launcher's is left to the host: "
+                                     << left.joinIntoString ("; ");
     }
 
     TEST_F (LaunchTest, AHostThatIgnoresSigchldStillHearsOfAFailure)
