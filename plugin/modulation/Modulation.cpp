@@ -486,7 +486,7 @@ void FarrowdeckAudioProcessor::setMacroName (int macro, const juce::String& name
 
     // Cut after trimming and trim again, so that a name cut in the middle of a gap
     // keeps no trailing space: the name stored is the name a restore reads back.
-    auto stored = name.trim().substring (0, 14).trimEnd();
+    auto stored = name.trim().substring (0, farrow::macroNameLength).trimEnd();
     if (stored == defaultMacroName (macro))
         stored = {};
 

@@ -19,6 +19,9 @@ constexpr int numMacros = 8;
 constexpr int numTargets = 65;
 constexpr int targetsPerSlot = 10;
 
+/** The most characters a macro's name keeps, for its knob's caption. */
+constexpr int macroNameLength = 14;
+
 /** A depth smaller than this in size counts as none. */
 constexpr float smallestDepth = 0.003f;
 

@@ -6,6 +6,7 @@
 #include "plugin/presets/FactoryPresets.h"
 #include "plugin/presets/PresetNames.h"
 #include "ui/controls/ControlBasics.h"
+#include "ui/look/LookAndFeel.h"
 #include "ui/platform/Desktop.h"
 
 #include <map>
@@ -68,7 +69,7 @@ juce::PopupMenu FarrowdeckContent::makePresetMenu()
                   });
 
     if (presetFile.existsAsFile())
-        menu.addItem ("Save over \"" + processor.getPresetName() + "\"",
+        menu.addItem (farrow::ui::LookAndFeel::quotingMenuItem ("Save over ", processor.getPresetName()),
                       [safe, presetFile]
                       {
                           if (safe == nullptr)

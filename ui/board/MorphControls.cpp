@@ -173,6 +173,8 @@ void FarrowdeckContent::beginMacroName (int macro)
                                           board->updateButtons();
                                       }
                                   });
+    // No more can be typed or pasted than the name keeps.
+    macroNameEntry->setInputRestrictions (farrow::macroNameLength);
 }
 
 //==============================================================================

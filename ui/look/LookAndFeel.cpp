@@ -185,6 +185,36 @@ void LookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bool isSe
     idealWidth = juce::jmin (idealWidth, maxMenuItemWidth);
 }
 
+juce::String LookAndFeel::quotingMenuItem (const juce::String& before, const juce::String& name,
+                                           const juce::String& after)
+{
+    const auto item = [&] (const juce::String& shown) { return before + "\"" + shown + "\"" + after; };
+    auto& lookAndFeel = juce::LookAndFeel::getDefaultLookAndFeel();
+    // Below the limit an item is sized to its text, which the drawing then leaves whole.
+    const auto fits = [&lookAndFeel] (const juce::String& text)
+    {
+        int width = 0, height = 0;
+        lookAndFeel.getIdealPopupMenuItemSize (text, false, 0, width, height);
+        return width < maxMenuItemWidth;
+    };
+    if (fits (item (name)))
+        return item (name);
+
+    // The widest cut of the name that fits: a cut is never wider than the width it was
+    // made for, nor narrower for a larger one.
+    const auto font = lookAndFeel.getPopupMenuFont();
+    int least = 0, most = (int) std::ceil (font.getStringWidthFloat (name));
+    while (least < most)
+    {
+        const int width = (least + most + 1) / 2;
+        if (fits (item (shortened (name, font, (float) width))))
+            least = width;
+        else
+            most = width - 1;
+    }
+    return item (shortened (name, font, (float) least));
+}
+
 void LookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator,
                                      bool isActive, bool isHighlighted, bool isTicked, bool hasSubMenu,
                                      const juce::String& text, const juce::String& shortcutKeyText,

@@ -55,6 +55,13 @@ public:
     /** A menu item is never wider than this (design units); a longer text is cut
         with an ellipsis. Room for every fixed item of the editor's menus. */
     static constexpr int maxMenuItemWidth = 480;
+    /** The text of a menu item that quotes a name: before, the name in double quotes,
+        after. A name too long for the item to stay within maxMenuItemWidth is cut at
+        its end with an ellipsis, inside the quotes, so that the drawing never cuts
+        the item and both quotes stay. Measured by the default look and feel, which
+        is this one while an editor is open. */
+    static juce::String quotingMenuItem (const juce::String& before, const juce::String& name,
+                                         const juce::String& after = {});
     void getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
                                     int& idealWidth, int& idealHeight) override;
     void drawPopupMenuItem (juce::Graphics&, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,

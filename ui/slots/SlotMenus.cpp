@@ -2,6 +2,7 @@
 
 #include "engine/Catalogue.h"
 #include "plugin/params/ValueText.h"
+#include "ui/look/LookAndFeel.h"
 
 namespace farrow::ui
 {
@@ -132,15 +133,14 @@ juce::PopupMenu makePresetMenu (const FarrowdeckAudioProcessor& processor, int s
     menu.addItem ("Save as...", run (actions.saveAs));
     if (own)
     {
-        const auto quoted = "\"" + current + "\"";
-        menu.addItem ("Save over " + quoted,
+        menu.addItem (LookAndFeel::quotingMenuItem ("Save over ", current),
                       [saveOver = actions.saveOver, current]
                       {
                           if (saveOver)
                               saveOver (current);
                       });
-        menu.addItem ("Rename " + quoted + "...", run (actions.rename));
-        menu.addItem ("Delete " + quoted, run (actions.remove));
+        menu.addItem (LookAndFeel::quotingMenuItem ("Rename ", current, "..."), run (actions.rename));
+        menu.addItem (LookAndFeel::quotingMenuItem ("Delete ", current), run (actions.remove));
     }
     menu.addItem ("Show the folder", run (actions.showFolder));
     return menu;

@@ -4,6 +4,8 @@
 #include "plugin/presets/FactoryPresets.h"
 #include "ui/board/MessageDialog.h"
 #include "ui/board/PluginEditor.h"
+#include "ui/look/FitText.h"
+#include "ui/look/LookAndFeel.h"
 
 namespace
 {
@@ -107,6 +109,22 @@ TEST_F (BoardPresetsTest, SaveOverOnlyWhileTheCurrentFileExists)
     juce::String error;
     ASSERT_TRUE (processor.loadFactoryPreset (0, error)) << error;
     EXPECT_EQ (describeMenu (content.makePresetMenu()).indexOf ("Save over"), -1);
+}
+
+TEST_F (BoardPresetsTest, SaveOverALongNameKeepsBothQuotesAndSavesOverTheWholeName)
+{
+    const auto name = juce::String::repeatedString ("Warm crunch for the verse ", 4).trim();
+    const auto file = folder.getChildFile (name + ".farrowpreset");
+    juce::String error;
+    ASSERT_TRUE (processor.savePreset (file, error)) << error;
+
+    const auto item = farrow::ui::LookAndFeel::quotingMenuItem ("Save over ", name);
+    EXPECT_TRUE (item.startsWith ("Save over \"Warm crunch") && item.endsWith (farrow::ui::ellipsis() + "\"")) << item;
+    const auto menu = content.makePresetMenu();
+    ASSERT_NE (findMenuItem (menu, { item }), nullptr) << describeMenu (menu);
+    ASSERT_TRUE (file.deleteFile());
+    ASSERT_TRUE (runMenuItem (menu, { item }));
+    EXPECT_TRUE (file.existsAsFile()) << "the file of the whole name";
 }
 
 TEST_F (BoardPresetsTest, TheCurrentFactoryPresetIsTickedWithItsCategoryAndBothSubmenus)

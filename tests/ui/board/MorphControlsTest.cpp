@@ -198,6 +198,29 @@ TEST_F (MorphControls, RenamingAMacroInPlace)
     pump (20);
 }
 
+TEST_F (MorphControls, TheRenameEntryTakesNoMoreThanTheNameKeeps)
+{
+    const juce::String twenty = "Filter Sweep Deluxe!";
+    ASSERT_EQ (twenty.length(), 20);
+    const auto kept = twenty.substring (0, 14);
+
+    board.beginMacroName (1);
+    ASSERT_NE (board.macroNameEntry, nullptr);
+    auto& entry = *board.macroNameEntry;
+    entry.selectAll();
+    entry.insertTextAtCaret (twenty); // as a paste over the name does
+    EXPECT_EQ (entry.getText(), kept) << "pasted";
+
+    entry.selectAll();
+    for (const auto c : twenty)
+        entry.keyPressed (juce::KeyPress ((int) c, juce::ModifierKeys(), c));
+    EXPECT_EQ (entry.getText(), kept) << "typed";
+
+    entry.onReturnKey();
+    EXPECT_EQ (processor.getMacroName (1), kept) << "all that was typed is kept";
+    pump (20);
+}
+
 TEST_F (MorphControls, StoringAnEndWithAltFlashesItsButton)
 {
     Mouse mouse (board);

@@ -2,6 +2,7 @@
 
 #include "ui/controls/ControlBasics.h"
 #include "ui/look/Brand.h"
+#include "ui/look/FitText.h"
 #include "ui/look/LookAndFeel.h"
 #include "ui/look/Theme.h"
 
@@ -136,6 +137,34 @@ TEST_F (MenuParent, AnItemIsNoWiderThanTheLimitThatHoldsTheLongestItemOfTheEdito
     for (const juce::String text : { "Set B: the board as it sounds now (A: as the knobs stand)",
                                      "Remove all for the morph (65 controls)", "Rename \"Bright lead\"..." })
         EXPECT_LT (widthOf (text), limit) << text;
+}
+
+TEST_F (MenuParent, AQuotedNameTooLongForAnItemIsCutInsideItsQuotes)
+{
+    using farrow::ui::LookAndFeel;
+    const auto widthOf = [this] (const juce::String& text)
+    {
+        int w = 0, h = 0;
+        lookAndFeel().getIdealPopupMenuItemSize (text, false, 0, w, h);
+        return w;
+    };
+    const int limit = LookAndFeel::maxMenuItemWidth;
+    const auto longName = juce::String::repeatedString ("Warm crunch for the verse ", 6).trim();
+    ASSERT_EQ (widthOf ("Save over \"" + longName + "\""), limit) << "too long to be drawn whole";
+
+    const std::pair<juce::String, juce::String> items[] = { { "Save over ", "" }, { "Rename ", "..." } };
+    for (const auto& [before, after] : items)
+    {
+        const auto item = LookAndFeel::quotingMenuItem (before, longName, after);
+        EXPECT_TRUE (item.startsWith (before + "\"Warm crunch for the verse ")) << item;
+        EXPECT_TRUE (item.endsWith (farrow::ui::ellipsis() + "\"" + after)) << item << ": both quotes kept";
+        // Narrower than the limit, an item is as wide as its text and drawn whole.
+        EXPECT_LT (widthOf (item), limit) << item;
+        EXPECT_GT (widthOf (item), limit - 60) << item << ": cut no shorter than it must be";
+
+        EXPECT_EQ (LookAndFeel::quotingMenuItem (before, "Bright lead", after), before + "\"Bright lead\"" + after)
+            << "a name that fits is left as it is";
+    }
 }
 
 //==============================================================================

@@ -11,9 +11,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
+#include <set>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,6 +27,30 @@ namespace
 {
     using namespace farrow::ui;
 
+    /** The processes whose parent this process is, running or ended and not yet
+        collected, as /proc lists them. */
+    std::set<pid_t> childProcesses()
+    {
+        std::set<pid_t> children;
+        auto* proc = ::opendir ("/proc");
+        if (proc == nullptr)
+            return children;
+        while (const auto* entry = ::readdir (proc))
+        {
+            const auto pid = juce::String (entry->d_name);
+            if (! pid.containsOnly ("0123456789") || pid.isEmpty())
+                continue;
+            // "pid (name) state ppid ...": the name may hold spaces and parentheses.
+            const auto stat = juce::File ("/proc/" + pid + "/stat").loadFileAsString();
+            const auto fields =
+                juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false).trim(), false);
+            if (fields.size() > 1 && fields[1].getIntValue() == (int) ::getpid())
+                children.insert ((pid_t) pid.getIntValue());
+        }
+        ::closedir (proc);
+        return children;
+    }
+
     class LaunchTest : public ::testing::Test
     {
     protected:
@@ -36,13 +61,6 @@ namespace
         static void waitForTheWatchToEnd()
         {
             EXPECT_TRUE (pumpMessagesUntil (hangMs, [] { return launch::watching() == 0; }));
-        }
-
-        /** The text a started program writes to file, once it has written its last line, "end". */
-        static juce::String waitForReport (const juce::File& file)
-        {
-            pumpMessagesUntil (hangMs, [&] { return file.loadFileAsString().endsWith ("end\n"); });
-            return file.loadFileAsString();
         }
     };
 
@@ -70,34 +88,43 @@ namespace
         ASSERT_EQ (::pthread_sigmask (SIG_BLOCK, &blocked, &previousMask), 0);
         const auto previousUsr2 = std::signal (SIGUSR2, SIG_IGN);
 
-        // The program lists what it has: its descriptors, its parent, its blocked and
-        // ignored signals.
-        const auto report = home.home.getChildFile ("report.txt");
-        const bool started = launch::startDetached (
-            { "sh", "-c", "exec > \"$1\"; ls /proc/$$/fd; grep -E '^(PPid|SigBlk|SigIgn):' /proc/$$/status; echo end",
-              "sh", report.getFullPathName() },
-            [] {});
+        // Two programs tell what they were started with. A shell lists its descriptors
+        // (it keeps those it is given). The signals are read by cp from its own status,
+        // since a shell empties its signal mask as it starts and would hide one it was given.
+        const auto descriptors = home.home.getChildFile ("descriptors.txt");
+        const auto status = home.home.getChildFile ("status.txt");
+        int told = 0;
+        const bool listed = launch::startDetached (
+            { "sh", "-c", "exec > \"$1\"; ls /proc/$$/fd", "sh", descriptors.getFullPathName() }, [&told] { ++told; });
+        const bool copied =
+            launch::startDetached ({ "cp", "/proc/self/status", status.getFullPathName() }, [&told] { ++told; });
 
         std::signal (SIGUSR2, previousUsr2);
         ::pthread_sigmask (SIG_SETMASK, &previousMask, nullptr);
         ::close (hostFile);
-        ASSERT_TRUE (started);
+        ASSERT_TRUE (listed);
+        ASSERT_TRUE (copied);
+        waitForTheWatchToEnd(); // both have ended
+        EXPECT_EQ (told, 0) << "both ran to the end";
 
-        const auto lines = juce::StringArray::fromLines (waitForReport (report).trimEnd());
-        ASSERT_EQ (lines.size(), 7) << lines.joinIntoString ("|");
-        EXPECT_EQ (lines.joinIntoString (" ", 0, 3), "0 1 2") << "only the standard descriptors";
-        EXPECT_TRUE (lines[3].startsWith ("PPid:"));
-        EXPECT_NE (lines[3].fromFirstOccurrenceOf (":", false, false).trim().getIntValue(), (int) ::getpid())
-            << "no child of the host";
-        EXPECT_EQ (lines[4], "SigBlk:\t0000000000000000");
+        EXPECT_EQ (juce::StringArray::fromLines (descriptors.loadFileAsString().trimEnd()).joinIntoString (" "),
+                   "0 1 2")
+            << "only the standard descriptors";
+
+        juce::StringPairArray fields;
+        for (const auto& line : juce::StringArray::fromLines (status.loadFileAsString()))
+            fields.set (line.upToFirstOccurrenceOf (":", false, false),
+                        line.fromFirstOccurrenceOf (":", false, false).trim());
+        ASSERT_EQ (fields["Name"], "cp") << "the status is cp's own";
+        ASSERT_TRUE (fields["PPid"].containsOnly ("0123456789") && fields["PPid"].isNotEmpty()) << fields["PPid"];
+        EXPECT_NE (fields["PPid"].getIntValue(), (int) ::getpid()) << "no child of the host";
+        EXPECT_EQ (fields["SigBlk"], "0000000000000000") << "no blocked signal";
         // glibc's posix_spawn leaves its own two internal signals (32 and 33) ignored in
         // every program it starts, and every program on glibc takes them back at start.
         constexpr juce::uint64 glibcsOwn = ((juce::uint64) 1 << 31) | ((juce::uint64) 1 << 32);
-        EXPECT_TRUE (lines[5].startsWith ("SigIgn:"));
-        EXPECT_EQ (
-            (juce::uint64) lines[5].fromFirstOccurrenceOf (":", false, false).trim().getHexValue64() & ~glibcsOwn, 0u)
-            << lines[5];
-        waitForTheWatchToEnd();
+        ASSERT_EQ (fields["SigIgn"].length(), 16) << fields["SigIgn"];
+        EXPECT_EQ ((juce::uint64) fields["SigIgn"].getHexValue64() & ~glibcsOwn, 0u)
+            << "no ignored signal: " << fields["SigIgn"];
     }
 
     TEST_F (LaunchTest, AProgramThatGivesUpAtOnceIsToldOfAndOneThatSucceedsIsNot)
@@ -140,6 +167,10 @@ namespace
 
     TEST_F (LaunchTest, TheHostsOwnChildrenAreLeftToTheHost)
     {
+        // Other tests in this process may have left children of their own, so what
+        // counts is what is new.
+        const auto before = childProcesses();
+
         // A child of the host's that ends while programs are launched and watched.
         pid_t hostChild = -1;
         char* const argv[] = { const_cast<char*> ("sh"), const_cast<char*> ("-c"), const_cast<char*> ("exit 7"),
@@ -149,14 +180,20 @@ namespace
         ASSERT_TRUE (launch::startDetached ({ "sh", "-c", "exit 3" }, [] {}));
         ASSERT_TRUE (launch::startDetached ({ "true" }));
         waitForTheWatchToEnd();
+        EXPECT_EQ (childProcesses().count (hostChild), 1u) << "an ended child is listed until it is collected";
 
         int status = 0;
         ASSERT_EQ (::waitpid (hostChild, &status, 0), hostChild) << "its status is still the host's to collect";
         EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 7);
 
-        errno = 0;
-        EXPECT_EQ (::waitpid (-1, nullptr, WNOHANG), -1) << "and no process of the launcher's is left to the host";
-        EXPECT_EQ (errno, ECHILD);
+        juce::StringArray left;
+        for (const auto pid : childProcesses())
+            if (before.count (pid) == 0)
+                left.add (juce::File ("/proc/" + juce::String (pid) + "/stat")
+                              .loadFileAsString()
+                              .upToLastOccurrenceOf (")", true, false));
+        EXPECT_TRUE (left.isEmpty()) << "no process of the launcher's is left to the host: "
+                                     << left.joinIntoString ("; ");
     }
 
     TEST_F (LaunchTest, AHostThatIgnoresSigchldStillHearsOfAFailure)

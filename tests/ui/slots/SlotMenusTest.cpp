@@ -5,6 +5,8 @@
 #include "tests/ui/Harness.h"
 
 #include "engine/Catalogue.h"
+#include "ui/look/FitText.h"
+#include "ui/look/LookAndFeel.h"
 
 namespace farrow::test
 {
@@ -215,6 +217,33 @@ namespace
 
         EXPECT_EQ (calls.joinIntoString ("|"),
                    "load Dull Roar 1|load Mine 2|save as|save over Mine|rename|delete|folder");
+    }
+
+    TEST_F (SlotMenusTest, TheItemsThatQuoteALongNameKeepBothQuotesAndActOnTheWholeName)
+    {
+        const auto name = juce::String::repeatedString ("Warm crunch for the verse ", 4).trim();
+        putPedal (0, rodent);
+        userPreset (rodent, name);
+        processor.setSlotPresetName (0, name);
+
+        juce::String savedOver;
+        PresetMenuActions actions;
+        actions.saveOver = [&] (const juce::String& n) { savedOver = n; };
+        const auto menu = makePresetMenu (processor, 0, actions);
+        juce::StringArray quoting;
+        for (const auto& line : juce::StringArray::fromLines (describeMenu (menu)))
+            if (line.contains ("\""))
+                quoting.add (line);
+
+        const auto cut = ellipsis() + "\"";
+        ASSERT_EQ (quoting.size(), 3) << describeMenu (menu);
+        EXPECT_TRUE (quoting[0].startsWith ("Save over \"Warm crunch") && quoting[0].endsWith (cut)) << quoting[0];
+        EXPECT_TRUE (quoting[1].startsWith ("Rename \"Warm crunch") && quoting[1].endsWith (cut + "...")) << quoting[1];
+        EXPECT_TRUE (quoting[2].startsWith ("Delete \"Warm crunch") && quoting[2].endsWith (cut)) << quoting[2];
+        EXPECT_EQ (quoting[0], LookAndFeel::quotingMenuItem ("Save over ", name)) << "cut to fit a menu item";
+
+        ASSERT_TRUE (runMenuItem (menu, { quoting[0] }));
+        EXPECT_EQ (savedOver, name);
     }
 
     TEST_F (SlotMenusTest, StepsWrapBothWaysAndAPresetThatMatchesNothingStartsAtAnEnd)
