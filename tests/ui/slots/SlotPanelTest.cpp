@@ -6,6 +6,7 @@
 #include "tests/ui/platform/FakeDesktop.h"
 
 #include "plugin/files/FileWriter.h"
+#include "ui/look/LookAndFeel.h"
 #include "ui/look/Theme.h"
 
 namespace farrow::test
@@ -474,7 +475,8 @@ namespace
         ScopedDesktop scoped (desktop);
 
         ASSERT_TRUE (runMenuItem (panel->makePresetMenu(), { name }));
-        ASSERT_TRUE (runMenuItem (panel->makePresetMenu(), { "Delete \"" + name + "\"" }));
+        // The item quotes the name cut to fit the menu.
+        ASSERT_TRUE (runMenuItem (panel->makePresetMenu(), { LookAndFeel::quotingMenuItem ("Delete ", name) }));
 
         EXPECT_FALSE (file.exists());
         EXPECT_TRUE (desktop.deleted.isEmpty()) << "trashed, not deleted outright";
