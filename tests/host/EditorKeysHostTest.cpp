@@ -168,6 +168,35 @@ TEST_P (KeysInHostWindow, TypingReachesTheValueEntryAndTheMacroRename)
     EXPECT_TRUE (becomes ("Input", 0.0));
 }
 
+// A host that holds the keyboard itself passes the keys it does not use down to the
+// plug-in's window (suil's plug in jalv does, with XSendEvent): the editor must never
+// send such a key back up, where the host would pass it down again. xdotool's key
+// --window sends the same way, so the event says another program sent it; but it
+// types at the window instead when that has the keyboard, so the host's window takes
+// the keyboard first, as suil's plug does.
+TEST_P (KeysInHostWindow, AKeyAnotherProgramSentToTheEditorIsNeverSentBackToTheHost)
+{
+    open();
+    dragOutputKnob();
+    const auto editorWindow = window->editorWindow();
+    ASSERT_NE (editorWindow, 0u);
+    ASSERT_NE (editorWindow, window->nativeWindow());
+
+    ASSERT_TRUE (xdotool ({ "windowfocus", "--sync", juce::String ((juce::uint64) window->nativeWindow()) }));
+    ASSERT_NE (focusedWindow(), editorWindow);
+    window->forgetKeys();
+    ASSERT_TRUE (xdotool ({ "key", "--window", juce::String ((juce::uint64) editorWindow), "F5" }));
+
+    // A press on the bare board gives the editor's window the keyboard back; a key
+    // typed then goes on to the host after the one sent: once it is there, the one
+    // sent would be too.
+    ASSERT_TRUE (clickAt (window->onScreen ({ 8, 300 })));
+    ASSERT_TRUE (pumpMessagesUntil (hangMs, [&] { return focusedWindow() == editorWindow; }));
+    ASSERT_TRUE (type ("F6"));
+    ASSERT_TRUE (arrivedAtHost (juce::KeyPress (juce::KeyPress::F6Key)));
+    EXPECT_FALSE (window->received (juce::KeyPress (juce::KeyPress::F5Key)));
+}
+
 INSTANTIATE_TEST_SUITE_P (Formats, KeysInHostWindow, ::testing::Values (Format::vst3), FormatNames());
 
 } // namespace

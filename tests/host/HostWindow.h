@@ -58,6 +58,14 @@ private:
     std::thread thread;
 };
 
+/** The deepest X window of width x height (in pixels) at or below window, or 0: in a
+    host's window, the plug-in's own window, which JUCE's VST3 hosting puts inside a
+    child window of the host's (tests/host/XWindows.cpp). */
+unsigned long innermostWindowOfSize (unsigned long window, int width, int height);
+
+/** The X window that has the display's keyboard focus now, or 0. */
+unsigned long focusedWindow();
+
 /** The host's window, holding the plug-in's editor at its top left. It is as large
     as the largest editor, so that a resize of the editor never resizes the window
     (which the window manager would do in its own time). It notes every key that
@@ -92,6 +100,19 @@ public:
     bool received (const juce::KeyPress& key) const
     {
         return std::find (recorder.keys.begin(), recorder.keys.end(), key) != recorder.keys.end();
+    }
+
+    /** This window's own X window, or 0. */
+    unsigned long nativeWindow() const
+    {
+        auto* peer = getPeer();
+        return peer != nullptr ? (unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle() : 0;
+    }
+
+    /** The X window the plug-in's editor is in, inside this window's, or 0. */
+    unsigned long editorWindow() const
+    {
+        return innermostWindowOfSize (nativeWindow(), editor.getWidth(), editor.getHeight());
     }
 
     /** A point of the editor, in design coordinates at scale s, on the screen. */

@@ -113,6 +113,13 @@ void FarrowdeckAudioProcessorEditor::resized()
 
 bool FarrowdeckAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
+    // A key that a text box being typed into left unused is still the box's: it
+    // reaches neither the board's undo history nor the host (menuBarKeys), whichever
+    // component made the box.
+    if (auto* box = dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent());
+        box != nullptr && ! box->isReadOnly() && isParentOf (box))
+        return true;
+
     const auto mods = key.getModifiers();
 
     if (key.getKeyCode() == juce::KeyPress::escapeKey && ! mods.isAnyModifierKeyDown())
@@ -162,33 +169,56 @@ bool FarrowdeckAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 // A button that kept the keyboard would take Space and Return, the oversampling box the
 // arrow keys, from the host: with the editor keeping it, Escape and the undo keys are
 // the editor's and every other key goes on to the host (menuBarKeys). A press has been
-// handled when its listeners hear of it, so an entry it opened has the keyboard by then
-// and keeps it; the keyboard coming into the window (JUCE then picks the first control
-// that wants it) is the other way a control gets it. The board presets' own file
-// dialog keeps what it was given: its list takes the arrows and Return.
+// handled when its listeners hear of it, so a text box it opened or clicked has the
+// keyboard by then and keeps it (and is noted as the box being typed into); the
+// keyboard coming into the window (JUCE then picks the first control that wants it)
+// is the other way a control gets it. The board presets' own file dialog keeps what it
+// was given: its list takes the arrows and Return.
 void FarrowdeckAudioProcessorEditor::takeKeyboardFromControls()
 {
     auto* focused = juce::Component::getCurrentlyFocusedComponent();
-    if (focused != nullptr && focused != this && isParentOf (focused)
-        && dynamic_cast<juce::TextEditor*> (focused) == nullptr
-        && focused->findParentComponentOfClass<farrow::ui::PresetChooser>() == nullptr && isShowing())
+    if (focused == nullptr || focused == this || ! isParentOf (focused))
+        return;
+
+    if (auto* box = dynamic_cast<juce::TextEditor*> (focused))
+    {
+        lastTextBox = box->isReadOnly() ? nullptr : box;
+    }
+    else if (focused->findParentComponentOfClass<farrow::ui::PresetChooser>() == nullptr && isShowing())
+    {
+        lastTextBox = nullptr;
         grabKeyboardFocus();
+    }
 }
 
 void FarrowdeckAudioProcessorEditor::mouseDown (const juce::MouseEvent&) { takeKeyboardFromControls(); }
 
 void FarrowdeckAudioProcessorEditor::focusOfChildComponentChanged (FocusChangeType) { takeKeyboardFromControls(); }
 
-// In a host that moves the X focus about (suil's plug in jalv takes it after every
+// A box that is there only while it is typed into (a label's editor, a ValueEntry,
+// which says itself whether it still is), else the last other box a press gave the
+// keyboard to, while it shows and takes typing.
+juce::TextEditor* FarrowdeckAudioProcessorEditor::textBeingEdited()
+{
+    if (auto* box = farrow::ui::findTextBeingEdited (*this))
+        return box;
+    auto* box = lastTextBox.getComponent();
+    const bool typing = box != nullptr && box->isShowing() && ! box->isReadOnly()
+                        && dynamic_cast<farrow::ui::ValueEntry*> (box) == nullptr;
+    return typing ? box : nullptr;
+}
+
+// In a host that moves the X focus about (suil's plug in jalv takes it after a
 // click), JUCE gives the keyboard back to the editor when the window gets it again,
-// even when an entry or the board presets' file dialog opened meanwhile: they get it
-// instead.
+// even when a text box or the board presets' file dialog took it meanwhile, and a box
+// that asked for the keyboard while the window was without it (a label's editor
+// opened by the click's release) never got it: they get it instead.
 void FarrowdeckAudioProcessorEditor::focusGained (FocusChangeType)
 {
     if (auto* dialog = content.presetChooser.get(); dialog != nullptr && dialog->isVisible())
         dialog->takeFocus();
-    else if (auto* entry = farrow::ui::ValueEntry::findTyping (*this))
-        entry->grabKeyboardFocus();
+    else if (auto* box = textBeingEdited())
+        box->grabKeyboardFocus();
 }
 
 void FarrowdeckAudioProcessorEditor::parentHierarchyChanged()

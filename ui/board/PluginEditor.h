@@ -34,17 +34,19 @@ public:
     /** Scales the board view to the window and stores the scale in the processor; a
         size outside the limits is first brought within them. */
     void resized() override;
-    /** Escape closes what is open; Ctrl+Z undoes, Shift+Ctrl+Z redoes (Cmd on macOS). */
+    /** Escape closes what is open; Ctrl+Z undoes, Shift+Ctrl+Z redoes (Cmd on macOS).
+        While a text box inside has the keyboard, every key that reaches the editor
+        is the box's and goes no further. */
     bool keyPressed (const juce::KeyPress&) override;
     /** Keeps menuBarKeys registered on the current parent, and the host window's
         size hints at the editor's size. */
     void parentHierarchyChanged() override;
     /** Seen for every press in the window, and when the keyboard comes into the
         window: a control that took the keyboard gives it back to the editor at once;
-        only text entries keep it. */
+        only text boxes keep it. */
     void mouseDown (const juce::MouseEvent&) override;
     void focusOfChildComponentChanged (FocusChangeType) override;
-    /** The window got the keyboard back: an entry that was being typed into gets it. */
+    /** The window got the keyboard back: a text box being typed into gets it. */
     void focusGained (FocusChangeType) override;
 
     /** Closes every open label editor at or below c without committing its text. */
@@ -77,6 +79,10 @@ public:
 
 private:
     void takeKeyboardFromControls();
+    /** The text box inside that is being typed into, or null. */
+    juce::TextEditor* textBeingEdited();
+    /** The last text box that kept the keyboard (takeKeyboardFromControls). */
+    juce::Component::SafePointer<juce::TextEditor> lastTextBox;
     bool fitting = false; // bringing a size a host set within the limits
     /** Creates or deletes the tooltip window to match the tooltips switch. */
     void syncTooltipWindow();

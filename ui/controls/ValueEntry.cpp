@@ -43,13 +43,16 @@ void ValueEntry::focusLost (FocusChangeType cause)
     juce::TextEditor::focusLost (cause);
 }
 
-ValueEntry* ValueEntry::findTyping (juce::Component& root)
+juce::TextEditor* findTextBeingEdited (juce::Component& root)
 {
-    if (auto* entry = dynamic_cast<ValueEntry*> (&root); entry != nullptr && entry->focused && ! entry->closing)
+    if (auto* entry = dynamic_cast<ValueEntry*> (&root); entry != nullptr && entry->isTyping())
         return entry;
+    if (auto* label = dynamic_cast<juce::Label*> (&root); label != nullptr && label->isShowing())
+        if (auto* box = label->getCurrentTextEditor())
+            return box;
     for (auto* child : root.getChildren())
-        if (auto* entry = findTyping (*child))
-            return entry;
+        if (auto* box = findTextBeingEdited (*child))
+            return box;
     return nullptr;
 }
 

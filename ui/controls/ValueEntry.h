@@ -20,7 +20,10 @@
     editor) gets the keyboard back. The keys typed into an open entry are its own: undo and redo take back typing,
     and reach neither the board's undo history nor the host even when there is no
     typing left to take back. Other command keys the entry does not use (Ctrl+S ...)
-    travel on to the editor and from there to the host.
+    travel on to the editor, which keeps every key of a text box being typed into.
+
+    findTextBeingEdited finds the text box being typed into below a component, an
+    entry or any label's editor, for the editor to give the keyboard back to.
 
     Message thread only.
 */
@@ -43,11 +46,9 @@ public:
     void focusGained (FocusChangeType) override;
     void focusLost (FocusChangeType) override;
 
-    /** The open entry at or below root that had the keyboard last and is not closing,
-        or null. JUCE hands a window's keyboard back to the component that had it when
-        the window lost it, even when an entry has taken it since; the editor gives it
-        back to this entry then. */
-    static ValueEntry* findTyping (juce::Component& root);
+    /** Open, told it has the keyboard (and not told since that it lost it), and not
+        closing. */
+    bool isTyping() const { return focused && ! closing; }
 
 private:
     ValueEntry() = default;
@@ -57,5 +58,13 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ValueEntry)
 };
+
+/** The text box at or below root that is being typed into, or null: an open ValueEntry
+    that is typing, or the editor of any juce::Label being edited (a slider's value box,
+    the colour selector's). JUCE hands a window's keyboard back to the component that had
+    it when the window lost it, even when a text box has taken it since, and a text box
+    that asked for it while the window was without the keyboard never gets it at all;
+    the editor gives the keyboard to this box then. */
+juce::TextEditor* findTextBeingEdited (juce::Component& root);
 
 } // namespace farrow::ui

@@ -10,9 +10,14 @@
 namespace orvo::host
 {
 
-MenuBarKeys::MenuBarKeys() { watchWindows(); }
+MenuBarKeys::MenuBarKeys (PassKey pass) : passKey (std::move (pass)) { watchWindows(); }
 
 MenuBarKeys::~MenuBarKeys() = default;
+
+bool MenuBarKeys::keyPressed (const juce::KeyPress& key, juce::Component* origin)
+{
+    return origin != nullptr && passKey != nullptr && passKey (key, *origin);
+}
 
 #if JUCE_MAC
 
@@ -33,7 +38,7 @@ namespace
     }
 } // namespace
 
-bool MenuBarKeys::keyPressed (const juce::KeyPress& key, juce::Component*)
+bool MenuBarKeys::toHost (const juce::KeyPress& key, juce::Component&)
 {
     if (! key.getModifiers().isCommandDown())
         return false;
@@ -61,10 +66,7 @@ bool MenuBarKeys::keyPressed (const juce::KeyPress& key, juce::Component*)
 #else
 
 // Where the host embeds the editor's window (X11); a no-op elsewhere.
-bool MenuBarKeys::keyPressed (const juce::KeyPress&, juce::Component* origin)
-{
-    return origin != nullptr && passKeyToHost (*origin);
-}
+bool MenuBarKeys::toHost (const juce::KeyPress&, juce::Component& origin) { return passKeyToHost (origin); }
 
 #endif
 

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 namespace orvo::host
 {
 
@@ -16,17 +18,27 @@ namespace orvo::host
     gives every key to the focused plug-in window and none to the host's, so every
     unused key is sent on to the host's top-level window (orvo::host::passKeyToHost)
     and counts as used when it was sent. Elsewhere every key is left alone (false)
-    and travels on as the host's window sees fit.
+    and travels on as the host's window sees fit. That step is passKey, which tests
+    replace to see what would reach the host.
 
-    No state of its own. Message thread only.
+    Owns nothing but passKey. Message thread only.
 */
 class MenuBarKeys : public juce::KeyListener
 {
 public:
-    MenuBarKeys();
+    /** Hands a key on to the host around origin (the component listened to); true when
+        the host took it. */
+    using PassKey = std::function<bool (const juce::KeyPress& key, juce::Component& origin)>;
+
+    explicit MenuBarKeys (PassKey passKey = toHost);
     ~MenuBarKeys() override;
 
     bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
+
+    /** The platform's way to the host, as described above. */
+    static bool toHost (const juce::KeyPress& key, juce::Component& origin);
+
+    PassKey passKey;
 
 private:
     JUCE_DECLARE_NON_COPYABLE (MenuBarKeys)

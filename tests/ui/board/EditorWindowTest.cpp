@@ -1,9 +1,12 @@
 // The editor in a real window: keyboard focus, keys routed by the window, menus
 // opening and closing. The rest of the editor's tests need no window.
 #include "tests/ui/Harness.h"
+#include "tests/ui/platform/FakeDesktop.h"
 
 #include "plugin/files/Settings.h"
 #include "ui/board/PluginEditor.h"
+
+#include <functional>
 
 namespace
 {
@@ -11,6 +14,10 @@ using farrow::test::hangMs;
 using farrow::test::pumpMessages;
 using farrow::test::pumpMessagesUntil;
 using farrow::test::TestWindow;
+
+/** Where tests/host/check_jalv.sh clicks to type into the colour selector's red box
+    (design coordinates, the colour panel open). */
+const juce::Point<int> redBox { 671, 336 };
 
 struct EditorWindow : farrow::test::WindowFixture
 {
@@ -118,6 +125,149 @@ TEST_F (EditorWindow, AControlNeverKeepsTheKeyboardAnEntryDoes)
     pumpMessagesUntil (hangMs, [&] { return input.getValueEntry() == nullptr; });
     EXPECT_EQ (input.getValueEntry(), nullptr);
     EXPECT_EQ (focused(), editor.get());
+    wrapper.removeChildComponent (editor.get());
+}
+
+// Every text box keeps the keys while it is typed into, whichever component made it:
+// a key it leaves unused reaches neither the board's undo nor the host (the step that
+// hands a key to the host is recorded instead). Each box is opened between the window
+// losing the keyboard and getting it back, as in a host that moves the X focus about
+// (suil's plug in jalv takes it after a click): JUCE then hands the keyboard to the
+// editor, and a box opened meanwhile must have it again.
+TEST_F (EditorWindow, ATextBoxKeepsTheKeysFromTheBoardAndTheHostWhoeverMadeIt)
+{
+    farrow::test::FakeDesktop desktop; // no file dialog of the system's: the board presets' own
+    const farrow::ui::ScopedDesktop useIt (desktop);
+    juce::Component wrapper; // a window's component, as a plug-in wrapper holds the editor
+    wrapper.setSize (editor->getWidth(), editor->getHeight());
+    wrapper.addAndMakeVisible (*editor);
+    TestWindow window (wrapper);
+    auto* peer = wrapper.getPeer();
+    ASSERT_NE (peer, nullptr);
+    auto& content = editor->content;
+
+    std::vector<juce::KeyPress> passed;
+    editor->menuBarKeys.passKey = [&passed] (const juce::KeyPress& key, juce::Component&)
+    {
+        passed.push_back (key);
+        return true;
+    };
+
+    auto* type = processor.params[(size_t) farrow::slotParam (0, farrow::offType)];
+    type->setValueNotifyingHost (type->convertTo0to1 (1.0f)); // a pedal, whose presets can be named
+    content.slots[0]->refresh();
+    auto& input = *processor.params[farrow::pInput];
+    input.beginChangeGesture();
+    input.setValueNotifyingHost (0.9f); // a step for Ctrl+Z to take back, were it to reach the board
+    input.endChangeGesture();
+
+    juce::TextEditor plain;
+    juce::Label* redLabel = nullptr;
+    const auto escape = [&] { window.key (juce::KeyPress (juce::KeyPress::escapeKey)); };
+    struct Case
+    {
+        const char* name;
+        std::function<juce::TextEditor*()> open;
+        std::function<void()> close;
+    };
+    const Case cases[] = {
+        { "the Input knob's value entry",
+          [&]
+          {
+              window.click (editor->getLocalPoint (&content.inputKnob, juce::Point<int> (30, 78)));
+              return content.inputKnob.getValueEntry();
+          },
+          escape },
+        { "the macro rename entry",
+          [&]
+          {
+              window.click ({ 522, 436 });
+              return content.macroNameEntry.get();
+          },
+          escape },
+        { "the slot's preset name entry",
+          [&]
+          {
+              content.slots[0]->beginPresetName (false);
+              return content.slots[0]->getNameEntry();
+          },
+          escape },
+        { "the colour selector's red box, a juce::Label's editor",
+          [&]
+          {
+              EXPECT_TRUE (farrow::test::runMenuItem (editor->makeOptionsMenu(), { "Colours..." }));
+              window.click (redBox);
+              return redLabel != nullptr ? redLabel->getCurrentTextEditor() : nullptr;
+          },
+          [&]
+          {
+              escape();                               // the box
+              content.colourPanel.setVisible (false); // the panel, over the macros
+          } },
+        { "the board presets' name box",
+          [&]
+          {
+              content.savePresetAs();
+              return content.presetChooser != nullptr ? &content.presetChooser->nameEntry : nullptr;
+          },
+          [&]
+          {
+              escape();
+              pumpMessagesUntil (hangMs, [&] { return content.presetChooser == nullptr; });
+          } },
+        { "a juce::TextEditor of any component",
+          [&]
+          {
+              content.addAndMakeVisible (plain);
+              plain.setBounds (600, 300, 80, 20);
+              window.click (plain.getBounds().getCentre());
+              return &plain;
+          },
+          [&] { content.removeChildComponent (&plain); } },
+    };
+
+    // The point the jalv check clicks is the red box (the slider's text box).
+    content.colourPanel.setVisible (true);
+    auto* redSlider = farrow::test::findFirst<juce::Slider> (content.colourPanel,
+                                                             [] (auto& slider) { return slider.getName() == "red"; });
+    ASSERT_NE (redSlider, nullptr);
+    redLabel = farrow::test::findFirst<juce::Label> (*redSlider);
+    ASSERT_NE (redLabel, nullptr);
+    EXPECT_TRUE (editor->getLocalArea (redLabel, redLabel->getLocalBounds()).contains (redBox));
+    content.colourPanel.setVisible (false);
+
+    const auto focused = [] { return juce::Component::getCurrentlyFocusedComponent(); };
+    const juce::KeyPress unused[] = { juce::KeyPress (juce::KeyPress::F5Key),
+                                      juce::KeyPress ('s', juce::ModifierKeys::commandModifier, 0),
+                                      juce::KeyPress ('z', juce::ModifierKeys::commandModifier, 0),
+                                      juce::KeyPress (juce::KeyPress::tabKey) };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        passed.clear();
+        editor->grabKeyboardFocus();
+        peer->handleFocusLoss();
+        const juce::Component::SafePointer<juce::TextEditor> box (c.open());
+        ASSERT_NE (box, nullptr);
+        peer->handleFocusGain();
+        EXPECT_EQ (focused(), box.getComponent());
+
+        for (const auto& key : unused)
+            window.key (key);
+        for (const auto letter : juce::String ("fa"))
+            window.key (juce::KeyPress ((int) letter, 0, letter));
+        ASSERT_NE (box, nullptr);
+        EXPECT_EQ (box->getText(), juce::String ("fa"));
+        EXPECT_TRUE (passed.empty()) << passed.size() << " keys passed, the first "
+                                     << passed.front().getTextDescription();
+        EXPECT_FLOAT_EQ (input.getValue(), 0.9f) << "the board's undo stays untouched";
+
+        // Closed, the box has no keys: they go on to the host again.
+        c.close();
+        pumpMessages (50);
+        EXPECT_TRUE (window.key (juce::KeyPress (juce::KeyPress::F5Key)));
+        EXPECT_EQ (passed.size(), 1u);
+    }
     wrapper.removeChildComponent (editor.get());
 }
 

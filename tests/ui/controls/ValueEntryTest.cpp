@@ -149,7 +149,7 @@ TEST_F (ValueEntryTest, UndoAndRedoAreTheEntrysOwnEvenWithNothingToTakeBackOther
     for (const auto& key :
          { juce::KeyPress ('s', cmd, 0), juce::KeyPress ('z', cmd | juce::ModifierKeys::altModifier, 0),
            juce::KeyPress (juce::KeyPress::F5Key) })
-        EXPECT_FALSE (entry->keyPressed (key)) << key.getTextDescription() << " is left to the editor and the host";
+        EXPECT_FALSE (entry->keyPressed (key)) << key.getTextDescription() << " is left to the editor";
 }
 
 TEST_F (ValueEntryTest, DeletingTheKnobWhileItsEntryIsOpenOrClosingIsSafe)
