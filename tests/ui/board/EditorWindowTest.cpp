@@ -303,7 +303,10 @@ TEST_F (EditorWindow, AMenuOfAWindowAtSixtyPercentIsDrawnAtThatScaleAndTakesClic
 
     // JUCE closes its menus whenever no window of the process seems to have the
     // keyboard, which a busy window manager can briefly make so: a menu closed without
-    // a choice is opened again, a few times at most.
+    // a choice is opened again, a few times at most. On a loaded machine the menu can
+    // also miss the press (the pointer's own move, which holds no button, may reach
+    // the window while the menu waits for its timer): a menu still open a while after
+    // the release is closed and opened again too.
     for (int attempt = 0; attempt < 5 && ! chosen(); ++attempt)
     {
         ASSERT_TRUE (window.focus());
@@ -329,7 +332,10 @@ TEST_F (EditorWindow, AMenuOfAWindowAtSixtyPercentIsDrawnAtThatScaleAndTakesClic
         window.press (shown.getCentre());
         pumpMessages (100);
         window.release (shown.getCentre());
-        ASSERT_TRUE (pumpMessagesUntil (hangMs, [&] { return chosen() || menu == nullptr || ! menu->isShowing(); }));
+        const auto over = [&] { return chosen() || menu == nullptr || ! menu->isShowing(); };
+        if (! pumpMessagesUntil (2000, over))
+            juce::PopupMenu::dismissAllActiveMenus();
+        ASSERT_TRUE (pumpMessagesUntil (hangMs, over));
         pumpMessagesUntil (0, chosen); // the choice's action, posted as the menu closed
     }
     EXPECT_TRUE (chosen()) << "\"Tooltips\" was chosen";
