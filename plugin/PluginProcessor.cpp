@@ -32,6 +32,20 @@ int wholeValueForText (const FarrowdeckAudioProcessor& processor, int index, con
     const auto& row = farrow::paramRow (index);
     return farrow::wholeNumber (juce::jlimit (row.min, row.max, processor.valueForText (index, text)));
 }
+
+/** Stops the parameter tree's own timer; true, for the member that records it. */
+bool stopTreeTimer (juce::AudioProcessorValueTreeState& tree)
+{
+    // The tree copies the parameters into its value tree from a timer of its own, on
+    // the message thread. A host may destroy the processor on a thread of its own
+    // (every LV2 host does), and JUCE calls a timer outside the lock that stopping it
+    // takes, so the tree could be freed in the middle of that copy. Nothing needs the
+    // copy made ahead: writeState has the tree make it (copyState). The timer is a
+    // private base of the tree; a C-style cast is the one way to reach it.
+    auto& timer = (juce::Timer&) tree;
+    timer.stopTimer();
+    return true;
+}
 } // namespace
 
 //==============================================================================
@@ -187,19 +201,6 @@ FarrowdeckAudioProcessor::FarrowdeckAudioProcessor()
     initModulation();
     ticker = std::make_unique<Ticker> (*this);
     ticker->startTimer (50);
-}
-
-bool FarrowdeckAudioProcessor::stopTreeTimer (juce::AudioProcessorValueTreeState& tree)
-{
-    // The tree copies the parameters into its value tree from a timer of its own, on
-    // the message thread. A host may destroy the processor on a thread of its own
-    // (every LV2 host does), and JUCE calls a timer outside the lock that stopping it
-    // takes, so the tree could be freed in the middle of that copy. Nothing needs the
-    // copy made ahead: writeState has the tree make it (copyState). The timer is a
-    // private base of the tree; a C-style cast is the one way to reach it.
-    auto& timer = (juce::Timer&) tree;
-    timer.stopTimer();
-    return true;
 }
 
 FarrowdeckAudioProcessor::~FarrowdeckAudioProcessor()

@@ -45,7 +45,7 @@
     The 50 ms tick (timerCallback) comes from a timer the processor owns, not one
     it is: a host may destroy the processor on a thread of its own, and JUCE may
     already have picked a timer to call when it is stopped there (see Ticker). For
-    the same reason the parameter tree's own timer never runs (stopTreeTimer).
+    the same reason the parameter tree's own timer never runs (treeTimerStopped).
 
     Edits that write many values and a host's restore of the whole board never
     overlap: every such edit goes through one gate (Edit, EditGate), and a restore
@@ -275,13 +275,8 @@ public:
     /** The parameter tree's type, and so the tag of a state document's parameters. */
     static constexpr const char* parametersType = "Parameters";
     juce::AudioProcessorValueTreeState parameters;
-
-private:
-    /** Stops the tree's own timer as soon as the tree stands; see stopTreeTimer. */
+    /** The tree's own timer, stopped as soon as the tree stands (PluginProcessor.cpp says why). */
     const bool treeTimerStopped;
-    static bool stopTreeTimer (juce::AudioProcessorValueTreeState&);
-
-public:
     std::array<juce::RangedAudioParameter*, farrow::numParams> params {};
     std::array<std::atomic<float>*, farrow::numParams> raw {};
     std::unique_ptr<farrow::ParamHistory> history;

@@ -16,6 +16,13 @@ const char* const webSite = "https://orvo.works";
 
 /** Half-way values go to the even neighbour, as the size of a 75 % window must (958.5 gives 958). */
 int roundHalfEven (double v) { return (int) std::nearbyint (v); }
+
+/** c when it is a text box that takes typing, whichever component made it; else null. */
+juce::TextEditor* typingBox (juce::Component* c)
+{
+    auto* box = dynamic_cast<juce::TextEditor*> (c);
+    return box != nullptr && ! box->isReadOnly() ? box : nullptr;
+}
 } // namespace
 
 FarrowdeckAudioProcessorEditor::FarrowdeckAudioProcessorEditor (FarrowdeckAudioProcessor& p)
@@ -116,8 +123,7 @@ bool FarrowdeckAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
     // A key that a text box being typed into left unused is still the box's: it
     // reaches neither the board's undo history nor the host (menuBarKeys), whichever
     // component made the box.
-    if (auto* box = dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent());
-        box != nullptr && ! box->isReadOnly() && isParentOf (box))
+    if (auto* box = typingBox (juce::Component::getCurrentlyFocusedComponent()); box != nullptr && isParentOf (box))
         return true;
 
     const auto mods = key.getModifiers();
@@ -180,9 +186,9 @@ void FarrowdeckAudioProcessorEditor::takeKeyboardFromControls()
     if (focused == nullptr || focused == this || ! isParentOf (focused))
         return;
 
-    if (auto* box = dynamic_cast<juce::TextEditor*> (focused))
+    if (dynamic_cast<juce::TextEditor*> (focused) != nullptr)
     {
-        lastTextBox = box->isReadOnly() ? nullptr : box;
+        lastTextBox = typingBox (focused);
     }
     else if (focused->findParentComponentOfClass<farrow::ui::PresetChooser>() == nullptr && isShowing())
     {
@@ -202,9 +208,8 @@ juce::TextEditor* FarrowdeckAudioProcessorEditor::textBeingEdited()
 {
     if (auto* box = farrow::ui::findTextBeingEdited (*this))
         return box;
-    auto* box = lastTextBox.getComponent();
-    const bool typing = box != nullptr && box->isShowing() && ! box->isReadOnly()
-                        && dynamic_cast<farrow::ui::ValueEntry*> (box) == nullptr;
+    auto* box = typingBox (lastTextBox.getComponent());
+    const bool typing = box != nullptr && box->isShowing() && dynamic_cast<farrow::ui::ValueEntry*> (box) == nullptr;
     return typing ? box : nullptr;
 }
 
