@@ -92,7 +92,17 @@ int main (int argc, char** argv)
         juce::String name;
         std::function<void()> build;
     };
-    std::vector<Board> boards { { "fresh", [] {} }, { "rich", [&p] { buildRichBoard (p); } } };
+    std::vector<Board> boards { { "fresh", [] {} },
+                                { "rich", [&p] { buildRichBoard (p); } },
+                                { "saved", [&p]
+                                  {
+                                      // A user preset current: the state names its file.
+                                      buildRichBoard (p);
+                                      juce::String error;
+                                      p.savePreset (FarrowdeckAudioProcessor::getPresetFolder().getChildFile (
+                                                        "Saved.farrowpreset"),
+                                                    error);
+                                  } } };
     for (const int index : { 0, 17, 40, 76 })
         boards.push_back ({ "factory" + juce::String (index), [&p, index]
                             {

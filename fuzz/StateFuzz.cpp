@@ -26,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
     require (twin.readState (*document, false), "our own state is refused by readState");
     require (Rig::sameBoard (p, twin), "a state read back is another board");
     require (twin.getPresetName() == p.getPresetName(), "a preset name read back differs");
+    require (twin.getPresetFile() == p.getPresetFile(), "a preset file read back differs");
     for (int s = 0; s < farrow::numSlots; ++s)
         require (twin.getSlotPresetName (s) == p.getSlotPresetName (s), "a slot preset name read back differs");
     require (twin.uiScale.load() == p.uiScale.load(), "a UI scale read back differs");

@@ -254,10 +254,13 @@ public:
     bool savePreset (const juce::File& file, juce::String& error);
     /** Loads a board preset as one undo step; on failure nothing has changed. */
     bool loadPreset (const juce::File& file, juce::String& error);
-    /** The board preset file under the folder and its subfolders whose name, without
-        the extension, is name; no file when none is, or more than one (a restored
-        project names its preset, not which of them). Creates nothing. */
-    static juce::File findPresetNamed (const juce::String& name);
+    /** How a host state names the current preset file: its path relative to the
+        preset folder when it lies inside it, else its full path. */
+    static juce::String presetFileReference (const juce::File& file);
+    /** The file a host state's reference names when it is still there as a board
+        preset file called name (the state's preset name); no file otherwise, and for
+        a relative path that leads out of the preset folder. Creates nothing. */
+    static juce::File presetFileFromReference (const juce::String& reference, const juce::String& name);
 
     /** The current board preset. A host may restore a state on a thread of its own,
         so these are the way to read and set presetName and presetFile. */

@@ -111,6 +111,14 @@ juce::File childOf (const juce::File& folder, const juce::String& name)
     return juce::File (juce::File::addTrailingSeparator (folder.getFullPathName()) + name);
 }
 
+bool isRegularFile (const juce::File& file)
+{
+    struct stat info
+    {
+    };
+    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+}
+
 juce::File musicFolder() { return userMusicFolder().getChildFile ("Orvo Works").getChildFile ("Farrowdeck"); }
 
 bool readSmallFile (const juce::File& file, juce::String& text, juce::int64 maxBytes)

@@ -19,6 +19,10 @@ juce::File musicFolder();
     would land in the working folder) and "../" for a way up. */
 juce::File childOf (const juce::File& folder, const juce::String& name);
 
+/** Whether file is a regular file, a link to one counting, as the preset lists
+    count it; a pipe, a device or a folder is not. */
+bool isRegularFile (const juce::File& file);
+
 /*  The user's own folders and files are outside input: a preset "file" may be a
     pipe or a device that blocks or never ends, a huge file, or a folder linked
     into itself.

@@ -4,6 +4,7 @@
 
 #include "plugin/files/FileWriter.h"
 #include "plugin/files/UserFiles.h"
+#include "plugin/files/UserFolders.h"
 #include "plugin/presets/PresetNames.h"
 #include "plugin/state/SafeXml.h"
 
@@ -29,21 +30,37 @@ juce::Array<juce::File> FarrowdeckAudioProcessor::findPresets()
     return presets;
 }
 
-juce::File FarrowdeckAudioProcessor::findPresetNamed (const juce::String& name)
+juce::String FarrowdeckAudioProcessor::presetFileReference (const juce::File& file)
 {
-    if (name.isEmpty())
-        return {};
+    // Relative inside the folder, so that a project still finds its preset when the
+    // user's Music folder has moved (another machine, another account name).
+    const auto folder = presetFolderPath();
+    return file.isAChildOf (folder) ? file.getRelativePathFrom (folder) : file.getFullPathName();
+}
 
-    juce::File found;
-    for (const auto& file : farrow::files::findFiles (presetFolderPath(), presetExtension))
+juce::File FarrowdeckAudioProcessor::presetFileFromReference (const juce::String& reference, const juce::String& name)
+{
+    // A project is outside input: whatever it names, only a board preset file that
+    // is still there under the preset's own name can become the one "Save over"
+    // writes, and a relative path never leads out of the preset folder.
+    juce::File file;
+    if (reference.startsWithChar ('/'))
+        file = farrow::files::absoluteFolder (reference);
+    else if (reference.isNotEmpty())
     {
-        if (file.getFileNameWithoutExtension() != name)
-            continue;
-        if (found != juce::File())
-            return {};
-        found = file;
+        file = presetFolderPath();
+        for (const auto& part : juce::StringArray::fromTokens (reference, "/", {}))
+        {
+            if (part.isEmpty() || part == "." || part == "..")
+                return {};
+            file = farrow::files::childOf (file, part);
+        }
     }
-    return found;
+
+    if (file == juce::File() || name.isEmpty() || file.getFileNameWithoutExtension() != name
+        || ! file.getFileExtension().equalsIgnoreCase (presetExtension) || ! farrow::files::isRegularFile (file))
+        return {};
+    return file;
 }
 
 bool FarrowdeckAudioProcessor::savePreset (const juce::File& file, juce::String& error)

@@ -17,6 +17,8 @@ namespace
 {
 const char* const rootTag = "Farrowdeck";
 const char* const rangesTag = "Ranges";
+/** The host state's name for the current preset file (presetFileReference). */
+const char* const presetFileAttribute = "presetFile";
 const char* const morphTags[2] = { "MorphA", "MorphB" };
 
 /** The row of a parameter ID, compared exactly, or -1. */
@@ -71,7 +73,7 @@ struct FarrowdeckAudioProcessor::StateExtras
     // For the host only.
     float uiScale = 1.0f;
     juce::String presetName;
-    juce::File presetFile; // read only: the document names no file
+    juce::File presetFile;
     std::array<juce::String, farrow::numSlots> slotPresets;
 };
 
@@ -93,6 +95,7 @@ void FarrowdeckAudioProcessor::copyExtras (StateExtras& out) const
 
     out.uiScale = uiScale.load();
     out.presetName = presetName;
+    out.presetFile = presetFile;
     out.slotPresets = slotPresets;
 }
 
@@ -145,6 +148,8 @@ std::unique_ptr<juce::XmlElement> FarrowdeckAudioProcessor::writeState (bool for
     {
         root->setAttribute ("uiScale", (double) extras.uiScale);
         root->setAttribute ("preset", extras.presetName);
+        if (extras.presetFile != juce::File())
+            root->setAttribute (presetFileAttribute, presetFileReference (extras.presetFile));
         for (int k = 0; k < farrow::numSlots; ++k)
             if (extras.slotPresets[(size_t) k].isNotEmpty())
                 root->setAttribute ("slotPreset" + juce::String (k + 1), extras.slotPresets[(size_t) k]);
@@ -271,10 +276,11 @@ bool FarrowdeckAudioProcessor::readState (const juce::XmlElement& xml, bool forP
         extras.uiScale = (float) juce::jlimit (0.5, 2.0, finiteAttribute (xml, "uiScale").value_or (1.0));
         extras.presetName = xml.getStringAttribute ("preset");
 
-        // The project keeps the preset's name only. The file that was current is
-        // another preset's, and "Save over" would write this board into it: the
-        // current file is the one preset file of that name, or none.
-        extras.presetFile = findPresetNamed (extras.presetName);
+        // The file that was current when the project was saved, and no other: a
+        // factory board, or a project of an earlier version, has none, even where a
+        // file of the preset's name lies in the folder, since "Save over" would write
+        // this board into another one.
+        extras.presetFile = presetFileFromReference (xml.getStringAttribute (presetFileAttribute), extras.presetName);
     }
 
     // Each parameter that changes is set as the tree's own replacement would set it

@@ -269,8 +269,8 @@ void FarrowdeckContent::stepPreset (int step)
         if (samePath (files[i], presetFile))
             currentFile = i;
 
-    // A restored project names its preset only; with several files of that name it
-    // has none, and the steps go on from the first of them.
+    // A project that names no file (saved by an earlier version, or its file gone)
+    // still names its preset: the steps go on from the first file of that name.
     for (int i = 0; i < files.size() && currentFile < 0 && presetFile == juce::File() && leftName.isNotEmpty(); ++i)
         if (files[i].getFileNameWithoutExtension() == leftName)
             currentFile = i;

@@ -225,58 +225,158 @@ TEST_F (BoardPresets, UndoAndRedoOfALoadBringBackTheNamesShownBeforeAndAfterIt)
     }
 }
 
-TEST_F (BoardPresets, AfterAHostRestoreSaveOverWritesOnlyAFileOfTheNameShown)
+/** The user's boards in one home: Clean, a board of their own called like the first
+    factory preset, one Lead in the preset folder, one in a subfolder of it and one in
+    a folder elsewhere, each holding a board of its own. */
+class RestoredPreset : public BoardPresets
 {
-    // The user loaded Clean; then the host restores a project (or its own preset, or
-    // an A/B compare) whose board was called Lead. The project keeps the name only.
+protected:
+    const juce::String folderPath = "Music/Orvo Works/Farrowdeck/Presets/";
+    const juce::StringArray boards { folderPath + "Clean.farrowpreset",
+                                     folderPath + farrow::factory::chainPresets()[0].name + ".farrowpreset",
+                                     folderPath + "Lead.farrowpreset", folderPath + "Live/Lead.farrowpreset",
+                                     "Elsewhere/Lead.farrowpreset" };
+
+    juce::File board (int i) const { return home.getChildFile (boards[i]); }
+
+    void SetUp() override
+    {
+        for (int i = 0; i < boards.size(); ++i)
+        {
+            ASSERT_TRUE (board (i).getParentDirectory().createDirectory());
+            setNorm (slotParam (0, farrow::offDrive), 0.1f * (float) (i + 1));
+            juce::String error;
+            ASSERT_TRUE (p.savePreset (board (i), error)) << error;
+        }
+    }
+
+    /** Every board's bytes, to tell which one a save wrote. */
+    juce::StringArray contents() const
+    {
+        juce::StringArray all;
+        for (int i = 0; i < boards.size(); ++i)
+            all.add (board (i).loadFileAsString());
+        return all;
+    }
+
+    /** The project saved now, with its record of the current file as a host keeps it,
+        or edited (nullptr: removed, as a project of an earlier version has none). */
+    juce::MemoryBlock project (std::optional<const char*> reference = std::nullopt)
+    {
+        auto document = p.writeState (false);
+        if (reference.has_value())
+        {
+            if (*reference == nullptr)
+                document->removeAttribute ("presetFile");
+            else
+                document->setAttribute ("presetFile", juce::String::fromUTF8 (*reference));
+        }
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (*document, block);
+        return block;
+    }
+
+    /** The user loads Clean, then the host restores the project. */
+    void restoreAfterClean (const juce::MemoryBlock& block)
+    {
+        juce::String error;
+        ASSERT_TRUE (p.loadPreset (board (0), error)) << error;
+        p.setStateInformation (block.getData(), (int) block.getSize());
+    }
+};
+
+TEST_F (RestoredPreset, TheFileCurrentWhenTheProjectWasSavedIsCurrentAgainAndNoOtherIsWritten)
+{
     struct Case
     {
         const char* why;
-        juce::StringArray leads; // files called Lead in the presets folder
-        int current;             // which of them is current after the restore; -1 none
+        int current;           // the board loaded when the project was saved; -1 the first factory preset
+        const char* reference; // the record of it in the project, as written
+        int afterwards;        // the board current after the restore; -1 none
     };
+    const auto fullPath = home.getChildFile ("Elsewhere/Lead.farrowpreset").getFullPathName();
     const Case cases[] = {
-        { "no preset file of that name", {}, -1 },
-        { "one, in a subfolder", { "Live/Lead.farrowpreset" }, 0 },
-        { "two: which one the project meant is not known", { "Lead.farrowpreset", "Live/Lead.farrowpreset" }, -1 },
-        { "lead is another name", { "lead.farrowpreset" }, -1 },
+        { "a factory board, the user keeping a board of its name", -1, nullptr, -1 },
+        { "a board in the preset folder", 2, "Lead.farrowpreset", 2 },
+        { "a board in a subfolder, a namesake above it", 3, "Live/Lead.farrowpreset", 3 },
+        { "a board from a folder elsewhere, a namesake in the preset folder", 4, fullPath.toRawUTF8(), 4 },
     };
-
-    juce::MemoryBlock project;
-    p.setCurrentPreset ("Lead", {});
-    drag (slotParam (1, farrow::offDrive), { 0.9f });
-    p.getStateInformation (project);
 
     for (const auto& c : cases)
     {
-        ASSERT_TRUE (presets().deleteRecursively());
-        const auto clean = presets().getChildFile ("Clean.farrowpreset");
         juce::String error;
-        ASSERT_TRUE (p.savePreset (clean, error)) << error;
-        const auto cleanBytes = clean.loadFileAsString();
-        juce::Array<juce::File> leads;
-        for (const auto& path : c.leads)
-        {
-            leads.add (presets().getChildFile (path));
-            ASSERT_TRUE (leads.getLast().getParentDirectory().createDirectory());
-            ASSERT_TRUE (leads.getLast().replaceWithText ("someone's Lead"));
-        }
-        ASSERT_TRUE (p.loadPreset (clean, error)) << error;
+        if (c.current < 0)
+            ASSERT_TRUE (p.loadFactoryPreset (0, error)) << error;
+        else
+            ASSERT_TRUE (p.loadPreset (board (c.current), error)) << error;
+        setNorm (slotParam (1, farrow::offLevel), 0.9f); // the project's board is none of the files
+        const auto saved = project();
 
-        p.setStateInformation (project.getData(), (int) project.getSize());
+        const auto document = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+        ASSERT_NE (document, nullptr);
+        EXPECT_EQ (document->getStringAttribute ("presetFile", "(none)"),
+                   c.reference != nullptr ? juce::String::fromUTF8 (c.reference) : "(none)")
+            << c.why << ": relative inside the preset folder, else the whole path";
 
-        EXPECT_EQ (p.getPresetName(), "Lead") << c.why;
-        EXPECT_EQ (p.getPresetFile(), c.current < 0 ? juce::File() : leads[c.current]) << c.why;
+        restoreAfterClean (saved);
+        EXPECT_EQ (p.getPresetFile(), c.afterwards < 0 ? juce::File() : board (c.afterwards)) << c.why;
+        EXPECT_EQ (p.getCurrentFactoryPreset(), c.current < 0 ? 0 : -1) << c.why;
 
         // What "Save over" does: it is offered while the current preset file exists.
+        const auto before = contents();
         if (p.getPresetFile().existsAsFile())
-        {
             ASSERT_TRUE (p.savePreset (p.getPresetFile(), error)) << c.why << ": " << error;
-        }
-        EXPECT_EQ (clean.loadFileAsString(), cleanBytes) << c.why << ": Clean is left byte for byte";
-        for (int i = 0; i < leads.size(); ++i)
-            EXPECT_EQ (leads[i].loadFileAsString() == "someone's Lead", i != c.current) << c.why << ": " << i;
+        const auto after = contents();
+        for (int i = 0; i < boards.size(); ++i)
+            EXPECT_EQ (after[i] == before[i], i != c.afterwards) << c.why << ": " << boards[i];
     }
+}
+
+TEST_F (RestoredPreset, AProjectNamingNoFileOrAFileNotThereAsItsPresetHasNone)
+{
+    // The project's board was Lead of the preset folder; then the record is what the
+    // project holds, or the files changed since.
+    const auto outside = home.getChildFile ("Lead.farrowpreset"); // in the home folder
+    ASSERT_TRUE (outside.replaceWithText ("x"));
+    ASSERT_TRUE (home.getChildFile ("Lead").replaceWithText ("x"));
+    const auto folder = p.getPresetFolder();
+    ASSERT_TRUE (folder.getChildFile ("Folder/Lead.farrowpreset").createDirectory());
+    ASSERT_TRUE (folder.getChildFile ("Pipe").createDirectory());
+    ASSERT_EQ (::mkfifo (folder.getChildFile ("Pipe/Lead.farrowpreset").getFullPathName().toRawUTF8(), 0600), 0);
+    const auto noExtension = home.getChildFile ("Lead").getFullPathName();
+
+    struct Case
+    {
+        const char* why;
+        const char* reference; // nullptr: none
+    };
+    const Case cases[] = {
+        { "a project of an earlier version, a file of the name in the folder", nullptr },
+        { "the file gone", "Gone/Lead.farrowpreset" },
+        { "a way out of the preset folder", "../../../../Lead.farrowpreset" },
+        { "a way out hidden in the middle", "Live/../../../../../Lead.farrowpreset" },
+        { "an empty part", "Live//Lead.farrowpreset" },
+        { "the file of another name", "Clean.farrowpreset" },
+        { "a file that is no board preset", noExtension.toRawUTF8() },
+        { "a folder", "Folder/Lead.farrowpreset" },
+        { "a pipe", "Pipe/Lead.farrowpreset" },
+        { "nothing", "" },
+    };
+
+    juce::String error;
+    ASSERT_TRUE (p.loadPreset (board (2), error)) << error;
+    const auto before = contents();
+    for (const auto& c : cases)
+    {
+        restoreAfterClean (project (c.reference));
+        EXPECT_EQ (p.getPresetName(), "Lead") << c.why;
+        EXPECT_EQ (p.getPresetFile(), juce::File()) << c.why << ": no \"Save over\"";
+    }
+    EXPECT_EQ (contents(), before);
+    EXPECT_EQ (outside.loadFileAsString(), "x");
+
+    ASSERT_TRUE (p.loadPreset (board (2), error)) << error;
+    EXPECT_FALSE (p.writeState (true)->hasAttribute ("presetFile")) << "a preset file names no preset file";
 }
 
 TEST_F (BoardPresets, AHostStateFileLoadsAsABoard)

@@ -243,7 +243,7 @@ TEST_F (FactoryAndUserPresets, AUserPresetSavedOrLoadedIsCurrentInsteadOfTheFact
     ASSERT_TRUE (p.loadPreset (file, error)) << error;
     EXPECT_EQ (p.getCurrentFactoryPreset(), -1);
 
-    // A host state keeps only the name: a restored factory preset is current again.
+    // A host state names a factory preset and no file: restored, it is current again.
     ASSERT_TRUE (p.loadFactoryPreset (40, error)) << error;
     juce::MemoryBlock state;
     p.getStateInformation (state);

@@ -216,44 +216,50 @@ TEST_F (BoardPresetsTest, SteppingRunsThroughTheFactoryPresetsThenTheFilesAndWra
     EXPECT_TRUE (dialogTitles().isEmpty());
 }
 
-TEST_F (BoardPresetsTest, AfterAHostRestoreSaveOverAndTheStepsGoByTheRestoredName)
+TEST_F (BoardPresetsTest, AfterAHostRestoreSaveOverAndTheStepsGoByTheRestoredPreset)
 {
     // The files in order: A, Bass/Lead, Bass/Subs/x, C, Lead. A is current when the
-    // host restores a project whose board was called by the name.
+    // host restores a project whose board was the preset below.
     const auto bassLead = folder.getChildFile ("Bass/Lead.farrowpreset");
     const auto c = folder.getChildFile ("C.farrowpreset");
+    const auto lead = folder.getChildFile ("Lead.farrowpreset");
     juce::String error;
-    for (const auto& file : { bassLead, c, folder.getChildFile ("Lead.farrowpreset") })
+    for (const auto& file : { bassLead, c, lead })
         ASSERT_TRUE (processor.savePreset (file, error)) << error;
 
     const auto& factory = farrow::factory::chainPresets();
     struct Case
     {
         juce::String restored;
+        juce::File file;      // the file the project records
         const char* saveOver; // the item offered, or none
         juce::File afterNext; // the file a step forward loads; none for a factory preset
         int factoryAfterNext = -1;
     };
     const Case cases[] = {
-        { "x", "Save over \"x\"", c },
-        { "Lead", nullptr, x },              // two files: on from the first
-        { "Gone", nullptr, {}, 0 },          // no such preset: nothing current
-        { factory[2].name, nullptr, {}, 3 }, // a factory preset's name
+        { "x", x, "Save over \"x\"", c },
+        { "Lead", bassLead, "Save over \"Lead\"", x },
+        { "Lead", lead, "Save over \"Lead\"", {}, 0 }, // the last file: on to the first factory preset
+        { "Lead", {}, nullptr, x },                    // recorded by an earlier version: on from the first Lead
+        { "Gone", {}, nullptr, {}, 0 },                // no such preset: nothing current
+        { factory[2].name, {}, nullptr, {}, 3 },       // a factory preset
     };
     for (const auto& k : cases)
     {
-        processor.setCurrentPreset (k.restored, {});
+        processor.setCurrentPreset (k.restored, k.file);
         juce::MemoryBlock project;
         processor.getStateInformation (project);
         ASSERT_TRUE (processor.loadPreset (a, error)) << error;
 
         processor.setStateInformation (project.getData(), (int) project.getSize());
-        const auto menu = describeMenu (content.makePresetMenu());
+        const auto menu = content.makePresetMenu();
         if (k.saveOver != nullptr)
-            EXPECT_TRUE (menu.contains (k.saveOver)) << k.restored;
+            EXPECT_TRUE (describeMenu (menu).contains (k.saveOver)) << k.restored;
         else
-            EXPECT_FALSE (menu.contains ("Save over")) << k.restored;
-        EXPECT_FALSE (findMenuItem (content.makePresetMenu(), { "A" })->isTicked) << k.restored;
+            EXPECT_FALSE (describeMenu (menu).contains ("Save over")) << k.restored;
+        EXPECT_FALSE (findMenuItem (menu, { "A" })->isTicked) << k.restored;
+        EXPECT_EQ (findMenuItem (menu, { "Lead" })->isTicked, k.file == lead) << k.restored;
+        EXPECT_EQ (findMenuItem (menu, { "Bass", "Lead" })->isTicked, k.file == bassLead) << k.restored;
 
         content.stepPreset (1);
         EXPECT_EQ (processor.getPresetFile(), k.afterNext) << k.restored;
