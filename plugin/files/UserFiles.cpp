@@ -119,6 +119,20 @@ bool isRegularFile (const juce::File& file)
     return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
 }
 
+bool sameFile (const juce::File& a, const juce::File& b)
+{
+    if (a.getFullPathName() == b.getFullPathName())
+        return true;
+
+    struct stat infoA
+    {
+    }, infoB {};
+    return a.getFullPathName().isNotEmpty() && b.getFullPathName().isNotEmpty()
+           && ::stat (a.getFullPathName().toRawUTF8(), &infoA) == 0
+           && ::stat (b.getFullPathName().toRawUTF8(), &infoB) == 0 && infoA.st_dev == infoB.st_dev
+           && infoA.st_ino == infoB.st_ino;
+}
+
 juce::File musicFolder() { return userMusicFolder().getChildFile ("Orvo Works").getChildFile ("Farrowdeck"); }
 
 bool readSmallFile (const juce::File& file, juce::String& text, juce::int64 maxBytes)

@@ -23,6 +23,12 @@ juce::File childOf (const juce::File& folder, const juce::String& name);
     count it; a pipe, a device or a folder is not. */
 bool isRegularFile (const juce::File& file);
 
+/** Whether a and b name one file, as the file system sees it: the same path
+    exactly, or two paths of one file on disk (a file system that ignores case, a
+    link). Paths that differ only in case are two files where the file system tells
+    them apart, as Linux file systems do. */
+bool sameFile (const juce::File& a, const juce::File& b);
+
 /*  The user's own folders and files are outside input: a preset "file" may be a
     pipe or a device that blocks or never ends, a huge file, or a folder linked
     into itself.

@@ -3,6 +3,7 @@
 #include "ui/board/BoardView.h"
 
 #include "plugin/PluginProcessor.h"
+#include "plugin/files/UserFiles.h"
 #include "plugin/presets/FactoryPresets.h"
 #include "plugin/presets/PresetNames.h"
 #include "ui/controls/ControlBasics.h"
@@ -17,9 +18,20 @@ const char* const presetPattern = "*.farrowpreset";
 const char* const notLoaded = "Preset not loaded";
 const char* const notSaved = "Preset not saved";
 
-bool samePath (const juce::File& a, const juce::File& b)
+/** Where the current preset file stands in the list: the entry of its path exactly,
+    else the first that is the same file on disk (a file system that ignores case);
+    -1 when none is. Linux tells B and b apart, so one of them is current, not both. */
+int indexOfCurrent (const juce::Array<juce::File>& files, const juce::File& current)
 {
-    return a.getFullPathName().equalsIgnoreCase (b.getFullPathName());
+    if (current == juce::File())
+        return -1;
+    for (int i = 0; i < files.size(); ++i)
+        if (files[i].getFullPathName() == current.getFullPathName())
+            return i;
+    for (int i = 0; i < files.size(); ++i)
+        if (farrow::files::sameFile (files[i], current))
+            return i;
+    return -1;
 }
 
 /** The factory presets grouped by one of their category texts, groups in the order of
@@ -120,10 +132,12 @@ juce::PopupMenu FarrowdeckContent::makePresetMenu()
     menu.addSeparator();
     const auto folder = FarrowdeckAudioProcessor::getPresetFolder();
     std::map<juce::String, juce::PopupMenu> subfolders; // by relative path, in exact string order
-    for (const auto& file : files)
+    const int current = indexOfCurrent (files, presetFile);
+    for (int i = 0; i < files.size(); ++i)
     {
+        const auto& file = files.getReference (i);
         const auto item = juce::PopupMenu::Item (file.getFileNameWithoutExtension())
-                              .setTicked (samePath (file, presetFile))
+                              .setTicked (i == current)
                               .setAction (
                                   [safe, file]
                                   {
@@ -131,7 +145,7 @@ juce::PopupMenu FarrowdeckContent::makePresetMenu()
                                           safe->loadAndReport (-1, file);
                                   });
         const auto parent = file.getParentDirectory();
-        if (samePath (parent, folder))
+        if (parent == folder)
             menu.addItem (item);
         else
             subfolders[parent.getRelativePathFrom (folder)].addItem (item);
@@ -264,10 +278,7 @@ void FarrowdeckContent::stepPreset (int step)
     failedStep.reset();
 
     int index;
-    int currentFile = -1;
-    for (int i = 0; i < files.size() && currentFile < 0; ++i)
-        if (samePath (files[i], presetFile))
-            currentFile = i;
+    int currentFile = indexOfCurrent (files, presetFile);
 
     // A project that names no file (saved by an earlier version, or its file gone)
     // still names its preset: the steps go on from the first file of that name.

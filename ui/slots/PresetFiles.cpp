@@ -1,5 +1,6 @@
 #include "ui/slots/PresetFiles.h"
 
+#include "plugin/files/UserFiles.h"
 #include "plugin/presets/PresetNames.h"
 #include "ui/slots/SlotMenus.h"
 
@@ -14,15 +15,6 @@ namespace farrow::ui
 namespace
 {
     constexpr const char* extension = farrow::pedalPresetExtension;
-
-    /** Whether a and b are the same file on disk (one file under two spellings of its
-    name, as on a file system that ignores case). */
-    bool sameFile (const juce::File& a, const juce::File& b)
-    {
-        struct stat sa, sb;
-        return ::stat (a.getFullPathName().toRawUTF8(), &sa) == 0 && ::stat (b.getFullPathName().toRawUTF8(), &sb) == 0
-               && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-    }
 
     /** Renames from to to unless something already is at to; a rename never replaces
     what another program may have put there after our checks. */
@@ -75,7 +67,7 @@ bool renameSlotPreset (FarrowdeckAudioProcessor& processor, int slot, const juce
         return true;
 
     const bool caseOnly = target.getFullPathName().equalsIgnoreCase (file.getFullPathName());
-    if (caseOnly && sameFile (file, target))
+    if (caseOnly && farrow::files::sameFile (file, target))
     {
         // A file system that ignores case: the one file just gets the new spelling.
         if (::rename (file.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
@@ -110,8 +102,7 @@ bool saveSlotPresetAs (FarrowdeckAudioProcessor& processor, int slot, const juce
         const auto target = FarrowdeckAudioProcessor::getPedalPresetFolder (slotPedalId (processor, slot))
                                 .getChildFile (legal + extension);
         const auto own = processor.getSlotPresetFile (slot);
-        const bool isOwn = own.getFullPathName().isNotEmpty()
-                           && (own.getFullPathName() == target.getFullPathName() || sameFile (own, target));
+        const bool isOwn = own.getFullPathName().isNotEmpty() && farrow::files::sameFile (own, target);
         if (target.existsAsFile() && ! isOwn)
         {
             error = "There is already a preset called " + legal;

@@ -268,6 +268,36 @@ TEST_F (BoardPresetsTest, AfterAHostRestoreSaveOverAndTheStepsGoByTheRestoredPre
     EXPECT_TRUE (dialogTitles().isEmpty());
 }
 
+TEST_F (BoardPresetsTest, NamesThatDifferOnlyInCaseAreTwoPresets)
+{
+    // Saved in this order: b, C, B. Linux keeps B and b apart, and so must the menu
+    // and the steps.
+    juce::String error;
+    for (const char* name : { "b", "C", "B" })
+        ASSERT_TRUE (processor.savePreset (folder.getChildFile (juce::String (name) + ".farrowpreset"), error))
+            << error;
+
+    juce::StringArray ticked;
+    for (const auto& line : juce::StringArray::fromLines (describeMenu (content.makePresetMenu())))
+        if (line.endsWith ("[x]") && ! line.startsWith ("Factory"))
+            ticked.add (line.trim());
+    EXPECT_EQ (ticked, juce::StringArray ("B [x]"));
+
+    // One whole round of ">" from A loads every file once, then the first factory preset.
+    const auto files = FarrowdeckAudioProcessor::findPresets();
+    ASSERT_EQ (files.size(), 5);
+    ASSERT_TRUE (processor.loadPreset (a, error)) << error;
+    juce::Array<juce::File> loaded;
+    for (int i = 1; i < files.size(); ++i)
+    {
+        content.stepPreset (1);
+        loaded.add (processor.getPresetFile());
+    }
+    EXPECT_EQ (loaded, juce::Array<juce::File> (files.begin() + 1, files.size() - 1));
+    content.stepPreset (1);
+    EXPECT_EQ (processor.getCurrentFactoryPreset(), 0);
+}
+
 TEST_F (BoardPresetsTest, SteppingWithNothingCurrentStartsAtAnEnd)
 {
     processor.setCurrentPreset ({}, {});
