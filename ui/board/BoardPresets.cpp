@@ -69,6 +69,7 @@ juce::PopupMenu FarrowdeckContent::makePresetMenu()
 {
     const juce::Component::SafePointer<FarrowdeckContent> safe (this);
     const auto presetFile = processor.getPresetFile();
+    const auto presetName = processor.getPresetName();
     const int currentFactory = processor.getCurrentFactoryPreset();
 
     juce::PopupMenu menu;
@@ -81,10 +82,13 @@ juce::PopupMenu FarrowdeckContent::makePresetMenu()
                   });
 
     if (presetFile.existsAsFile())
-        menu.addItem (farrow::ui::LookAndFeel::quotingMenuItem ("Save over ", processor.getPresetName()),
-                      [safe, presetFile]
+        menu.addItem (farrow::ui::LookAndFeel::quotingMenuItem ("Save over ", presetName),
+                      [safe, presetFile, presetName]
                       {
-                          if (safe == nullptr)
+                          // Chosen after a host restored another board, the item names
+                          // a preset that is no longer this board's: it writes nothing.
+                          if (safe == nullptr || safe->processor.getPresetFile() != presetFile
+                              || safe->processor.getPresetName() != presetName)
                               return;
                           juce::String error;
                           if (! safe->processor.savePreset (presetFile, error))

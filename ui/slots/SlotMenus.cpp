@@ -18,6 +18,16 @@ bool isOwnPreset (const FarrowdeckAudioProcessor& processor, int slot)
     return processor.getSlotPresetFile (slot).getFullPathName().isNotEmpty();
 }
 
+OwnPreset ownPreset (const FarrowdeckAudioProcessor& processor, int slot)
+{
+    return { processor.getSlotPresetName (slot), processor.getSlotPresetFile (slot) };
+}
+
+bool isStillCurrent (const FarrowdeckAudioProcessor& processor, int slot, const OwnPreset& madeFor)
+{
+    return madeFor.file.getFullPathName().isNotEmpty() && ownPreset (processor, slot) == madeFor;
+}
+
 bool isCurrentPreset (const PedalPresetRef& ref, const juce::String& current, bool own)
 {
     return ref.name == current && (ref.kind == PedalPresetRef::Kind::userFile) == own;
@@ -97,8 +107,9 @@ juce::PopupMenu makePresetMenu (const FarrowdeckAudioProcessor& processor, int s
     if (list.isEmpty())
         return menu;
 
-    const auto current = processor.getSlotPresetName (slot);
-    const bool own = isOwnPreset (processor, slot);
+    const auto made = ownPreset (processor, slot);
+    const auto& current = made.name;
+    const bool own = made.file.getFullPathName().isNotEmpty();
 
     menu.addSectionHeader (farrow::dsp::pedalName (id) + " presets");
     auto kind = PedalPresetRef::Kind::pedalDefault;
@@ -128,19 +139,22 @@ juce::PopupMenu makePresetMenu (const FarrowdeckAudioProcessor& processor, int s
                 action();
         };
     };
+    auto runOn = [made] (const std::function<void (const OwnPreset&)>& action)
+    {
+        return [action, made]
+        {
+            if (action)
+                action (made);
+        };
+    };
 
     menu.addSeparator();
     menu.addItem ("Save as...", run (actions.saveAs));
     if (own)
     {
-        menu.addItem (LookAndFeel::quotingMenuItem ("Save over ", current),
-                      [saveOver = actions.saveOver, current]
-                      {
-                          if (saveOver)
-                              saveOver (current);
-                      });
-        menu.addItem (LookAndFeel::quotingMenuItem ("Rename ", current, "..."), run (actions.rename));
-        menu.addItem (LookAndFeel::quotingMenuItem ("Delete ", current), run (actions.remove));
+        menu.addItem (LookAndFeel::quotingMenuItem ("Save over ", current), runOn (actions.saveOver));
+        menu.addItem (LookAndFeel::quotingMenuItem ("Rename ", current, "..."), runOn (actions.rename));
+        menu.addItem (LookAndFeel::quotingMenuItem ("Delete ", current), runOn (actions.remove));
     }
     menu.addItem ("Show the folder", run (actions.showFolder));
     return menu;

@@ -26,14 +26,34 @@ using PedalPresetRef = FarrowdeckAudioProcessor::PedalPresetRef;
     while owner exists. */
 juce::PopupMenu makePedalMenu (FarrowdeckAudioProcessor& processor, int slot, int shownPedal, juce::Component& owner);
 
-/** What the items of a preset menu do; the slot panel fills it. */
+/** The user's own preset a slot holds: its name and its file; no file when the
+    slot's preset is none of the user's files. */
+struct OwnPreset
+{
+    juce::String name;
+    juce::File file;
+
+    bool operator== (const OwnPreset& other) const { return name == other.name && file == other.file; }
+};
+
+/** The slot's preset as it stands now, for a menu to remember. */
+OwnPreset ownPreset (const FarrowdeckAudioProcessor& processor, int slot);
+
+/** Whether the own preset an item or an entry was made for is still the slot's
+    current one. A host may have restored another board since the menu opened, and
+    "Save over", "Rename" and "Delete" would then act on a preset the user never
+    chose: they act only while this holds. */
+bool isStillCurrent (const FarrowdeckAudioProcessor& processor, int slot, const OwnPreset& madeFor);
+
+/** What the items of a preset menu do; the slot panel fills it. The own-preset
+    items hand over the preset the menu was made for. */
 struct PresetMenuActions
 {
     std::function<void (const PedalPresetRef&)> load;
     std::function<void()> saveAs;
-    std::function<void (const juce::String& name)> saveOver;
-    std::function<void()> rename;
-    std::function<void()> remove;
+    std::function<void (const OwnPreset&)> saveOver;
+    std::function<void (const OwnPreset&)> rename;
+    std::function<void (const OwnPreset&)> remove;
     std::function<void()> showFolder;
 };
 

@@ -266,10 +266,10 @@ juce::PopupMenu SlotPanel::makePresetMenu()
 
     PresetMenuActions actions;
     actions.load = onPanel ([] (SlotPanel& panel, const PedalPresetRef& ref) { panel.loadPreset (ref); });
-    actions.saveOver = onPanel ([] (SlotPanel& panel, const juce::String& name) { panel.saveOver (name); });
+    actions.saveOver = onPanel ([] (SlotPanel& panel, const OwnPreset& made) { panel.saveOver (made); });
     actions.saveAs = onPanel ([] (SlotPanel& panel) { panel.beginPresetName (false); });
-    actions.rename = onPanel ([] (SlotPanel& panel) { panel.beginPresetName (true); });
-    actions.remove = onPanel ([] (SlotPanel& panel) { panel.deletePreset(); });
+    actions.rename = onPanel ([] (SlotPanel& panel, const OwnPreset& made) { panel.renamePreset (made); });
+    actions.remove = onPanel ([] (SlotPanel& panel, const OwnPreset& made) { panel.deletePreset (made); });
     actions.showFolder = onPanel ([] (SlotPanel& panel) { panel.showPresetFolder(); });
     return farrow::ui::makePresetMenu (processor, slot, actions);
 }
@@ -321,16 +321,26 @@ void SlotPanel::stepPedalPreset (int step)
         failedStep = FailedStep { now, { pedal, ref.name, ref.kind == PedalPresetRef::Kind::userFile } };
 }
 
-void SlotPanel::saveOver (const juce::String& name)
+void SlotPanel::saveOver (const OwnPreset& madeFor)
 {
+    if (! isStillCurrent (processor, slot, madeFor))
+        return;
     juce::String error;
-    if (! processor.savePedalPreset (slot, name, error))
+    if (! processor.savePedalPreset (slot, madeFor.name, error))
         report ("Preset not saved", error);
     refresh();
 }
 
-void SlotPanel::deletePreset()
+void SlotPanel::renamePreset (const OwnPreset& madeFor)
 {
+    if (isStillCurrent (processor, slot, madeFor))
+        beginPresetName (true);
+}
+
+void SlotPanel::deletePreset (const OwnPreset& madeFor)
+{
+    if (! isStillCurrent (processor, slot, madeFor))
+        return;
     juce::String error;
     if (! deleteSlotPreset (processor, slot, desktop(), error))
         report ("Preset not deleted", error);
@@ -359,18 +369,24 @@ void SlotPanel::beginPresetName (bool rename)
     const auto area =
         presetsButton.getBounds().withY (presetsButton.getY() - 1).withHeight (presetsButton.getHeight() + 2);
 
+    // A rename renames the preset the entry opened on, or nothing: a host may restore
+    // another board while the name is typed.
+    const auto renaming = rename ? std::optional<OwnPreset> (ownPreset (processor, slot)) : std::nullopt;
     juce::Component::SafePointer<SlotPanel> safe (this);
     ValueEntry::open (nameEntry, *this, area, text,
-                      [safe, rename] (const juce::String& typed)
+                      [safe, renaming] (const juce::String& typed)
                       {
                           if (auto* panel = safe.getComponent())
-                              panel->commitPresetName (typed, rename);
+                              panel->commitPresetName (typed, renaming);
                       });
 }
 
-void SlotPanel::commitPresetName (const juce::String& typed, bool rename)
+void SlotPanel::commitPresetName (const juce::String& typed, const std::optional<OwnPreset>& renaming)
 {
+    const bool rename = renaming.has_value();
     if (typed.trim().isEmpty())
+        return;
+    if (rename && ! (ownPreset (processor, slot) == *renaming))
         return;
 
     juce::String error;

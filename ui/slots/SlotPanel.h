@@ -95,7 +95,7 @@ public:
     /** Loads the previous (-1) or next (+1) preset of the slot's pedal, wrapping around. */
     void stepPedalPreset (int step);
     /** Opens the name entry over the preset row: to save under a new name, or to rename
-        the current own preset. */
+        the current own preset (only while that is still current when the name comes). */
     void beginPresetName (bool rename);
 
     int getSlot() const noexcept { return slot; }
@@ -165,11 +165,15 @@ private:
     void rebuildForPedal (int id);
     /** Ends a started drag at a release; false when none was under way. */
     bool finishDrag();
-    void commitPresetName (const juce::String& typed, bool rename);
+    /** renaming is the own preset the entry was opened to rename; none for a save. */
+    void commitPresetName (const juce::String& typed, const std::optional<OwnPreset>& renaming);
     /** Loads an entry of the preset list and reports a failure; true when it loaded. */
     bool loadPreset (const PedalPresetRef& ref);
-    void saveOver (const juce::String& name);
-    void deletePreset();
+    /** The own-preset items; each acts only while the preset it was made for is
+        still the slot's current one. */
+    void saveOver (const OwnPreset& madeFor);
+    void renamePreset (const OwnPreset& madeFor);
+    void deletePreset (const OwnPreset& madeFor);
     void showPresetFolder();
     void report (const juce::String& title, const juce::String& error);
 

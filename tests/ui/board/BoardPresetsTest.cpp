@@ -268,6 +268,50 @@ TEST_F (BoardPresetsTest, AfterAHostRestoreSaveOverAndTheStepsGoByTheRestoredPre
     EXPECT_TRUE (dialogTitles().isEmpty());
 }
 
+TEST_F (BoardPresetsTest, SaveOverChosenAfterAHostRestoredAnotherBoardWritesNothing)
+{
+    // A is current when the menu is made; before "Save over" is chosen the host
+    // restores a project whose board was another preset, or A itself.
+    const auto b = folder.getChildFile ("B.farrowpreset");
+    juce::String error;
+    ASSERT_TRUE (processor.savePreset (b, error)) << error;
+    const auto projectOf = [this] (int factoryIndex, const juce::File& file)
+    {
+        juce::String failure;
+        EXPECT_TRUE (factoryIndex >= 0 ? processor.loadFactoryPreset (factoryIndex, failure)
+                                       : processor.loadPreset (file, failure))
+            << failure;
+        processor.params[(size_t) farrow::slotParam (0, farrow::offDrive)]->setValueNotifyingHost (0.9f);
+        juce::MemoryBlock project;
+        processor.getStateInformation (project);
+        return project;
+    };
+
+    struct Case
+    {
+        const char* why;
+        juce::MemoryBlock project;
+        bool writesA;
+    };
+    const Case cases[] = {
+        { "another file", projectOf (-1, b), false },
+        { "a factory board", projectOf (0, {}), false },
+        { "A itself", projectOf (-1, a), true },
+    };
+    for (const auto& k : cases)
+    {
+        ASSERT_TRUE (processor.loadPreset (a, error)) << error;
+        const auto menu = content.makePresetMenu();
+        processor.setStateInformation (k.project.getData(), (int) k.project.getSize());
+
+        const auto aBytes = a.loadFileAsString(), bBytes = b.loadFileAsString();
+        ASSERT_TRUE (runMenuItem (menu, { "Save over \"A\"" })) << k.why;
+        EXPECT_EQ (a.loadFileAsString() != aBytes, k.writesA) << k.why;
+        EXPECT_EQ (b.loadFileAsString(), bBytes) << k.why;
+    }
+    EXPECT_TRUE (dialogTitles().isEmpty());
+}
+
 TEST_F (BoardPresetsTest, NamesThatDifferOnlyInCaseAreTwoPresets)
 {
     // Saved in this order: b, C, B. Linux keeps B and b apart, and so must the menu

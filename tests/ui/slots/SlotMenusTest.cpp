@@ -197,7 +197,7 @@ namespace
     TEST_F (SlotMenusTest, ThePresetMenuItemsCallTheirActions)
     {
         putPedal (0, rodent);
-        userPreset (rodent, "Mine");
+        const auto own = userPreset (rodent, "Mine");
         processor.setSlotPresetName (0, "Mine");
 
         juce::StringArray calls;
@@ -205,9 +205,11 @@ namespace
         actions.load = [&] (const PedalPresetRef& ref)
         { calls.add ("load " + ref.name + " " + juce::String ((int) ref.kind)); };
         actions.saveAs = [&] { calls.add ("save as"); };
-        actions.saveOver = [&] (const juce::String& name) { calls.add ("save over " + name); };
-        actions.rename = [&] { calls.add ("rename"); };
-        actions.remove = [&] { calls.add ("delete"); };
+        const auto madeFor = [&] (const farrow::ui::OwnPreset& made)
+        { return made.name + (made.file == own ? " (its file)" : " (another file)"); };
+        actions.saveOver = [&] (const farrow::ui::OwnPreset& made) { calls.add ("save over " + madeFor (made)); };
+        actions.rename = [&] (const farrow::ui::OwnPreset& made) { calls.add ("rename " + madeFor (made)); };
+        actions.remove = [&] (const farrow::ui::OwnPreset& made) { calls.add ("delete " + madeFor (made)); };
         actions.showFolder = [&] { calls.add ("folder"); };
 
         const auto menu = makePresetMenu (processor, 0, actions);
@@ -216,7 +218,8 @@ namespace
             EXPECT_TRUE (runMenuItem (menu, { path })) << path;
 
         EXPECT_EQ (calls.joinIntoString ("|"),
-                   "load Dull Roar 1|load Mine 2|save as|save over Mine|rename|delete|folder");
+                   "load Dull Roar 1|load Mine 2|save as|save over Mine (its file)|rename Mine (its file)|"
+                   "delete Mine (its file)|folder");
     }
 
     TEST_F (SlotMenusTest, TheItemsThatQuoteALongNameKeepBothQuotesAndActOnTheWholeName)
@@ -228,7 +231,7 @@ namespace
 
         juce::String savedOver;
         PresetMenuActions actions;
-        actions.saveOver = [&] (const juce::String& n) { savedOver = n; };
+        actions.saveOver = [&] (const farrow::ui::OwnPreset& made) { savedOver = made.name; };
         const auto menu = makePresetMenu (processor, 0, actions);
         juce::StringArray quoting;
         for (const auto& line : juce::StringArray::fromLines (describeMenu (menu)))

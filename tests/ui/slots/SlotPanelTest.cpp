@@ -537,6 +537,56 @@ namespace
         EXPECT_TRUE (messages.isEmpty());
     }
 
+    TEST_F (SlotPanelTest, ItemsChosenAfterAHostRestoredAnotherPresetWriteNothing)
+    {
+        // Mine is current when a menu is made; before an item is chosen the host
+        // restores a project whose slot holds Other, another of the user's presets.
+        putPedal (rodent);
+        const auto mine = userPreset ("Mine");
+        const auto other = userPreset ("Other");
+        ASSERT_TRUE (runMenuItem (panel->makePresetMenu(), { "Other" }));
+        juce::MemoryBlock project;
+        processor.getStateInformation (project);
+        FakeDesktop desktop (home.home.getChildFile ("Trash"));
+        ScopedDesktop scoped (desktop);
+        const auto bytes = [&] { return mine.loadFileAsString() + "|" + other.loadFileAsString(); };
+        const auto before = bytes();
+
+        for (const char* item : { "Save over \"Mine\"", "Rename \"Mine\"...", "Delete \"Mine\"" })
+        {
+            ASSERT_TRUE (runMenuItem (panel->makePresetMenu(), { "Mine" }));
+            // A board unlike either file.
+            processor.params[(size_t) farrow::slotParam (0, farrow::offDrive)]->setValueNotifyingHost (0.9f);
+            const auto menu = panel->makePresetMenu();
+            processor.setStateInformation (project.getData(), (int) project.getSize());
+            ASSERT_TRUE (runMenuItem (menu, { item }));
+
+            EXPECT_EQ (bytes(), before) << item;
+            EXPECT_EQ (panel->getNameEntry(), nullptr) << item << ": no name asked for";
+            EXPECT_TRUE (desktop.trashed.isEmpty() && desktop.deleted.isEmpty()) << item;
+            EXPECT_EQ (processor.getSlotPresetName (0), "Other") << item;
+        }
+
+        // A name typed for a rename while the host restores: nothing is renamed.
+        ASSERT_TRUE (runMenuItem (panel->makePresetMenu(), { "Mine" }));
+        ASSERT_TRUE (runMenuItem (panel->makePresetMenu(), { "Rename \"Mine\"..." }));
+        processor.setStateInformation (project.getData(), (int) project.getSize());
+        typeName ("Renamed");
+        EXPECT_TRUE (mine.existsAsFile() && other.existsAsFile());
+        EXPECT_FALSE (mine.getSiblingFile ("Renamed.farrowpedal").exists());
+        EXPECT_EQ (processor.getSlotPresetName (0), "Other");
+        EXPECT_TRUE (messages.isEmpty()) << messages.joinIntoString ("\n");
+
+        // Chosen while Mine is still current, the items act.
+        ASSERT_TRUE (runMenuItem (panel->makePresetMenu(), { "Mine" }));
+        const auto menu = panel->makePresetMenu();
+        processor.setStateInformation (project.getData(), (int) project.getSize());
+        ASSERT_TRUE (runMenuItem (panel->makePresetMenu(), { "Mine" })); // the project's board, then Mine again
+        ASSERT_TRUE (runMenuItem (menu, { "Delete \"Mine\"" }));
+        EXPECT_FALSE (mine.exists());
+        EXPECT_EQ (desktop.trashed, juce::Array<juce::File> (mine));
+    }
+
     TEST_F (SlotPanelTest, StepsGoOnPastAPresetThatDoesNotLoad)
     {
         // The Rodent's list: Default, three factory presets, then A, Broken, C.
