@@ -3,6 +3,7 @@
 // A fresh, empty home folder for tests that touch the user's folders. Test thread,
 // made before any other thread starts; it owns the folder and deletes it.
 
+#include "tests/FilePrinter.h"
 #include "tests/ScopedEnv.h"
 
 #include <juce_core/juce_core.h>

@@ -137,7 +137,14 @@ TEST_F (History, AReplacementThatThrowsStillClearsAndStepsAreRecordedAgain)
     EXPECT_FALSE (p.history->canUndo()) << "the board before is gone";
     drag (level2, { 0.2f });
     EXPECT_EQ (undoSteps(), 1);
-    EXPECT_TRUE (p.history->undo());
+
+    // The one step is the new drag, not the drive step left over from before.
+    ASSERT_TRUE (p.history->undo());
+    EXPECT_FLOAT_EQ (norm (level2), 2.0f / 3.0f) << "the new drag is taken back";
+    EXPECT_FLOAT_EQ (norm (drive1), 0.7f) << "the drag before the replacement stays";
+    EXPECT_FALSE (p.history->canUndo());
+    EXPECT_FALSE (p.history->undo()) << "nothing older is left";
+    EXPECT_FLOAT_EQ (norm (drive1), 0.7f);
 }
 
 TEST_F (History, SnapshotHoldsParametersThenTheModulationState)

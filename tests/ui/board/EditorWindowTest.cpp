@@ -7,6 +7,7 @@
 #include "ui/board/PluginEditor.h"
 
 #include <functional>
+#include <iterator>
 
 namespace
 {
@@ -267,6 +268,133 @@ TEST_F (EditorWindow, ATextBoxKeepsTheKeysFromTheBoardAndTheHostWhoeverMadeIt)
         pumpMessages (50);
         EXPECT_TRUE (window.key (juce::KeyPress (juce::KeyPress::F5Key)));
         EXPECT_EQ (passed.size(), 1u);
+    }
+    wrapper.removeChildComponent (editor.get());
+}
+
+// A text box that only shows text takes no typing, so it keeps no key: what it leaves
+// unused goes on as from the editor itself, Ctrl+Z to the board's undo and the rest
+// to the host. The board presets' name box turns read-only, and keeps the keyboard,
+// while the dialog asks whether to replace a file; a message's text takes the
+// keyboard when the message shows.
+TEST_F (EditorWindow, AReadOnlyTextBoxLetsTheKeysGoOnToTheBoardAndTheHost)
+{
+    farrow::test::FakeDesktop desktop; // no file dialog of the system's: the board presets' own
+    const farrow::ui::ScopedDesktop useIt (desktop);
+    juce::Component wrapper; // a window's component, as a plug-in wrapper holds the editor
+    wrapper.setSize (editor->getWidth(), editor->getHeight());
+    wrapper.addAndMakeVisible (*editor);
+    TestWindow window (wrapper);
+    auto& content = editor->content;
+
+    std::vector<juce::KeyPress> passed;
+    editor->menuBarKeys.passKey = [&passed] (const juce::KeyPress& key, juce::Component&)
+    {
+        passed.push_back (key);
+        return true;
+    };
+
+    // Saving under the name the dialog proposes asks first.
+    const auto taken = FarrowdeckAudioProcessor::getPresetFolder().getChildFile ("New preset.farrowpreset");
+    ASSERT_TRUE (taken.replaceWithText ("taken"));
+
+    const auto focused = [] { return juce::Component::getCurrentlyFocusedComponent(); };
+    const auto escape = [&] { window.key (juce::KeyPress (juce::KeyPress::escapeKey)); };
+    const auto dialogShown = [&]
+    { return farrow::test::findFirst<CustomMessageDialog> (*editor, [] (auto& d) { return d.isVisible(); }); };
+    struct Case
+    {
+        const char* name;
+        std::function<juce::TextEditor*()> open;
+        std::function<void()> close;
+    };
+    const Case cases[] = {
+        { "the board presets' name box, asking whether to replace a file",
+          [&]() -> juce::TextEditor*
+          {
+              content.savePresetAs();
+              auto* chooser = content.presetChooser.get();
+              if (chooser == nullptr)
+                  return nullptr;
+              pumpMessagesUntil (hangMs, [&] { return focused() == &chooser->nameEntry; });
+              // Save under the name proposed; the box posts its Return.
+              window.key (juce::KeyPress (juce::KeyPress::returnKey));
+              pumpMessagesUntil (hangMs, [&] { return chooser->isAsking(); });
+              EXPECT_TRUE (chooser->isAsking());
+              EXPECT_TRUE (chooser->nameEntry.isReadOnly());
+              return &chooser->nameEntry;
+          },
+          [&]
+          {
+              escape(); // back to the name, which is typed into again and keeps the keys
+              ASSERT_NE (content.presetChooser, nullptr);
+              EXPECT_FALSE (content.presetChooser->isAsking());
+              passed.clear();
+              window.key (juce::KeyPress (juce::KeyPress::F5Key));
+              EXPECT_TRUE (passed.empty()) << "the name box takes typing again";
+              escape();
+              pumpMessagesUntil (hangMs, [&] { return content.presetChooser == nullptr; });
+          } },
+        { "a message's text",
+          [&]() -> juce::TextEditor*
+          {
+              content.showMessage ("Preset not saved", "Could not write the preset file");
+              auto* dialog = dialogShown();
+              return dialog != nullptr ? farrow::test::findFirst<juce::TextEditor> (*dialog) : nullptr;
+          },
+          [&]
+          {
+              auto* dialog = dialogShown();
+              ASSERT_NE (dialog, nullptr);
+              auto* ok = farrow::test::findFirst<juce::TextButton> (*dialog,
+                                                                    [] (auto& b) { return b.getButtonText() == "OK"; });
+              ASSERT_NE (ok, nullptr);
+              window.click (centreOf (*ok));
+              pumpMessagesUntil (hangMs, [&] { return dialogShown() == nullptr; });
+          } },
+    };
+
+    const juce::KeyPress unused[] = { juce::KeyPress (juce::KeyPress::F5Key),
+                                      juce::KeyPress ('s', juce::ModifierKeys::commandModifier, 0),
+                                      juce::KeyPress (juce::KeyPress::tabKey), juce::KeyPress ('f', 0, 'f') };
+    const auto describe = [] (const std::vector<juce::KeyPress>& keys)
+    {
+        juce::StringArray names;
+        for (const auto& key : keys)
+            names.add (key.getTextDescription());
+        return names.joinIntoString (", ");
+    };
+    auto& input = *processor.params[farrow::pInput];
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        input.setValueNotifyingHost (0.5f); // as a host sets it: no step
+        const float start = input.getValue();
+        input.beginChangeGesture();
+        input.setValueNotifyingHost (0.9f); // a step for Ctrl+Z to take back
+        input.endChangeGesture();
+        passed.clear();
+
+        const juce::Component::SafePointer<juce::TextEditor> box (c.open());
+        ASSERT_NE (box, nullptr);
+        ASSERT_TRUE (box->isReadOnly());
+        pumpMessagesUntil (hangMs, [&] { return focused() == box.getComponent(); });
+        ASSERT_EQ (focused(), box.getComponent());
+        const auto text = box->getText();
+
+        for (const auto& key : unused)
+            window.key (key);
+        EXPECT_EQ (describe (passed), describe ({ std::begin (unused), std::end (unused) }))
+            << "the keys that reached the host";
+
+        EXPECT_TRUE (window.key (juce::KeyPress ('z', juce::ModifierKeys::commandModifier, 0)));
+        EXPECT_FLOAT_EQ (input.getValue(), start) << "Ctrl+Z reached the board's undo";
+        EXPECT_EQ (passed.size(), std::size (unused)) << "and not the host";
+        ASSERT_NE (box, nullptr);
+        EXPECT_EQ (box->getText(), text);
+
+        c.close();
+        pumpMessages (50);
     }
     wrapper.removeChildComponent (editor.get());
 }
