@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <random>
 #include <string>
 #include <system_error>
@@ -82,6 +83,41 @@ namespace
                 ::unlinkat (folderFd, entry->d_name, 0);
         }
         ::closedir (listing);
+    }
+
+    /** The mode a plain create gives a new file: 0666 less the umask, or none when
+        the umask cannot be read. umask() reads it only by setting it, which would race
+        with the host's other threads creating files, so it is read from the kernel's
+        status of this process (Linux); elsewhere, or when that fails, the caller keeps
+        its narrower mode. */
+    std::optional<mode_t> createdMode()
+    {
+        const int fd = ::open ("/proc/self/status", O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return std::nullopt;
+        std::string status;
+        char buffer[1024];
+        for (;;)
+        {
+            const auto n = ::read (fd, buffer, sizeof (buffer));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            status.append (buffer, (size_t) n);
+        }
+        ::close (fd);
+
+        const std::string key = "\nUmask:";
+        const auto at = status.find (key);
+        if (at == std::string::npos)
+            return std::nullopt;
+        const char* digits = status.c_str() + at + key.size();
+        char* end = nullptr;
+        const auto mask = std::strtol (digits, &end, 8);
+        if (end == digits || *end != '\n' || mask < 0 || mask > 0777)
+            return std::nullopt;
+        return (mode_t) (0666 & ~mask);
     }
 
     /** Where the bytes go: target itself, or for a link the file it names, as raw
@@ -164,12 +200,14 @@ bool replaceFile (const juce::File& target, const void* data, size_t size, juce:
     const auto folder = slash == std::string::npos ? std::string (".") : destination.path.substr (0, slash);
     removeLeftovers (folder);
 
+    // Created private: no one else may open the new content before it has the
+    // final bits.
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt)
     {
         temporary = temporaryName (folder);
-        fd = ::open (temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        fd = ::open (temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0 && errno != EEXIST)
             return fail (errno);
     }
@@ -177,8 +215,11 @@ bool replaceFile (const juce::File& target, const void* data, size_t size, juce:
         return fail (EEXIST);
 
     // Every step is checked; the first failure removes the temporary and is the reason.
-    bool ok = ! destination.exists || ::fchmod (fd, destination.mode) == 0;
-    ok = ok && writeAll (fd, data, size);
+    // The final bits come once every byte is written, before the sync, which makes
+    // them lasting with the content.
+    const auto mode = destination.exists ? std::optional<mode_t> (destination.mode) : createdMode();
+    bool ok = writeAll (fd, data, size);
+    ok = ok && (! mode || ::fchmod (fd, *mode) == 0);
     ok = ok && ::fsync (fd) == 0;
     int problem = ok ? 0 : errno;
 
