@@ -70,7 +70,9 @@ namespace
         if (listing == nullptr)
             return;
 
-        const auto now = std::time (nullptr);
+        // Compared, never subtracted: a file system may date a file at the earliest
+        // time it can hold, and now less that is out of range.
+        const auto longAgo = std::time (nullptr) - 60;
         const auto user = ::geteuid();
         const int folderFd = ::dirfd (listing);
         while (const auto* entry = ::readdir (listing))
@@ -79,7 +81,7 @@ namespace
             {
             };
             if (isTemporaryName (entry->d_name) && ::fstatat (folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0
-                && S_ISREG (info.st_mode) && info.st_uid == user && now - info.st_mtime > 60)
+                && S_ISREG (info.st_mode) && info.st_uid == user && info.st_mtime < longAgo)
                 ::unlinkat (folderFd, entry->d_name, 0);
         }
         ::closedir (listing);

@@ -17,6 +17,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <set>
 #include <string>
 #include <thread>
@@ -492,6 +493,27 @@ TEST_F (WholeFileSaves, ASaveRemovesOnlyItsOwnTemporariesLeftOverForOverAMinute)
         names.insert (entry.path().filename().string());
     EXPECT_EQ (names, kept);
     EXPECT_EQ (folder.getChildFile ("Linked").loadFileAsString(), "the file a leftover-named link names");
+}
+
+TEST (WholeFileSaveLeftovers, OneDatedAtTheEarliestTimeAFileSystemKeepsIsRemoved)
+{
+    // tmpfs keeps any date, the earliest of all too: its age is out of range.
+    const ScopedMemoryFolder shm;
+    ASSERT_TRUE (shm.made);
+    const auto leftover = shm.path + "/.farrowdeck-save-0123456789abcdef";
+    farrow::test::makeRawFile (juce::File (shm.path), ".farrowdeck-save-0123456789abcdef", "left over");
+    const timespec earliest { std::numeric_limits<time_t>::min(), 0 }, times[] = { earliest, earliest };
+    struct stat info
+    {
+    };
+    if (::utimensat (AT_FDCWD, leftover.c_str(), times, 0) != 0 || ::stat (leftover.c_str(), &info) != 0
+        || info.st_mtime != std::numeric_limits<time_t>::min())
+        GTEST_SKIP() << "/dev/shm does not keep the earliest date";
+
+    juce::String error;
+    ASSERT_TRUE (files::replaceFile (juce::File (shm.path + "/Saved.farrowpreset"), "new", 3, error)) << error;
+    EXPECT_EQ (juce::File (shm.path + "/Saved.farrowpreset").loadFileAsString(), "new");
+    EXPECT_FALSE (std::filesystem::exists (leftover));
 }
 
 //==============================================================================
