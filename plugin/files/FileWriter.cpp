@@ -13,6 +13,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,11 +60,28 @@ namespace
         return true;
     }
 
+    /** Takes the exclusive lock that marks a temporary as one a running save holds:
+        flock, not fcntl, whose locks belong to the process, so two instances in one
+        host would not keep each other out. False only when someone else holds it; a
+        file system without locks gives none, and the save goes on without. */
+    bool lock (int fd)
+    {
+        for (;;)
+        {
+            if (::flock (fd, LOCK_EX | LOCK_NB) == 0)
+                return true;
+            if (errno != EINTR)
+                return errno != EWOULDBLOCK;
+        }
+    }
+
     /** Removes the temporaries that saves cut short (a crash, a kill) left in folder.
         Only what is surely ours goes: a regular file (never a link or a folder) named
-        exactly as ours are, owned by this user, unchanged for over a minute, so never
-        the temporary of a save still running. Names are read as raw bytes, since a
-        folder may hold names that are not UTF-8. Whatever fails is left as it is. */
+        exactly as ours are, owned by this user, unchanged for over a minute, and not
+        locked by a running save. The age alone cannot tell: another instance's clock
+        may run ahead, and a sync to a slow disk may take longer than a minute. Names are
+        read as raw bytes, since a folder may hold names that are not UTF-8. Whatever
+        fails is left as it is. */
     void removeLeftovers (const std::string& folder)
     {
         DIR* listing = ::opendir (folder.c_str());
@@ -74,15 +92,35 @@ namespace
         // time it can hold, and now less that is out of range.
         const auto longAgo = std::time (nullptr) - 60;
         const auto user = ::geteuid();
+        const auto isLeftover = [&] (const struct stat& info)
+        { return S_ISREG (info.st_mode) && info.st_uid == user && info.st_mtime < longAgo; };
+
         const int folderFd = ::dirfd (listing);
         while (const auto* entry = ::readdir (listing))
         {
-            struct stat info
+            struct stat named
             {
             };
-            if (isTemporaryName (entry->d_name) && ::fstatat (folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0
-                && S_ISREG (info.st_mode) && info.st_uid == user && info.st_mtime < longAgo)
+            if (! isTemporaryName (entry->d_name)
+                || ::fstatat (folderFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 || ! isLeftover (named))
+                continue;
+
+            // Opened without following a link or waiting on a pipe put there since,
+            // checked again through the descriptor, then locked: a running save holds
+            // its temporary's lock until it is renamed. Removed only while the name
+            // still names the file locked, not one that came there since.
+            const int fd =
+                ::openat (folderFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+            if (fd < 0)
+                continue;
+            struct stat opened
+            {
+            };
+            if (::fstat (fd, &opened) == 0 && isLeftover (opened) && ::flock (fd, LOCK_EX | LOCK_NB) == 0
+                && ::fstatat (folderFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0
+                && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
                 ::unlinkat (folderFd, entry->d_name, 0);
+            ::close (fd);
         }
         ::closedir (listing);
     }
@@ -203,7 +241,9 @@ bool replaceFile (const juce::File& target, const void* data, size_t size, juce:
     removeLeftovers (folder);
 
     // Created private: no one else may open the new content before it has the
-    // final bits.
+    // final bits. Locked from the start: a cleanup in another instance leaves a
+    // locked temporary alone, and one that locked this name first is about to
+    // remove it, so the save takes another.
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt)
@@ -212,15 +252,25 @@ bool replaceFile (const juce::File& target, const void* data, size_t size, juce:
         fd = ::open (temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0 && errno != EEXIST)
             return fail (errno);
+        if (fd >= 0 && ! lock (fd))
+        {
+            ::close (fd);
+            fd = -1;
+        }
     }
     if (fd < 0)
         return fail (EEXIST);
+
+    // The lock lasts while any descriptor of this open file does: a second one is
+    // kept until the rename is done, so that the close of the written one can still
+    // be checked before it.
+    const int holder = ::fcntl (fd, F_DUPFD_CLOEXEC, 0);
 
     // Every step is checked; the first failure removes the temporary and is the reason.
     // The final bits come once every byte is written, before the sync, which makes
     // them lasting with the content.
     const auto mode = destination.exists ? std::optional<mode_t> (destination.mode) : createdMode();
-    bool ok = writeAll (fd, data, size);
+    bool ok = holder >= 0 && writeAll (fd, data, size);
     ok = ok && (! mode || ::fchmod (fd, *mode) == 0);
     ok = ok && ::fsync (fd) == 0;
     int problem = ok ? 0 : errno;
@@ -238,10 +288,12 @@ bool replaceFile (const juce::File& target, const void* data, size_t size, juce:
     }
 
     if (! ok)
-    {
         ::unlink (temporary.c_str());
+    if (holder >= 0)
+        ::close (holder);
+
+    if (! ok)
         return fail (problem);
-    }
 
     // The new name is made lasting too. Some file systems cannot sync a folder;
     // the file is in place by now either way, so that failure is not one.

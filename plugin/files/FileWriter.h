@@ -16,11 +16,16 @@
     + the reason (the system's text for the error, such as "File too large"),
     without a final full stop.
 
-    A save killed part way leaves its temporary behind; the next save into that
-    folder removes such leftovers of this program: regular files (not links or
-    folders) named exactly ".farrowdeck-save-" and 16 lowercase hex digits, owned
-    by this user and unchanged for over a minute. What cannot be removed stays, and
-    never fails the save.
+    A running save holds an exclusive flock (not an fcntl lock, which two instances
+    in one process would share) on its temporary from the moment it creates it until
+    after the rename; one that finds the lock of its new temporary taken (a cleanup
+    got there first) takes another name. A save killed part way leaves its temporary
+    behind, unlocked; the next save into that folder removes such leftovers of this
+    program: regular files (not links or folders) named exactly ".farrowdeck-save-"
+    and 16 lowercase hex digits, owned by this user, unchanged for over a minute and
+    not locked (a cleanup opens each without following links or blocking, takes the
+    lock without waiting, and unlinks it only while the name still names the file it
+    locked). What cannot be removed stays, and never fails the save.
 
     The temporary is created readable and writable by the user alone, and no wider,
     until the content is written: then it gets the permission bits of the file it

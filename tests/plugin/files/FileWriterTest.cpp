@@ -1,8 +1,8 @@
 // Whole-file saves: a save that cannot write every byte leaves the old file as it
 // was and says why, a crash mid-save leaves nothing that is listed as a preset (and
-// a later save clears what it left), and a normal save writes exactly what the
-// framework's writer writes, with the old file's permission bits, its temporary
-// never readable by more than the final file.
+// a later save clears what it left, but never a temporary a running save holds), and
+// a normal save writes exactly what the framework's writer writes, with the old
+// file's permission bits, its temporary never readable by more than the final file.
 #include "tests/ScopedFileSizeLimit.h"
 #include "tests/plugin/BoardPicture.h"
 #include "tests/plugin/ProcessorFixture.h"
@@ -25,6 +25,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -493,6 +494,29 @@ TEST_F (WholeFileSaves, ASaveRemovesOnlyItsOwnTemporariesLeftOverForOverAMinute)
         names.insert (entry.path().filename().string());
     EXPECT_EQ (names, kept);
     EXPECT_EQ (folder.getChildFile ("Linked").loadFileAsString(), "the file a leftover-named link names");
+}
+
+TEST_F (WholeFileSaves, ATemporaryARunningSaveHoldsIsLeftAloneHoweverOldItLooks)
+{
+    // Another instance whose clock runs ahead, or a sync to a slow disk, makes a
+    // running save's temporary look over a minute old. It holds its lock, taken as
+    // every save takes it, until the rename; only then may a cleanup remove it.
+    const auto path = folder.getFullPathName().toStdString() + "/.farrowdeck-save-0123456789abcdef";
+    farrow::test::makeRawFile (folder, ".farrowdeck-save-0123456789abcdef", "being written");
+    const timespec then { std::time (nullptr) - 600, 0 }, times[] = { then, then };
+    ASSERT_EQ (::utimensat (AT_FDCWD, path.c_str(), times, 0), 0);
+
+    const int held = ::open (path.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE (held, 0);
+    ASSERT_EQ (::flock (held, LOCK_EX | LOCK_NB), 0);
+
+    juce::String error;
+    ASSERT_TRUE (files::replaceFile (folder.getChildFile ("Other.farrowpreset"), "new", 3, error)) << error;
+    EXPECT_TRUE (std::filesystem::exists (path)) << "removed while a save held it";
+
+    ::close (held);
+    ASSERT_TRUE (files::replaceFile (folder.getChildFile ("Other.farrowpreset"), "newer", 5, error)) << error;
+    EXPECT_FALSE (std::filesystem::exists (path)) << "left over once let go";
 }
 
 TEST (WholeFileSaveLeftovers, OneDatedAtTheEarliestTimeAFileSystemKeepsIsRemoved)
