@@ -261,6 +261,8 @@ bool replaceFile (const juce::File& target, const void* data, size_t size, juce:
     if (fd < 0)
         return fail (EEXIST);
 
+    const auto mode = destination.exists ? std::optional<mode_t> (destination.mode) : createdMode();
+
     // The lock lasts while any descriptor of this open file does: a second one is
     // kept until the rename is done, so that the close of the written one can still
     // be checked before it.
@@ -269,7 +271,6 @@ bool replaceFile (const juce::File& target, const void* data, size_t size, juce:
     // Every step is checked; the first failure removes the temporary and is the reason.
     // The final bits come once every byte is written, before the sync, which makes
     // them lasting with the content.
-    const auto mode = destination.exists ? std::optional<mode_t> (destination.mode) : createdMode();
     bool ok = holder >= 0 && writeAll (fd, data, size);
     ok = ok && (! mode || ::fchmod (fd, *mode) == 0);
     ok = ok && ::fsync (fd) == 0;
