@@ -6,12 +6,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <random>
 #include <string>
 #include <system_error>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,30 +60,104 @@ namespace
         return true;
     }
 
+    /** Takes the exclusive lock that marks a temporary as one a running save holds:
+        flock, not fcntl, whose locks belong to the process, so two instances in one
+        host would not keep each other out. False only when someone else holds it; a
+        file system without locks gives none, and the save goes on without. */
+    bool lock (int fd)
+    {
+        for (;;)
+        {
+            if (::flock (fd, LOCK_EX | LOCK_NB) == 0)
+                return true;
+            if (errno != EINTR)
+                return errno != EWOULDBLOCK;
+        }
+    }
+
     /** Removes the temporaries that saves cut short (a crash, a kill) left in folder.
         Only what is surely ours goes: a regular file (never a link or a folder) named
-        exactly as ours are, owned by this user, unchanged for over a minute, so never
-        the temporary of a save still running. Names are read as raw bytes, since a
-        folder may hold names that are not UTF-8. Whatever fails is left as it is. */
+        exactly as ours are, owned by this user, unchanged for over a minute, and not
+        locked by a running save. The age alone cannot tell: another instance's clock
+        may run ahead, and a sync to a slow disk may take longer than a minute. Names are
+        read as raw bytes, since a folder may hold names that are not UTF-8. Whatever
+        fails is left as it is. */
     void removeLeftovers (const std::string& folder)
     {
         DIR* listing = ::opendir (folder.c_str());
         if (listing == nullptr)
             return;
 
-        const auto now = std::time (nullptr);
+        // Compared, never subtracted: a file system may date a file at the earliest
+        // time it can hold, and now less that is out of range.
+        const auto longAgo = std::time (nullptr) - 60;
         const auto user = ::geteuid();
+        const auto isLeftover = [&] (const struct stat& info)
+        { return S_ISREG (info.st_mode) && info.st_uid == user && info.st_mtime < longAgo; };
+
         const int folderFd = ::dirfd (listing);
         while (const auto* entry = ::readdir (listing))
         {
-            struct stat info
+            struct stat named
             {
             };
-            if (isTemporaryName (entry->d_name) && ::fstatat (folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0
-                && S_ISREG (info.st_mode) && info.st_uid == user && now - info.st_mtime > 60)
+            if (! isTemporaryName (entry->d_name)
+                || ::fstatat (folderFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 || ! isLeftover (named))
+                continue;
+
+            // Opened without following a link or waiting on a pipe put there since,
+            // checked again through the descriptor, then locked: a running save holds
+            // its temporary's lock until it is renamed. Removed only while the name
+            // still names the file locked, not one that came there since.
+            const int fd =
+                ::openat (folderFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+            if (fd < 0)
+                continue;
+            struct stat opened
+            {
+            };
+            if (::fstat (fd, &opened) == 0 && isLeftover (opened) && ::flock (fd, LOCK_EX | LOCK_NB) == 0
+                && ::fstatat (folderFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0
+                && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
                 ::unlinkat (folderFd, entry->d_name, 0);
+            ::close (fd);
         }
         ::closedir (listing);
+    }
+
+    /** The mode a plain create gives a new file: 0666 less the umask, or none when
+        the umask cannot be read. umask() reads it only by setting it, which would race
+        with the host's other threads creating files, so it is read from the kernel's
+        status of this process (Linux); elsewhere, or when that fails, the caller keeps
+        its narrower mode. */
+    std::optional<mode_t> createdMode()
+    {
+        const int fd = ::open ("/proc/self/status", O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return std::nullopt;
+        std::string status;
+        char buffer[1024];
+        for (;;)
+        {
+            const auto n = ::read (fd, buffer, sizeof (buffer));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            status.append (buffer, (size_t) n);
+        }
+        ::close (fd);
+
+        const std::string key = "\nUmask:";
+        const auto at = status.find (key);
+        if (at == std::string::npos)
+            return std::nullopt;
+        const char* digits = status.c_str() + at + key.size();
+        char* end = nullptr;
+        const auto mask = std::strtol (digits, &end, 8);
+        if (end == digits || *end != '\n' || mask < 0 || mask > 0777)
+            return std::nullopt;
+        return (mode_t) (0666 & ~mask);
     }
 
     /** Where the bytes go: target itself, or for a link the file it names, as raw
@@ -164,21 +240,39 @@ bool replaceFile (const juce::File& target, const void* data, size_t size, juce:
     const auto folder = slash == std::string::npos ? std::string (".") : destination.path.substr (0, slash);
     removeLeftovers (folder);
 
+    // Created private: no one else may open the new content before it has the
+    // final bits. Locked from the start: a cleanup in another instance leaves a
+    // locked temporary alone, and one that locked this name first is about to
+    // remove it, so the save takes another.
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt)
     {
         temporary = temporaryName (folder);
-        fd = ::open (temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        fd = ::open (temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0 && errno != EEXIST)
             return fail (errno);
+        if (fd >= 0 && ! lock (fd))
+        {
+            ::close (fd);
+            fd = -1;
+        }
     }
     if (fd < 0)
         return fail (EEXIST);
 
+    const auto mode = destination.exists ? std::optional<mode_t> (destination.mode) : createdMode();
+
+    // The lock lasts while any descriptor of this open file does: a second one is
+    // kept until the rename is done, so that the close of the written one can still
+    // be checked before it.
+    const int holder = ::fcntl (fd, F_DUPFD_CLOEXEC, 0);
+
     // Every step is checked; the first failure removes the temporary and is the reason.
-    bool ok = ! destination.exists || ::fchmod (fd, destination.mode) == 0;
-    ok = ok && writeAll (fd, data, size);
+    // The final bits come once every byte is written, before the sync, which makes
+    // them lasting with the content.
+    bool ok = holder >= 0 && writeAll (fd, data, size);
+    ok = ok && (! mode || ::fchmod (fd, *mode) == 0);
     ok = ok && ::fsync (fd) == 0;
     int problem = ok ? 0 : errno;
 
@@ -195,10 +289,12 @@ bool replaceFile (const juce::File& target, const void* data, size_t size, juce:
     }
 
     if (! ok)
-    {
         ::unlink (temporary.c_str());
+    if (holder >= 0)
+        ::close (holder);
+
+    if (! ok)
         return fail (problem);
-    }
 
     // The new name is made lasting too. Some file systems cannot sync a folder;
     // the file is in place by now either way, so that failure is not one.

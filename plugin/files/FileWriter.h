@@ -9,24 +9,33 @@
     file exactly as it was. The bytes go to a temporary file created exclusively
     beside the target (".farrowdeck-save-" and 16 random hex digits: hidden, and
     without a preset extension, so that one left by a crash is never listed as a
-    preset), written in full (short writes are continued, an error stops), flushed
-    to disk and closed, each step checked, and only then renamed over the target.
-    On any failure the temporary is removed and the error says which file and why:
-    "Could not write " + the target's full path + ": " + the reason (the system's
-    text for the error, such as "File too large"), without a final full stop.
+    preset), written in full (short writes are continued, an error stops), given its
+    final permission bits, flushed to disk and closed, each step checked, and only
+    then renamed over the target. On any failure the temporary is removed and the
+    error says which file and why: "Could not write " + the target's full path + ": "
+    + the reason (the system's text for the error, such as "File too large"),
+    without a final full stop.
 
-    A save killed part way leaves its temporary behind; the next save into that
-    folder removes such leftovers of this program: regular files (not links or
-    folders) named exactly ".farrowdeck-save-" and 16 lowercase hex digits, owned
-    by this user and unchanged for over a minute. What cannot be removed stays, and
-    never fails the save.
+    A running save holds an exclusive flock (not an fcntl lock, which two instances
+    in one process would share) on its temporary from the moment it creates it until
+    after the rename; one that finds the lock of its new temporary taken (a cleanup
+    got there first) takes another name. A save killed part way leaves its temporary
+    behind, unlocked; the next save into that folder removes such leftovers of this
+    program: regular files (not links or folders) named exactly ".farrowdeck-save-"
+    and 16 lowercase hex digits, owned by this user, unchanged for over a minute and
+    not locked (a cleanup opens each without following links or blocking, takes the
+    lock without waiting, and unlinks it only while the name still names the file it
+    locked). What cannot be removed stays, and never fails the save.
 
-    The new file gets the permission bits of the file it replaces, never its
-    set-user-ID, set-group-ID or sticky bit (they were granted to the old content,
-    not to whatever is written now), or the mode a plain create gives (0666 less
-    the umask). A target that is a symbolic link is followed: the file it names is
-    replaced and the link stays as the user made it; a link that names nothing, a
-    folder or anything but a regular file is not written.
+    The temporary is created readable and writable by the user alone, and no wider,
+    until the content is written: then it gets the permission bits of the file it
+    replaces, never its set-user-ID, set-group-ID or sticky bit (they were granted to
+    the old content, not to whatever is written now), or the mode a plain create
+    gives (0666 less the umask, read from /proc/self/status; where that cannot be
+    read, the new file keeps the temporary's mode). A target that is a symbolic link
+    is followed: the file it names is replaced and the link stays as the user made
+    it; a link that names nothing, a folder or anything but a regular file is not
+    written.
 
     Message thread; it touches only the file system and owns nothing. The folder
     must exist: the callers make it.

@@ -6,6 +6,8 @@
 #include "plugin/presets/PresetNames.h"
 
 #include <cerrno>
+#include <string>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -63,23 +65,85 @@ namespace
         return farrow::fitFileName (keepsExtension ? stem : stem + extension, tail + infoExtension) + tail;
     }
 
-    /** Puts the file at target: a rename, or across file systems a copy and then removal. */
-    bool moveInto (const juce::File& file, const juce::File& target)
+    /** The whole content of an open file, or false. */
+    bool readAll (int fd, juce::MemoryBlock& bytes)
     {
-        if (::rename (file.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0)
-            return true;
-        if (errno != EXDEV)
+        char buffer[16384];
+        for (;;)
+        {
+            const auto n = ::read (fd, buffer, sizeof (buffer));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return false;
+            if (n == 0)
+                return true;
+            bytes.append (buffer, (size_t) n);
+        }
+    }
+
+    /** The bytes a link holds (its target as written, which need not be UTF-8), or false. */
+    bool linkTarget (const char* path, std::string& bytes)
+    {
+        for (size_t capacity = 256; capacity <= 65536; capacity *= 2)
+        {
+            bytes.resize (capacity);
+            const auto n = ::readlink (path, bytes.data(), capacity);
+            if (n < 0)
+                return false;
+            if ((size_t) n < capacity)
+            {
+                bytes.resize ((size_t) n);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    /** Makes target on the trash's file system what file is: a link the same link,
+        a regular file a whole copy (the framework's copy ignores a write that falls
+        short). Nothing else is opened: reading a pipe waits for a writer, and would
+        hold the message thread until one came. */
+    bool copyAcross (const char* file, const juce::File& target)
+    {
+        struct stat named;
+        if (::lstat (file, &named) != 0)
+            return false;
+        if (S_ISLNK (named.st_mode))
+        {
+            std::string bytes;
+            return linkTarget (file, bytes) && ::symlink (bytes.c_str(), target.getFullPathName().toRawUTF8()) == 0;
+        }
+        if (! S_ISREG (named.st_mode))
             return false;
 
-        // Copied whole or not at all: the original goes only once every byte of it
-        // is in the trash (the framework's copy ignores a write that falls short).
-        juce::MemoryBlock bytes;
-        juce::String error;
-        if (! file.loadFileAsData (bytes) || ! files::replaceFile (target, bytes.getData(), bytes.getSize(), error))
+        // Opened without following a link or waiting on a pipe that took the name
+        // since, and copied only when what was opened is a regular file.
+        const int fd = ::open (file, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
             return false;
-        if (::unlink (file.getFullPathName().toRawUTF8()) != 0)
+        struct stat opened;
+        juce::MemoryBlock bytes;
+        const bool read = ::fstat (fd, &opened) == 0 && S_ISREG (opened.st_mode) && readAll (fd, bytes);
+        ::close (fd);
+
+        juce::String error;
+        return read && files::replaceFile (target, bytes.getData(), bytes.getSize(), error);
+    }
+
+    /** Puts the file at target: a rename, or across file systems a copy and then
+        removal. The original goes only once its copy is whole in the trash. */
+    bool moveInto (const juce::File& file, const juce::File& target)
+    {
+        const auto& name = file.getFullPathName();
+        const char* path = name.toRawUTF8();
+        if (::rename (path, target.getFullPathName().toRawUTF8()) == 0)
+            return true;
+        if (errno != EXDEV || ! copyAcross (path, target))
+            return false;
+        if (::unlink (path) != 0)
         {
-            target.deleteFile();
+            ::unlink (target.getFullPathName().toRawUTF8());
             return false;
         }
         return true;

@@ -1,7 +1,8 @@
 // Whole-file saves: a save that cannot write every byte leaves the old file as it
 // was and says why, a crash mid-save leaves nothing that is listed as a preset (and
-// a later save clears what it left), and a normal save writes exactly what the
-// framework's writer writes, with the old file's permission bits.
+// a later save clears what it left, but never a temporary a running save holds), and
+// a normal save writes exactly what the framework's writer writes, with the old
+// file's permission bits, its temporary never readable by more than the final file.
 #include "tests/ScopedFileSizeLimit.h"
 #include "tests/plugin/BoardPicture.h"
 #include "tests/plugin/ProcessorFixture.h"
@@ -10,15 +11,22 @@
 #include "plugin/files/FileWriter.h"
 #include "plugin/files/Settings.h"
 
+#include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -59,12 +67,32 @@ int modeOf (const juce::File& file)
     return (int) (info.st_mode & 07777);
 }
 
+/** A mode as it is written, in octal. */
+juce::String octal (int mode)
+{
+    char text[16];
+    std::snprintf (text, sizeof (text), "%04o", (unsigned) mode);
+    return text;
+}
+
 /** Sets the umask for a scope. */
 struct ScopedUmask
 {
     explicit ScopedUmask (mode_t mask) : previous (::umask (mask)) {}
     ~ScopedUmask() { ::umask (previous); }
     mode_t previous;
+};
+
+/** A folder of its own on /dev/shm (a file system in memory), removed with all it holds. */
+struct ScopedMemoryFolder
+{
+    std::string path = "/dev/shm/farrow-saves-" + juce::Uuid().toString().toStdString();
+    bool made = std::filesystem::create_directory (path);
+    ~ScopedMemoryFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all (path, ignored);
+    }
 };
 
 class WholeFileSaves : public TempHome, public farrow::test::ProcessorFixture
@@ -257,14 +285,113 @@ TEST_F (WholeFileSaves, ALinkIsFollowedAndModesAreKeptOrMadeAsACreateWould)
     EXPECT_EQ (modeOf (real), 0640);
     EXPECT_EQ (namesIn (real.getParentDirectory()), juce::StringArray ("Shared.farrowpreset"));
 
-    const ScopedUmask mask (027);
-    const auto made = folder.getChildFile ("New.farrowpreset");
-    ASSERT_TRUE (files::replaceFile (made, content.getData(), content.getSize(), error)) << error;
-    EXPECT_EQ (modeOf (made), 0640) << "0666 less the umask";
+    // The temporary is made private; the bits the file ends with come after.
+    const struct
+    {
+        mode_t umask;
+        int old; // the replaced file's mode; none for a new file
+        int made;
+    } cases[] = {
+        { 022, -1, 0644 },                                         // 0666 less the umask
+        { 077, -1, 0600 },   { 027, -1, 0640 }, { 000, -1, 0666 }, // wider than the temporary was
+        { 022, 0600, 0600 },                                       // the replaced file's mode
+        { 077, 0644, 0644 },                                       // the old bits, not the umask
+        { 027, 0604, 0604 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("umask " + octal ((int) c.umask) + ", old mode " + (c.old >= 0 ? octal (c.old) : "none"));
+        const auto made = folder.getChildFile ("Made.farrowpreset");
+        made.deleteFile();
+        if (c.old >= 0)
+        {
+            ASSERT_TRUE (made.replaceWithText ("old"));
+            ASSERT_EQ (::chmod (made.getFullPathName().toRawUTF8(), (mode_t) c.old), 0);
+        }
+        const ScopedUmask mask (c.umask);
+        ASSERT_TRUE (files::replaceFile (made, content.getData(), content.getSize(), error)) << error;
+        EXPECT_EQ (octal (modeOf (made)), octal (c.made));
+    }
+}
 
-    ::chmod (made.getFullPathName().toRawUTF8(), 0604);
-    ASSERT_TRUE (files::replaceFile (made, content.getData(), content.getSize(), error)) << error;
-    EXPECT_EQ (modeOf (made), 0604) << "the replaced file's mode";
+TEST_F (WholeFileSaves, NoTemporaryIsEverWiderThanThePrivateFileItReplaces)
+{
+    // Another user's program may open every new file in the folder as it appears
+    // (inotify): the content of a private preset must not be readable then.
+    // Tests may run as root, so the bits are checked, not whether someone could open it.
+    // On /dev/shm, whose syncs cost nothing, thousands of saves take a moment.
+    const ScopedMemoryFolder shm;
+    ASSERT_TRUE (shm.made);
+    const ScopedUmask mask (022);
+    const auto target = juce::File (shm.path).getChildFile ("Private.farrowpreset");
+    ASSERT_TRUE (target.replaceWithText ("old"));
+    ASSERT_EQ (::chmod (target.getFullPathName().toRawUTF8(), 0600), 0);
+
+    const auto& path = shm.path;
+    const int watch = ::inotify_init1 (IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE (watch, 0);
+    ASSERT_GE (::inotify_add_watch (watch, path.c_str(), IN_CREATE), 0);
+    const int folderFd = ::open (path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE (folderFd, 0);
+
+    std::atomic<bool> saved { false };
+    int seen = 0, wide = 0;
+    mode_t widest = 0;
+    std::thread watcher (
+        [&]
+        {
+            alignas (inotify_event) char events[8192];
+            for (;;)
+            {
+                const bool last = saved.load(); // nothing created after this read is lost
+                const auto n = ::read (watch, events, sizeof (events));
+                if (n <= 0)
+                {
+                    if (last)
+                        return;
+                    pollfd ready { watch, POLLIN, 0 };
+                    ::poll (&ready, 1, 20);
+                    continue;
+                }
+                for (auto* at = events; at < events + n;)
+                {
+                    const auto* event = reinterpret_cast<const inotify_event*> (at);
+                    struct stat info
+                    {
+                    };
+                    if (event->len > 0 && std::string (event->name).rfind (".farrowdeck-save-", 0) == 0
+                        && ::fstatat (folderFd, event->name, &info, AT_SYMLINK_NOFOLLOW) == 0)
+                    {
+                        ++seen;
+                        if ((info.st_mode & 077) != 0)
+                        {
+                            ++wide;
+                            widest |= info.st_mode & 0777;
+                        }
+                    }
+                    at += sizeof (inotify_event) + event->len;
+                }
+            }
+        });
+
+    const juce::MemoryBlock content (16384, true);
+    const int saves = 3000;
+    int failed = 0;
+    for (int i = 0; i < saves; ++i)
+    {
+        juce::String error;
+        if (! files::replaceFile (target, content.getData(), content.getSize(), error))
+            ++failed;
+    }
+    saved = true;
+    watcher.join();
+    ::close (folderFd);
+    ::close (watch);
+
+    EXPECT_EQ (failed, 0);
+    EXPECT_GT (seen, 0) << "the watcher saw no temporary: nothing was checked";
+    EXPECT_EQ (wide, 0) << "of " << seen << " temporaries seen in " << saves << " saves; mode " << octal ((int) widest);
+    EXPECT_EQ (modeOf (target), 0600);
 }
 
 TEST_F (WholeFileSaves, TheNewFileNeverKeepsTheOldOnesSetIdOrStickyBits)
@@ -367,6 +494,50 @@ TEST_F (WholeFileSaves, ASaveRemovesOnlyItsOwnTemporariesLeftOverForOverAMinute)
         names.insert (entry.path().filename().string());
     EXPECT_EQ (names, kept);
     EXPECT_EQ (folder.getChildFile ("Linked").loadFileAsString(), "the file a leftover-named link names");
+}
+
+TEST_F (WholeFileSaves, ATemporaryARunningSaveHoldsIsLeftAloneHoweverOldItLooks)
+{
+    // Another instance whose clock runs ahead, or a sync to a slow disk, makes a
+    // running save's temporary look over a minute old. It holds its lock, taken as
+    // every save takes it, until the rename; only then may a cleanup remove it.
+    const auto path = folder.getFullPathName().toStdString() + "/.farrowdeck-save-0123456789abcdef";
+    farrow::test::makeRawFile (folder, ".farrowdeck-save-0123456789abcdef", "being written");
+    const timespec then { std::time (nullptr) - 600, 0 }, times[] = { then, then };
+    ASSERT_EQ (::utimensat (AT_FDCWD, path.c_str(), times, 0), 0);
+
+    const int held = ::open (path.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE (held, 0);
+    ASSERT_EQ (::flock (held, LOCK_EX | LOCK_NB), 0);
+
+    juce::String error;
+    ASSERT_TRUE (files::replaceFile (folder.getChildFile ("Other.farrowpreset"), "new", 3, error)) << error;
+    EXPECT_TRUE (std::filesystem::exists (path)) << "removed while a save held it";
+
+    ::close (held);
+    ASSERT_TRUE (files::replaceFile (folder.getChildFile ("Other.farrowpreset"), "newer", 5, error)) << error;
+    EXPECT_FALSE (std::filesystem::exists (path)) << "left over once let go";
+}
+
+TEST (WholeFileSaveLeftovers, OneDatedAtTheEarliestTimeAFileSystemKeepsIsRemoved)
+{
+    // tmpfs keeps any date, the earliest of all too: its age is out of range.
+    const ScopedMemoryFolder shm;
+    ASSERT_TRUE (shm.made);
+    const auto leftover = shm.path + "/.farrowdeck-save-0123456789abcdef";
+    farrow::test::makeRawFile (juce::File (shm.path), ".farrowdeck-save-0123456789abcdef", "left over");
+    const timespec earliest { std::numeric_limits<time_t>::min(), 0 }, times[] = { earliest, earliest };
+    struct stat info
+    {
+    };
+    if (::utimensat (AT_FDCWD, leftover.c_str(), times, 0) != 0 || ::stat (leftover.c_str(), &info) != 0
+        || info.st_mtime != std::numeric_limits<time_t>::min())
+        GTEST_SKIP() << "/dev/shm does not keep the earliest date";
+
+    juce::String error;
+    ASSERT_TRUE (files::replaceFile (juce::File (shm.path + "/Saved.farrowpreset"), "new", 3, error)) << error;
+    EXPECT_EQ (juce::File (shm.path + "/Saved.farrowpreset").loadFileAsString(), "new");
+    EXPECT_FALSE (std::filesystem::exists (leftover));
 }
 
 //==============================================================================

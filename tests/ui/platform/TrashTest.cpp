@@ -9,9 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
+#include <string>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace farrow::test
 {
@@ -174,23 +179,31 @@ namespace
         EXPECT_EQ (trash.getChildFile ("info").getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
     }
 
-    TEST_F (TrashTest, AFileOnAnotherFileSystemIsCopiedInFullOrNotMovedAtAll)
+    /** A trash on another file system than the presets: /dev/shm, a file system in
+        memory, apart from the one of the home folder. Skipped where they are one. */
+    class TrashOnAnotherFileSystem : public TrashTest
     {
-        // /dev/shm is a file system in memory, apart from the one of the home folder.
+    protected:
         const std::string other = "/dev/shm/farrow-trash-" + juce::Uuid().toString().toStdString();
-        const auto kept = makeFile ("Big.farrowpedal", juce::String::repeatedString ("0123456789", 1000));
-        const auto content = kept.loadFileAsString();
-        std::error_code error;
-        struct stat here, there;
-        if (! std::filesystem::create_directory (other, error) || ::stat (other.c_str(), &there) != 0
-            || ::stat (kept.getFullPathName().toRawUTF8(), &here) != 0 || here.st_dev == there.st_dev)
-        {
-            std::filesystem::remove_all (other, error);
-            GTEST_SKIP() << "no second file system at /dev/shm";
-        }
-        const juce::File otherTrash (other + "/Trash");
+        const juce::File otherTrash { other + "/Trash" };
 
-        const auto namesIn = [] (const juce::File& folder)
+        void SetUp() override
+        {
+            std::error_code error;
+            struct stat here, there;
+            if (! presets.createDirectory() || ! std::filesystem::create_directory (other, error)
+                || ::stat (other.c_str(), &there) != 0 || ::stat (presets.getFullPathName().toRawUTF8(), &here) != 0
+                || here.st_dev == there.st_dev)
+                GTEST_SKIP() << "no second file system at /dev/shm";
+        }
+
+        void TearDown() override
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all (other, ignored);
+        }
+
+        static int namesIn (const juce::File& folder)
         {
             int n = 0;
             std::error_code failed;
@@ -198,7 +211,13 @@ namespace
                  std::filesystem::directory_iterator (folder.getFullPathName().toStdString(), failed))
                 ++n;
             return n;
-        };
+        }
+    };
+
+    TEST_F (TrashOnAnotherFileSystem, AFileOnAnotherFileSystemIsCopiedInFullOrNotMovedAtAll)
+    {
+        const auto kept = makeFile ("Big.farrowpedal", juce::String::repeatedString ("0123456789", 1000));
+        const auto content = kept.loadFileAsString();
 
         {
             const ScopedFileSizeLimit limit (4096); // the copy cannot be whole
@@ -208,10 +227,62 @@ namespace
         EXPECT_EQ (namesIn (otherTrash.getChildFile ("files")), 0) << "no part of a copy is left";
         EXPECT_EQ (namesIn (otherTrash.getChildFile ("info")), 0);
 
-        ASSERT_TRUE (trash::moveToTrash (kept, otherTrash, {}));
+        const juce::Time deleted (2026, 0, 5, 9, 3, 7, 0, true);
+        ASSERT_TRUE (trash::moveToTrash (kept, otherTrash, deleted));
         EXPECT_FALSE (kept.exists());
         EXPECT_EQ (otherTrash.getChildFile ("files/Big.farrowpedal").loadFileAsString(), content);
-        std::filesystem::remove_all (other, error);
+        EXPECT_EQ (otherTrash.getChildFile ("info/Big.farrowpedal.trashinfo").loadFileAsString(),
+                   trash::trashInfo (kept.getFullPathName(), deleted));
+    }
+
+    TEST_F (TrashOnAnotherFileSystem, ALinkArrivesAsALinkToTheSameTarget)
+    {
+        // Not a copy of what it names: the link itself is the user's file.
+        makeFile ("Named.farrowpedal", "the file the link names");
+        const auto path = presets.getFullPathName().toStdString() + "/Link.farrowpedal";
+        const std::string target = "Named.farrowpedal"; // relative, as the user made it
+        ASSERT_EQ (::symlink (target.c_str(), path.c_str()), 0);
+
+        const juce::Time deleted (2026, 0, 5, 9, 3, 7, 0, true);
+        ASSERT_TRUE (trash::moveToTrash (juce::File (path), otherTrash, deleted));
+
+        struct stat info;
+        EXPECT_NE (::lstat (path.c_str(), &info), 0) << "the original link is gone";
+        const auto arrived = otherTrash.getFullPathName().toStdString() + "/files/Link.farrowpedal";
+        ASSERT_EQ (::lstat (arrived.c_str(), &info), 0);
+        EXPECT_TRUE (S_ISLNK (info.st_mode));
+        char bytes[256] = {};
+        EXPECT_EQ (::readlink (arrived.c_str(), bytes, sizeof (bytes) - 1), (ssize_t) target.size());
+        EXPECT_EQ (std::string (bytes), target);
+        EXPECT_EQ (otherTrash.getChildFile ("info/Link.farrowpedal.trashinfo").loadFileAsString(),
+                   trash::trashInfo (juce::String (path), deleted));
+        EXPECT_EQ (presets.getChildFile ("Named.farrowpedal").loadFileAsString(), "the file the link names");
+    }
+
+    TEST_F (TrashOnAnotherFileSystem, APipeIsNeitherOpenedNorMovedAndStaysWhereItWas)
+    {
+        // Opening a pipe to read it waits for a writer: the editor would hang.
+        const auto path = presets.getFullPathName().toStdString() + "/Piped.farrowpedal";
+        ASSERT_EQ (::mkfifo (path.c_str(), 0600), 0);
+
+        auto moved =
+            std::async (std::launch::async, [&] { return trash::moveToTrash (juce::File (path), otherTrash, {}); });
+        if (moved.wait_for (std::chrono::seconds (5)) != std::future_status::ready)
+        {
+            // Let it go: a writer that comes and goes ends the read.
+            const int writer = ::open (path.c_str(), O_WRONLY | O_CLOEXEC);
+            if (writer >= 0)
+                ::close (writer);
+            moved.wait();
+            FAIL() << "the move waited on the pipe";
+        }
+        EXPECT_FALSE (moved.get());
+
+        struct stat info;
+        ASSERT_EQ (::lstat (path.c_str(), &info), 0) << "the pipe stays";
+        EXPECT_TRUE (S_ISFIFO (info.st_mode));
+        EXPECT_EQ (namesIn (otherTrash.getChildFile ("files")), 0);
+        EXPECT_EQ (namesIn (otherTrash.getChildFile ("info")), 0);
     }
 
     TEST_F (TrashTest, TheHomeTrashFollowsXdgDataHome)
