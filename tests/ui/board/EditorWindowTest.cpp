@@ -20,6 +20,35 @@ using farrow::test::TestWindow;
     (design coordinates, the colour panel open). */
 const juce::Point<int> redBox { 671, 336 };
 
+/** The editor inside a window's component, as a plug-in wrapper holds it, in a real
+    window; the keys it hands to the host are recorded in passed instead. */
+struct EditorInHostWindow
+{
+    explicit EditorInHostWindow (FarrowdeckAudioProcessorEditor& e) : editor (e), window (wrap (wrapper, e))
+    {
+        editor.menuBarKeys.passKey = [this] (const juce::KeyPress& key, juce::Component&)
+        {
+            passed.push_back (key);
+            return true;
+        };
+    }
+
+    ~EditorInHostWindow() { wrapper.removeChildComponent (&editor); }
+
+    FarrowdeckAudioProcessorEditor& editor;
+    juce::Component wrapper;
+    TestWindow window;
+    std::vector<juce::KeyPress> passed;
+
+private:
+    static juce::Component& wrap (juce::Component& wrapper, juce::Component& editor)
+    {
+        wrapper.setSize (editor.getWidth(), editor.getHeight());
+        wrapper.addAndMakeVisible (editor);
+        return wrapper;
+    }
+};
+
 struct EditorWindow : farrow::test::WindowFixture
 {
     std::unique_ptr<FarrowdeckAudioProcessorEditor> editor;
@@ -139,20 +168,12 @@ TEST_F (EditorWindow, ATextBoxKeepsTheKeysFromTheBoardAndTheHostWhoeverMadeIt)
 {
     farrow::test::FakeDesktop desktop; // no file dialog of the system's: the board presets' own
     const farrow::ui::ScopedDesktop useIt (desktop);
-    juce::Component wrapper; // a window's component, as a plug-in wrapper holds the editor
-    wrapper.setSize (editor->getWidth(), editor->getHeight());
-    wrapper.addAndMakeVisible (*editor);
-    TestWindow window (wrapper);
-    auto* peer = wrapper.getPeer();
+    EditorInHostWindow host (*editor);
+    auto& window = host.window;
+    auto& passed = host.passed;
+    auto* peer = host.wrapper.getPeer();
     ASSERT_NE (peer, nullptr);
     auto& content = editor->content;
-
-    std::vector<juce::KeyPress> passed;
-    editor->menuBarKeys.passKey = [&passed] (const juce::KeyPress& key, juce::Component&)
-    {
-        passed.push_back (key);
-        return true;
-    };
 
     auto* type = processor.params[(size_t) farrow::slotParam (0, farrow::offType)];
     type->setValueNotifyingHost (type->convertTo0to1 (1.0f)); // a pedal, whose presets can be named
@@ -269,7 +290,6 @@ TEST_F (EditorWindow, ATextBoxKeepsTheKeysFromTheBoardAndTheHostWhoeverMadeIt)
         EXPECT_TRUE (window.key (juce::KeyPress (juce::KeyPress::F5Key)));
         EXPECT_EQ (passed.size(), 1u);
     }
-    wrapper.removeChildComponent (editor.get());
 }
 
 // A text box that only shows text takes no typing, so it keeps no key: what it leaves
@@ -281,18 +301,10 @@ TEST_F (EditorWindow, AReadOnlyTextBoxLetsTheKeysGoOnToTheBoardAndTheHost)
 {
     farrow::test::FakeDesktop desktop; // no file dialog of the system's: the board presets' own
     const farrow::ui::ScopedDesktop useIt (desktop);
-    juce::Component wrapper; // a window's component, as a plug-in wrapper holds the editor
-    wrapper.setSize (editor->getWidth(), editor->getHeight());
-    wrapper.addAndMakeVisible (*editor);
-    TestWindow window (wrapper);
+    EditorInHostWindow host (*editor);
+    auto& window = host.window;
+    auto& passed = host.passed;
     auto& content = editor->content;
-
-    std::vector<juce::KeyPress> passed;
-    editor->menuBarKeys.passKey = [&passed] (const juce::KeyPress& key, juce::Component&)
-    {
-        passed.push_back (key);
-        return true;
-    };
 
     // Saving under the name the dialog proposes asks first.
     const auto taken = FarrowdeckAudioProcessor::getPresetFolder().getChildFile ("New preset.farrowpreset");
@@ -396,7 +408,6 @@ TEST_F (EditorWindow, AReadOnlyTextBoxLetsTheKeysGoOnToTheBoardAndTheHost)
         c.close();
         pumpMessages (50);
     }
-    wrapper.removeChildComponent (editor.get());
 }
 
 TEST_F (EditorWindow, ThePresetNameOpensThePresetsMenuAndAClickOnItAgainClosesIt)
