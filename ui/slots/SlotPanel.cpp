@@ -364,14 +364,15 @@ void SlotPanel::beginPresetName (bool rename)
     if (pedalInfo (slotPedalId (processor, slot)) == nullptr)
         return;
 
-    const bool own = isOwnPreset (processor, slot);
-    const auto text = own || rename ? processor.getSlotPresetName (slot) : juce::String ("My preset");
+    const auto current = ownPreset (processor, slot);
+    const bool own = current.file.getFullPathName().isNotEmpty();
+    const auto text = own || rename ? current.name : juce::String ("My preset");
     const auto area =
         presetsButton.getBounds().withY (presetsButton.getY() - 1).withHeight (presetsButton.getHeight() + 2);
 
     // A rename renames the preset the entry opened on, or nothing: a host may restore
     // another board while the name is typed.
-    const auto renaming = rename ? std::optional<OwnPreset> (ownPreset (processor, slot)) : std::nullopt;
+    const auto renaming = rename ? std::optional<OwnPreset> (current) : std::nullopt;
     juce::Component::SafePointer<SlotPanel> safe (this);
     ValueEntry::open (nameEntry, *this, area, text,
                       [safe, renaming] (const juce::String& typed)
