@@ -206,7 +206,9 @@ public:
     /** Loads a preset's values into the slot (the pedal and On stay) as one undo
         step. False with a message on failure, and then nothing has changed. */
     bool loadPedalPreset (int slot, const PedalPresetRef& ref, juce::String& error);
-    /** Saves the slot's values as a user preset of its pedal; changes no parameter. */
+    /** Saves the slot's values as a user preset of its pedal; changes no parameter.
+        The values are read, written and made the slot's preset with restores held out
+        (PresetHold). */
     bool savePedalPreset (int slot, const juce::String& name, juce::String& error);
 
     /** Whole-sample latency of the oversampling choice now selected, as known from
@@ -250,8 +252,14 @@ public:
         in any case (a file the user confirmed); otherwise to the file named by its name
         and ".farrowpreset" (an ending of that in another case taken as it), cut to a
         length the file system takes. Never replaces another file than the one asked
-        for: the save is then refused. */
+        for: the save is then refused. The board is written and made the current
+        preset with restores held out (PresetHold). */
     bool savePreset (const juce::File& file, juce::String& error);
+    /** "Save over": savePreset into file, only while name and file are still the
+        current preset, checked and written with restores held out. A host may have
+        restored another board since the item was made: then nothing is written,
+        false with error left empty. */
+    bool savePresetOver (const juce::String& name, const juce::File& file, juce::String& error);
     /** Loads a board preset as one undo step; on failure nothing has changed. */
     bool loadPreset (const juce::File& file, juce::String& error);
     /** How a host state names the current preset file: its path relative to the
@@ -261,6 +269,26 @@ public:
         preset file called name (the state's preset name); no file otherwise, and for
         a relative path that leads out of the preset folder. Creates nothing. */
     static juce::File presetFileFromReference (const juce::String& reference, const juce::String& name);
+
+    /** Holds a host's restores out while the current board or pedal preset is read
+        and then written in steps (a save, "Save over", a rename, a delete), as an edit
+        does: a restore that comes meanwhile is applied whole once the outermost hold
+        or edit ends, after what the hold set, so that the preset current afterwards
+        is the restored one. False when a restore is being applied at this moment on
+        another thread: the current preset is about to be replaced, and the caller
+        must neither act on what it read nor write. Message thread. */
+    class PresetHold
+    {
+    public:
+        explicit PresetHold (FarrowdeckAudioProcessor& p) : entry (p.gate) {}
+        explicit operator bool() const noexcept { return (bool) entry; }
+
+    private:
+        farrow::EditGate::ScopedEdit entry;
+        JUCE_DECLARE_NON_COPYABLE (PresetHold)
+    };
+    /** Why a save or a rename refused by a PresetHold did not happen, for its message. */
+    static constexpr const char* restoringNow = "the host was restoring a board at that moment";
 
     /** The current board preset. A host may restore a state on a thread of its own,
         so these are the way to read and set presetName and presetFile. */

@@ -77,13 +77,31 @@ bool FarrowdeckAudioProcessor::savePreset (const juce::File& file, juce::String&
         error = "There is already a preset called " + target.getFileNameWithoutExtension();
         return false;
     }
-    target.getParentDirectory().createDirectory();
 
+    // The board written is the one made current: a restore that came in between
+    // would have its board called by this preset's name, and "Save over" would then
+    // write it into this file.
+    const PresetHold hold (*this);
+    if (! hold)
+    {
+        error = "Could not write " + target.getFullPathName() + ": " + restoringNow;
+        return false;
+    }
+
+    target.getParentDirectory().createDirectory();
     if (! farrow::files::writeDocument (*writeState (true), target, error))
         return false;
 
     setCurrentPreset (target.getFileNameWithoutExtension(), target);
     return true;
+}
+
+bool FarrowdeckAudioProcessor::savePresetOver (const juce::String& name, const juce::File& file, juce::String& error)
+{
+    const PresetHold hold (*this);
+    if (! hold || file == juce::File() || getPresetName() != name || getPresetFile() != file)
+        return false;
+    return savePreset (file, error);
 }
 
 bool FarrowdeckAudioProcessor::loadPreset (const juce::File& file, juce::String& error)

@@ -194,6 +194,20 @@ bool FarrowdeckAudioProcessor::savePedalPreset (int slot, const juce::String& na
         return false;
     }
 
+    const auto folder = getPedalPresetFolder (pedal->id);
+    const auto file = folder.getChildFile (fileName + extension);
+
+    // The values saved, and the name made the slot's preset, are one board's: a
+    // restore that came in between would otherwise lend the file some of its values,
+    // or its slot this preset's name. One that has just put another pedal in the slot
+    // replaced the board the user meant to save.
+    const PresetHold hold (*this);
+    if (! hold || slotPedal (slot) != pedal)
+    {
+        error = "Could not write " + file.getFullPathName() + ": " + restoringNow;
+        return false;
+    }
+
     juce::XmlElement xml ("FarrowPedal");
     xml.setAttribute ("version", "1");
     xml.setAttribute ("pedal", pedal->id);
@@ -201,9 +215,7 @@ bool FarrowdeckAudioProcessor::savePedalPreset (int slot, const juce::String& na
     for (const auto& f : fields)
         xml.setAttribute (f.attribute, (double) rawValue (slotParam (slot, f.offset)));
 
-    const auto folder = getPedalPresetFolder (pedal->id);
     folder.createDirectory();
-    const auto file = folder.getChildFile (fileName + extension);
     if (! farrow::files::writeDocument (xml, file, error))
         return false;
 

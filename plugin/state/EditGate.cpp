@@ -52,6 +52,7 @@ void EditGate::applyParked()
                     return;
                 }
                 next = applying = std::exchange (parked, nullptr);
+                ++started;
             }
 
             if (applyDocument)
@@ -78,6 +79,28 @@ EditGate::Document EditGate::incoming() const
 {
     const std::lock_guard<std::mutex> guard (lock);
     return parked != nullptr ? parked : applying;
+}
+
+EditGate::Document EditGate::read (const std::function<Document()>& write) const
+{
+    for (;;)
+    {
+        uint64_t before = 0;
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            if (auto document = parked != nullptr ? parked : applying)
+                return document;
+            before = started;
+        }
+
+        auto document = write();
+
+        // A replacement that began meanwhile may have changed part of what write
+        // read: the board is then read again, or the replacement handed out.
+        const std::lock_guard<std::mutex> guard (lock);
+        if (started == before)
+            return document;
+    }
 }
 
 } // namespace farrow

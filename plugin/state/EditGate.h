@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -88,6 +89,13 @@ public:
         the newest one; null when there is none. */
     Document incoming() const;
 
+    /** Any thread: the board as a host saves it, whole: the newest replacement
+        parked or being applied, else what write makes of the board, made while no
+        replacement was applied (and made again when one was). It neither waits nor
+        holds a replacement up: a host reading the state on one thread must not keep
+        another from restoring, nor apply that restore on the thread that reads. */
+    Document read (const std::function<Document()>& write) const;
+
 private:
     /** Applies what is parked until nothing is, then lets go of the gate. The
         calling thread holds the gate for replacing. */
@@ -96,8 +104,9 @@ private:
     mutable std::mutex lock;
     int edits = 0;
     bool replacing = false;
-    Document parked;   // waits for the gate
-    Document applying; // being applied now
+    Document parked;      // waits for the gate
+    Document applying;    // being applied now
+    uint64_t started = 0; // replacements that have begun to be applied, ever
 };
 
 } // namespace farrow

@@ -302,11 +302,10 @@ bool FarrowdeckAudioProcessor::readState (const juce::XmlElement& xml, bool forP
 void FarrowdeckAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     // A restore that waits for an edit, or is being applied, is the board the host
-    // gave: it gets that back, not the board half replaced.
-    if (const auto incoming = gate.incoming())
-        copyXmlToBinary (*incoming, destData);
-    else
-        copyXmlToBinary (*writeState (false), destData);
+    // gave: it gets that back, not the board half replaced. Nor does a restore that
+    // begins while the board is written leave half of itself in what the host gets.
+    const auto document = gate.read ([this] { return farrow::EditGate::Document (writeState (false)); });
+    copyXmlToBinary (*document, destData);
 }
 
 void FarrowdeckAudioProcessor::setStateInformation (const void* data, int sizeInBytes)

@@ -87,11 +87,10 @@ juce::PopupMenu FarrowdeckContent::makePresetMenu()
                       {
                           // Chosen after a host restored another board, the item names
                           // a preset that is no longer this board's: it writes nothing.
-                          if (safe == nullptr || safe->processor.getPresetFile() != presetFile
-                              || safe->processor.getPresetName() != presetName)
+                          if (safe == nullptr)
                               return;
                           juce::String error;
-                          if (! safe->processor.savePreset (presetFile, error))
+                          if (! safe->processor.savePresetOver (presetName, presetFile, error) && error.isNotEmpty())
                               safe->showMessage (notSaved, error);
                           safe->updateButtons();
                       });

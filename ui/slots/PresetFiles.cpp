@@ -48,10 +48,18 @@ namespace
 
 bool renameSlotPreset (FarrowdeckAudioProcessor& processor, int slot, const juce::String& typed, juce::String& error)
 {
+    // Held from the look at the file until the slot takes the new name, so that a
+    // restore in between keeps the name its project gave the slot.
+    const FarrowdeckAudioProcessor::PresetHold hold (processor);
     const auto file = processor.getSlotPresetFile (slot);
     if (file.getFullPathName().isEmpty())
     {
         error = "Only your own presets can be renamed";
+        return false;
+    }
+    if (! hold)
+    {
+        error = "Could not rename " + file.getFileName() + ": " + FarrowdeckAudioProcessor::restoringNow;
         return false;
     }
 
@@ -96,6 +104,9 @@ bool renameSlotPreset (FarrowdeckAudioProcessor& processor, int slot, const juce
 
 bool saveSlotPresetAs (FarrowdeckAudioProcessor& processor, int slot, const juce::String& typed, juce::String& error)
 {
+    // The slot's own preset read here is the one the save makes current: a restore
+    // that came between would be applied after it.
+    const FarrowdeckAudioProcessor::PresetHold hold (processor);
     const auto legal = farrow::presetFileName (typed, extension);
     if (legal.isNotEmpty())
     {
@@ -114,6 +125,11 @@ bool saveSlotPresetAs (FarrowdeckAudioProcessor& processor, int slot, const juce
 
 bool deleteSlotPreset (FarrowdeckAudioProcessor& processor, int slot, Desktop& desktop, juce::String& error)
 {
+    // Held from the look at the file until its name is cleared, so that a restore
+    // in between keeps the name its project gave the slot.
+    const FarrowdeckAudioProcessor::PresetHold hold (processor);
+    if (! hold)
+        return false; // the board, and with it the slot's preset, is being replaced
     const auto file = processor.getSlotPresetFile (slot);
     if (file.getFullPathName().isEmpty())
     {

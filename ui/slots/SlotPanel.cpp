@@ -323,11 +323,16 @@ void SlotPanel::stepPedalPreset (int step)
 
 void SlotPanel::saveOver (const OwnPreset& madeFor)
 {
-    if (! isStillCurrent (processor, slot, madeFor))
-        return;
     juce::String error;
-    if (! processor.savePedalPreset (slot, madeFor.name, error))
-        report ("Preset not saved", error);
+    {
+        // Checked and written with restores held out: a restore in between would
+        // have this preset's file take another board's values.
+        const FarrowdeckAudioProcessor::PresetHold hold (processor);
+        if (! hold || ! isStillCurrent (processor, slot, madeFor))
+            return;
+        processor.savePedalPreset (slot, madeFor.name, error);
+    }
+    report ("Preset not saved", error);
     refresh();
 }
 
@@ -339,11 +344,14 @@ void SlotPanel::renamePreset (const OwnPreset& madeFor)
 
 void SlotPanel::deletePreset (const OwnPreset& madeFor)
 {
-    if (! isStillCurrent (processor, slot, madeFor))
-        return;
     juce::String error;
-    if (! deleteSlotPreset (processor, slot, desktop(), error))
-        report ("Preset not deleted", error);
+    {
+        const FarrowdeckAudioProcessor::PresetHold hold (processor);
+        if (! hold || ! isStillCurrent (processor, slot, madeFor))
+            return;
+        deleteSlotPreset (processor, slot, desktop(), error);
+    }
+    report ("Preset not deleted", error);
     refresh();
 }
 
@@ -387,12 +395,18 @@ void SlotPanel::commitPresetName (const juce::String& typed, const std::optional
     const bool rename = renaming.has_value();
     if (typed.trim().isEmpty())
         return;
-    if (rename && ! (ownPreset (processor, slot) == *renaming))
-        return;
 
     juce::String error;
-    const bool ok =
-        rename ? renameSlotPreset (processor, slot, typed, error) : saveSlotPresetAs (processor, slot, typed, error);
+    bool ok = false;
+    {
+        // The preset the entry was opened on is checked and renamed with restores
+        // held out, or the rename would name another board's slot.
+        const FarrowdeckAudioProcessor::PresetHold hold (processor);
+        if (rename && (! hold || ! (ownPreset (processor, slot) == *renaming)))
+            return;
+        ok = rename ? renameSlotPreset (processor, slot, typed, error)
+                    : saveSlotPresetAs (processor, slot, typed, error);
+    }
     if (! ok && onMessage)
         onMessage (rename ? "Preset not renamed" : "Preset not saved", error);
     refresh();

@@ -284,4 +284,30 @@ INSTANTIATE_TEST_SUITE_P (HostRestore, AnEditDuringARestore,
                                                              return false;
                                                          } }));
 
+// A save would write a board half replaced, or give the restored board its own name:
+// it does not run, and says why when the user asked for it by name.
+INSTANTIATE_TEST_SUITE_P (
+    HostRestoreDuringASave, AnEditDuringARestore,
+    ::testing::Values (TriedEdit { "a board preset save",
+                                   [] (FarrowdeckAudioProcessor& p, const juce::File& file)
+                                   {
+                                       juce::String error;
+                                       const bool saved = p.savePreset (file, error);
+                                       return saved || ! error.endsWith (FarrowdeckAudioProcessor::restoringNow);
+                                   } },
+                       TriedEdit { "Save over",
+                                   [] (FarrowdeckAudioProcessor& p, const juce::File&)
+                                   {
+                                       juce::String error;
+                                       const bool saved =
+                                           p.savePresetOver (p.getPresetName(), p.getPresetFile(), error);
+                                       return saved || error.isNotEmpty(); // the item was made for another board
+                                   } },
+                       TriedEdit { "a pedal preset save", [] (FarrowdeckAudioProcessor& p, const juce::File&)
+                                   {
+                                       juce::String error;
+                                       const bool saved = p.savePedalPreset (0, "Mine", error);
+                                       return saved || ! error.endsWith (FarrowdeckAudioProcessor::restoringNow);
+                                   } }));
+
 } // namespace

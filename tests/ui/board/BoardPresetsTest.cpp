@@ -273,8 +273,10 @@ TEST_F (BoardPresetsTest, SaveOverChosenAfterAHostRestoredAnotherBoardWritesNoth
     // A is current when the menu is made; before "Save over" is chosen the host
     // restores a project whose board was another preset, or A itself.
     const auto b = folder.getChildFile ("B.farrowpreset");
+    const auto liveA = folder.getChildFile ("Live/A.farrowpreset");
     juce::String error;
     ASSERT_TRUE (processor.savePreset (b, error)) << error;
+    ASSERT_TRUE (processor.savePreset (liveA, error)) << error;
     const auto projectOf = [this] (int factoryIndex, const juce::File& file)
     {
         juce::String failure;
@@ -295,6 +297,7 @@ TEST_F (BoardPresetsTest, SaveOverChosenAfterAHostRestoredAnotherBoardWritesNoth
     };
     const Case cases[] = {
         { "another file", projectOf (-1, b), false },
+        { "another file of A's name", projectOf (-1, liveA), false },
         { "a factory board", projectOf (0, {}), false },
         { "A itself", projectOf (-1, a), true },
     };
@@ -304,10 +307,11 @@ TEST_F (BoardPresetsTest, SaveOverChosenAfterAHostRestoredAnotherBoardWritesNoth
         const auto menu = content.makePresetMenu();
         processor.setStateInformation (k.project.getData(), (int) k.project.getSize());
 
-        const auto aBytes = a.loadFileAsString(), bBytes = b.loadFileAsString();
+        const auto aBytes = a.loadFileAsString(), bBytes = b.loadFileAsString(), liveBytes = liveA.loadFileAsString();
         ASSERT_TRUE (runMenuItem (menu, { "Save over \"A\"" })) << k.why;
         EXPECT_EQ (a.loadFileAsString() != aBytes, k.writesA) << k.why;
         EXPECT_EQ (b.loadFileAsString(), bBytes) << k.why;
+        EXPECT_EQ (liveA.loadFileAsString(), liveBytes) << k.why;
     }
     EXPECT_TRUE (dialogTitles().isEmpty());
 }

@@ -2,8 +2,12 @@
 // drag rule it shares with its name button, and the preset row's workflows.
 
 #include "ui/slots/SlotPanel.h"
+#include "tests/FileCalls.h"
+#include "tests/plugin/state/StateBlock.h"
 #include "tests/ui/Harness.h"
 #include "tests/ui/platform/FakeDesktop.h"
+
+#include <thread>
 
 #include "plugin/files/FileWriter.h"
 #include "ui/look/LookAndFeel.h"
@@ -585,6 +589,81 @@ namespace
         ASSERT_TRUE (runMenuItem (menu, { "Delete \"Mine\"" }));
         EXPECT_FALSE (mine.exists());
         EXPECT_EQ (desktop.trashed, juce::Array<juce::File> (mine));
+    }
+
+    TEST_F (SlotPanelTest, ARestoreThatLandsInASaveOverARenameOrADeleteLeavesTheSlotTheProjectsPreset)
+    {
+        // Mine is current and the board unlike either file when the user acts; in the
+        // middle of the act (as its file is renamed into place) a host thread restores a
+        // project whose slot holds Other. The act is done on Mine, and then the
+        // project's board and preset name take over.
+        putPedal (rodent);
+        const auto mine = userPreset ("Mine");
+        userPreset ("Other");
+        ASSERT_TRUE (runMenuItem (panel->makePresetMenu(), { "Other" }));
+        const auto project = stateOf (processor);
+        FakeDesktop desktop (home.home.getChildFile ("Trash"));
+        ScopedDesktop scoped (desktop);
+        const auto drive = processor.params[(size_t) farrow::slotParam (0, farrow::offDrive)];
+
+        struct Case
+        {
+            const char* item;
+            const char* typed;     // typed into the name entry the item opens, or none
+            juce::String expected; // the name Mine has afterwards in the pedal's folder; none: trashed
+        };
+        const Case cases[] = {
+            { "Save over \"Mine\"", nullptr, "Mine.farrowpedal" },
+            { "Rename \"Mine\"...", "Renamed", "Renamed.farrowpedal" },
+            { "Delete \"Mine\"", nullptr, {} },
+        };
+        for (const auto& c : cases)
+        {
+            ASSERT_TRUE (runMenuItem (panel->makePresetMenu(), { "Mine" }));
+            drive->setValueNotifyingHost (0.9f);
+            const auto menu = panel->makePresetMenu();
+            const auto held = mine.loadFileAsString();
+
+            int landed = 0;
+            {
+                const fileCalls::ScopedHooks hooks ({ {},
+                                                      {},
+                                                      [&] (const std::string& from, const std::string&)
+                                                      {
+                                                          if (! juce::String (from).contains ("farrow"))
+                                                              return;
+                                                          ++landed;
+                                                          std::thread host ([&] { restore (processor, project); });
+                                                          host.join();
+                                                      } });
+                ASSERT_TRUE (runMenuItem (menu, { c.item })) << c.item;
+                if (c.typed != nullptr)
+                    typeName (c.typed);
+            }
+            ASSERT_EQ (landed, 1) << c.item;
+
+            EXPECT_EQ (processor.getSlotPresetName (0), juce::String ("Other")) << c.item << ": the project's";
+            EXPECT_FLOAT_EQ (drive->getValue(), 0.25f) << c.item << ": the project's board";
+            const auto folder = mine.getParentDirectory();
+            if (c.expected.isEmpty())
+            {
+                EXPECT_FALSE (mine.exists()) << c.item;
+                EXPECT_EQ (desktop.trashed, juce::Array<juce::File> (mine));
+            }
+            else if (c.typed == nullptr)
+            {
+                const auto saved = juce::parseXML (mine);
+                ASSERT_NE (saved, nullptr) << c.item;
+                EXPECT_NEAR (saved->getDoubleAttribute ("Drive"), 0.9, 1.0e-6) << c.item << ": the board saved over";
+            }
+            else
+            {
+                EXPECT_EQ (folder.getChildFile (c.expected).loadFileAsString(), held) << c.item;
+                EXPECT_FALSE (mine.exists()) << c.item;
+                ASSERT_TRUE (folder.getChildFile (c.expected).moveFileTo (mine)); // Mine again for the next
+            }
+            EXPECT_TRUE (messages.isEmpty()) << messages.joinIntoString ("\n");
+        }
     }
 
     TEST_F (SlotPanelTest, StepsGoOnPastAPresetThatDoesNotLoad)
