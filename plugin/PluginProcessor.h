@@ -265,9 +265,14 @@ public:
     /** How a host state names the current preset file: its path relative to the
         preset folder when it lies inside it, else its full path. */
     static juce::String presetFileReference (const juce::File& file);
-    /** The file a host state's reference names when it is still there as a board
-        preset file called name (the state's preset name); no file otherwise, and for
-        a relative path that leads out of the preset folder. Creates nothing. */
+    /** The file a host state's reference names when it is still there, called name
+        (the state's preset name), and reads now as a board preset; outside the preset
+        folder only when neither it nor its folder is a link and both are the user's own,
+        the folder writable by no one else. No file otherwise, for a path that could be
+        no file's (longer than the system takes, or with an empty, "." or ".." part)
+        and for a relative path that leads out of the preset folder. A project is
+        outside input: what it names becomes the file "Save over" writes. Creates
+        nothing; reads the file. */
     static juce::File presetFileFromReference (const juce::String& reference, const juce::String& name);
 
     /** Holds a host's restores out while the current board or pedal preset is read
@@ -432,7 +437,10 @@ private:
         one's value to the host in the next block; elsewhere nothing. */
     void tellLv2HostEveryValue();
     /** The Parameters element of a state document, or null when the document is not ours. */
-    const juce::XmlElement* listedParameters (const juce::XmlElement& xml) const;
+    static const juce::XmlElement* listedParameters (const juce::XmlElement& xml);
+    /** Whether file reads now as a board preset, as a load would read it: a regular
+        file (a pipe is never waited on) of a preset's size whose document is ours. */
+    static bool isBoardPresetFile (const juce::File& file);
 
     // Edits that write many values (undo and redo too, through the history, and the
     // walk of the absolute morph) and the host's restores go through this gate, so

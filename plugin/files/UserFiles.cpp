@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <climits>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
@@ -117,6 +119,53 @@ bool isRegularFile (const juce::File& file)
     {
     };
     return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+}
+
+bool couldBePath (const juce::String& text)
+{
+    const auto bytes = text.getNumBytesAsUTF8();
+    if (bytes == 0 || bytes >= PATH_MAX)
+        return false;
+
+    size_t part = 0;
+    for (auto c = text.toRawUTF8(); *c != 0; ++c)
+    {
+        part = *c == '/' ? 0 : part + 1;
+        if (part > NAME_MAX)
+            return false;
+    }
+    return true;
+}
+
+bool isOwnFile (const juce::File& file)
+{
+    const auto path = file.getFullPathName().toStdString();
+    const auto user = ::geteuid();
+    const auto slash = path.rfind ('/');
+    if (path.empty() || path[0] != '/' || slash == std::string::npos)
+        return false;
+
+    struct stat info
+    {
+    };
+    if (::lstat (path.c_str(), &info) != 0 || ! S_ISREG (info.st_mode) || info.st_uid != user)
+        return false;
+
+    const auto folder = slash == 0 ? std::string ("/") : path.substr (0, slash);
+    if (::lstat (folder.c_str(), &info) != 0 || ! S_ISDIR (info.st_mode) || info.st_uid != user
+        || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return false;
+
+    // A link further up that someone else made could be pointed elsewhere later.
+    for (auto end = folder.rfind ('/'); end != std::string::npos && end > 0; end = folder.rfind ('/', end - 1))
+    {
+        const auto above = folder.substr (0, end);
+        if (::lstat (above.c_str(), &info) != 0)
+            return false;
+        if (S_ISLNK (info.st_mode) && info.st_uid != user && info.st_uid != 0)
+            return false;
+    }
+    return true;
 }
 
 bool sameFile (const juce::File& a, const juce::File& b)

@@ -23,6 +23,18 @@ juce::File childOf (const juce::File& folder, const juce::String& name);
     count it; a pipe, a device or a folder is not. */
 bool isRegularFile (const juce::File& file);
 
+/** Whether text could be a path on this system: not empty, shorter than the
+    longest path it takes and no part between two "/" longer than the longest file
+    name, counted in bytes. One pass over the text, so that outside input of any
+    length is refused before a path is made of it. */
+bool couldBePath (const juce::String& text);
+
+/** Whether file is the user's own in a folder of their own: a regular file owned
+    by this user, in a folder owned by this user that no one else may write, neither
+    of them a link, and no link on the way to them made by anyone but this user or
+    the system. What a save may replace when a project, not the user, named it. */
+bool isOwnFile (const juce::File& file);
+
 /** Whether a and b name one file, as the file system sees it: the same path
     exactly, or two paths of one file on disk (a file system that ignores case, a
     link). Paths that differ only in case are two files where the file system tells

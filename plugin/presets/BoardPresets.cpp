@@ -42,25 +42,37 @@ juce::File FarrowdeckAudioProcessor::presetFileFromReference (const juce::String
 {
     // A project is outside input: whatever it names, only a board preset file that
     // is still there under the preset's own name can become the one "Save over"
-    // writes, and a relative path never leads out of the preset folder.
-    juce::File file;
-    if (reference.startsWithChar ('/'))
-        file = farrow::files::absoluteFolder (reference);
-    else if (reference.isNotEmpty())
-    {
-        file = presetFolderPath();
-        for (const auto& part : juce::StringArray::fromTokens (reference, "/", {}))
-        {
-            if (part.isEmpty() || part == "." || part == "..")
-                return {};
-            file = farrow::files::childOf (file, part);
-        }
-    }
-
-    if (file == juce::File() || name.isEmpty() || file.getFileNameWithoutExtension() != name
-        || ! file.getFileExtension().equalsIgnoreCase (presetExtension) || ! farrow::files::isRegularFile (file))
+    // writes. Its length and its parts are checked before any path is made of it,
+    // so that a reference of a megabyte is refused as quickly as a short one.
+    if (name.isEmpty() || ! farrow::files::couldBePath (reference))
         return {};
-    return file;
+
+    const bool absolute = reference.startsWithChar ('/');
+    for (const auto& part : juce::StringArray::fromTokens (absolute ? reference.substring (1) : reference, "/", {}))
+        if (part.isEmpty() || part == "." || part == "..")
+            return {}; // so that a relative path never leads out of the preset folder
+
+    const auto folder = presetFolderPath();
+    const auto file = absolute ? farrow::files::absoluteFolder (reference)
+                               : juce::File (juce::File::addTrailingSeparator (folder.getFullPathName()) + reference);
+    if (file.getFileNameWithoutExtension() != name || ! file.getFileExtension().equalsIgnoreCase (presetExtension))
+        return {};
+
+    // Inside the preset folder a link may lead to a collection kept elsewhere, as the
+    // user arranged it. Outside it only the user's own file in a folder of their own:
+    // a link planted in a folder that others write (/tmp) may lead to any file.
+    if (! file.isAChildOf (folder) && ! farrow::files::isOwnFile (file))
+        return {};
+    return isBoardPresetFile (file) ? file : juce::File();
+}
+
+bool FarrowdeckAudioProcessor::isBoardPresetFile (const juce::File& file)
+{
+    juce::String text;
+    if (! farrow::files::readSmallFile (file, text))
+        return false;
+    const auto xml = farrow::xml::parse (text);
+    return xml != nullptr && listedParameters (*xml) != nullptr;
 }
 
 bool FarrowdeckAudioProcessor::savePreset (const juce::File& file, juce::String& error)

@@ -196,7 +196,7 @@ std::unique_ptr<juce::XmlElement> FarrowdeckAudioProcessor::writeState (bool for
     return root;
 }
 
-const juce::XmlElement* FarrowdeckAudioProcessor::listedParameters (const juce::XmlElement& xml) const
+const juce::XmlElement* FarrowdeckAudioProcessor::listedParameters (const juce::XmlElement& xml)
 {
     // The tree's type is a constant: the tree itself is the message thread's and the
     // state calls', and this runs on any thread.

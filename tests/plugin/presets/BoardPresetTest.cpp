@@ -4,6 +4,8 @@
 #include "tests/plugin/ProcessorFixture.h"
 #include "tests/plugin/TempHome.h"
 
+#include <vector>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -248,6 +250,8 @@ protected:
             juce::String error;
             ASSERT_TRUE (p.savePreset (board (i), error)) << error;
         }
+        // A folder of the user's own, whatever the umask made it.
+        ASSERT_EQ (::chmod (board (4).getParentDirectory().getFullPathName().toRawUTF8(), 0755), 0);
     }
 
     /** Every board's bytes, to tell which one a save wrote. */
@@ -377,6 +381,131 @@ TEST_F (RestoredPreset, AProjectNamingNoFileOrAFileNotThereAsItsPresetHasNone)
 
     ASSERT_TRUE (p.loadPreset (board (2), error)) << error;
     EXPECT_FALSE (p.writeState (true)->hasAttribute ("presetFile")) << "a preset file names no preset file";
+}
+
+TEST_F (RestoredPreset, OnlyAFileThatReadsAsABoardPresetAndIsTheUsersOwnOutsideTheFolderBecomesCurrent)
+{
+    // The project's board was called Lead; what lies where its reference leads decides.
+    const auto notes = home.getChildFile ("notes.txt");
+    const auto dotfile = home.getChildFile (".profile copy");
+    ASSERT_TRUE (notes.replaceWithText ("the user's notes"));
+    ASSERT_TRUE (dotfile.replaceWithText ("export PATH=$HOME/bin:$PATH"));
+    const auto lead = board (4); // the user's own Lead, in a folder of their own
+
+    /** A folder in the home with the given mode, made afresh. */
+    const auto folder = [this] (const char* name, mode_t mode)
+    {
+        const auto made = home.getChildFile (name);
+        EXPECT_TRUE (made.createDirectory());
+        EXPECT_EQ (::chmod (made.getFullPathName().toRawUTF8(), mode), 0);
+        return made;
+    };
+    const auto link = [] (const juce::File& at, const juce::File& to)
+    {
+        EXPECT_TRUE (at.getParentDirectory().createDirectory());
+        EXPECT_EQ (::symlink (to.getFullPathName().toRawUTF8(), at.getFullPathName().toRawUTF8()), 0)
+            << at.getFullPathName();
+        return at;
+    };
+    const auto copyOfLead = [&lead] (const juce::File& at)
+    {
+        EXPECT_TRUE (lead.copyFileTo (at));
+        return at;
+    };
+    const auto text = [] (const juce::File& at, const char* words)
+    {
+        EXPECT_TRUE (at.getParentDirectory().createDirectory());
+        EXPECT_TRUE (at.replaceWithText (words));
+        return at;
+    };
+
+    struct Case
+    {
+        const char* why;
+        juce::String reference;
+        juce::File current; // none: no file is current, no "Save over"
+    };
+    std::vector<Case> cases = {
+        { "a link planted in a folder others can write, to the user's notes",
+          link (folder ("Shared", 01777).getChildFile ("Lead.farrowpreset"), notes).getFullPathName(),
+          {} },
+        { "a link planted in a folder others can write, to a board preset",
+          link (folder ("Public", 01777).getChildFile ("Lead.farrowpreset"), lead).getFullPathName(),
+          {} },
+        { "a link in the preset folder to a copy of a dotfile, as an unpacked archive keeps it",
+          (link (presets().getChildFile ("Pack/Lead.farrowpreset"), dotfile), "Pack/Lead.farrowpreset"),
+          {} },
+        { "a file named like a preset that is none",
+          text (home.getChildFile ("Docs/Lead.farrowpreset"), "the user's other notes").getFullPathName(),
+          {} },
+        { "a link to a board preset in a folder of the user's own",
+          link (folder ("Mine", 0755).getChildFile ("Lead.farrowpreset"), lead).getFullPathName(),
+          {} },
+        { "a board preset in a folder others can write",
+          copyOfLead (folder ("Open", 0777).getChildFile ("Lead.farrowpreset")).getFullPathName(),
+          {} },
+        { "the user's own board in a folder of their own", lead.getFullPathName(), lead },
+        { "a link in the preset folder to the user's board kept elsewhere",
+          (link (presets().getChildFile ("Collection/Lead.farrowpreset"), lead), "Collection/Lead.farrowpreset"),
+          presets().getChildFile ("Collection/Lead.farrowpreset") },
+    };
+    if (::geteuid() == 0) // only root can give a file or a link away
+    {
+        const auto theirs = copyOfLead (folder ("Theirs", 0755).getChildFile ("Lead.farrowpreset"));
+        EXPECT_EQ (::lchown (theirs.getFullPathName().toRawUTF8(), 65534, 65534), 0);
+        cases.push_back ({ "another user's board preset", theirs.getFullPathName(), {} });
+
+        const auto boards = link (home.getChildFile ("Shared/Boards"), lead.getParentDirectory());
+        EXPECT_EQ (::lchown (boards.getFullPathName().toRawUTF8(), 65534, 65534), 0);
+        cases.push_back ({ "the user's board reached through a link another user made",
+                           boards.getChildFile ("Lead.farrowpreset").getFullPathName(),
+                           {} });
+    }
+
+    const auto bytes = [&]
+    { return contents().joinIntoString ("|") + notes.loadFileAsString() + dotfile.loadFileAsString(); };
+    for (const auto& c : cases)
+    {
+        juce::String error;
+        ASSERT_TRUE (p.loadPreset (board (2), error)) << error;
+        // The project's board is none of the files, nor any earlier case's.
+        setNorm (slotParam (1, farrow::offLevel), 0.5f + 0.02f * (float) (&c - cases.data()));
+        const auto before = bytes();
+        restoreAfterClean (project (c.reference.toRawUTF8()));
+        EXPECT_EQ (p.getPresetName(), "Lead") << c.why;
+        EXPECT_EQ (p.getPresetFile(), c.current) << c.why;
+
+        // "Save over" as the menu offers it: only while the current file exists.
+        const auto file = p.getPresetFile();
+        EXPECT_EQ (file.existsAsFile() && p.savePresetOver ("Lead", file, error), c.current != juce::File())
+            << c.why << error;
+        EXPECT_EQ (bytes() != before, c.current != juce::File()) << c.why;
+        EXPECT_EQ (notes.loadFileAsString() + dotfile.loadFileAsString(), "the user's notesexport PATH=$HOME/bin:$PATH")
+            << c.why;
+    }
+}
+
+TEST_F (RestoredPreset, AReferenceLongerThanAnyPathIsRefusedAtOnce)
+{
+    // Made part by part, each part parsing the whole path again, a reference of short
+    // parts took time that grew with the square of its length: over an hour for a
+    // megabyte, which a host state may hold. The test's time limit catches that.
+    juce::String error;
+    ASSERT_TRUE (p.loadPreset (board (2), error)) << error;
+    const juce::String tooLong[] = {
+        juce::String::repeatedString ("a/", 32 * 1024) + "Lead.farrowpreset",
+        juce::String::repeatedString ("a/", 500 * 1000) + "Lead.farrowpreset",
+        juce::String::repeatedString ("b", 256) + "/Lead.farrowpreset", // a part no file name can be
+        "/" + juce::String::repeatedString ("c/", 2048) + "Lead.farrowpreset",
+    };
+    for (const auto& reference : tooLong)
+    {
+        const auto what = juce::String (reference.getNumBytesAsUTF8()) + " bytes";
+        restoreAfterClean (project (reference.toRawUTF8()));
+        EXPECT_EQ (p.getPresetName(), "Lead") << what << ": the project was restored";
+        EXPECT_EQ (p.getPresetFile(), juce::File()) << what;
+        EXPECT_FALSE (p.writeState (false)->hasAttribute ("presetFile")) << what << ": not kept either";
+    }
 }
 
 TEST_F (BoardPresets, AHostStateFileLoadsAsABoard)
