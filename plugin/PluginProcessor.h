@@ -296,7 +296,8 @@ public:
     static constexpr const char* restoringNow = "the host was restoring a board at that moment";
 
     /** The current board preset. A host may restore a state on a thread of its own,
-        so these are the way to read and set presetName and presetFile. */
+        so these are the way to read and set presetName and presetFile; setting them
+        forgets lostPresetFile. */
     juce::String getPresetName() const;
     juce::File getPresetFile() const;
     void setCurrentPreset (const juce::String& name, const juce::File& file);
@@ -304,6 +305,11 @@ public:
     //==============================================================================
     juce::String presetName;
     juce::File presetFile;
+    /** A restored project's reference to its preset file when that named no file that
+        could be made current here (gone since, or refused): kept, and written to the
+        next host state as it came, so that the board is never taken for the factory
+        preset of its name. Empty once a preset is loaded or saved. */
+    juce::String lostPresetFile;
     /** The editor's width / 1278; atomic because the host's state calls read and write it. */
     std::atomic<float> uiScale { 1.0f };
     bool rangesReady = false;
@@ -398,6 +404,7 @@ private:
         juce::File file;
         std::array<juce::String, farrow::numSlots> slots;
         std::array<juce::String, farrow::numMacros> macros;
+        juce::String lostFile;
 
         bool operator== (const BoardNames&) const;
     };

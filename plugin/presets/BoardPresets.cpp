@@ -163,18 +163,20 @@ void FarrowdeckAudioProcessor::setCurrentPreset (const juce::String& name, const
     const std::lock_guard<std::mutex> lock (stateLock);
     presetName = name;
     presetFile = file;
+    lostPresetFile.clear();
 }
 
 //==============================================================================
 bool FarrowdeckAudioProcessor::BoardNames::operator== (const BoardNames& other) const
 {
-    return preset == other.preset && file == other.file && slots == other.slots && macros == other.macros;
+    return preset == other.preset && file == other.file && slots == other.slots && macros == other.macros
+           && lostFile == other.lostFile;
 }
 
 FarrowdeckAudioProcessor::BoardNames FarrowdeckAudioProcessor::getBoardNames() const
 {
     const std::lock_guard<std::mutex> lock (stateLock);
-    return { presetName, presetFile, slotPresets, macroNames };
+    return { presetName, presetFile, slotPresets, macroNames, lostPresetFile };
 }
 
 void FarrowdeckAudioProcessor::setBoardNames (const BoardNames& names)
@@ -184,6 +186,7 @@ void FarrowdeckAudioProcessor::setBoardNames (const BoardNames& names)
     presetFile = names.file;
     slotPresets = names.slots;
     macroNames = names.macros;
+    lostPresetFile = names.lostFile;
 }
 
 bool FarrowdeckAudioProcessor::loadBoard (const std::function<bool()>& write)

@@ -51,7 +51,9 @@ bool FarrowdeckAudioProcessor::loadChainPreset (const farrow::factory::ChainPres
 int FarrowdeckAudioProcessor::getCurrentFactoryPreset() const
 {
     const std::lock_guard<std::mutex> lock (stateLock);
-    if (presetFile != juce::File() || presetName.isEmpty())
+    // A board the user's file holds, even one gone since a project was saved with it,
+    // is never the factory preset of its name.
+    if (presetFile != juce::File() || lostPresetFile.isNotEmpty() || presetName.isEmpty())
         return -1;
 
     const auto& presets = farrow::factory::chainPresets();

@@ -3,6 +3,7 @@
 #include "plugin/PluginProcessor.h"
 
 #include "engine/DspMath.h"
+#include "plugin/files/UserFiles.h"
 #include "plugin/params/Numbers.h"
 #include "plugin/state/SafeXml.h"
 
@@ -74,6 +75,7 @@ struct FarrowdeckAudioProcessor::StateExtras
     float uiScale = 1.0f;
     juce::String presetName;
     juce::File presetFile;
+    juce::String lostPresetFile;
     std::array<juce::String, farrow::numSlots> slotPresets;
 };
 
@@ -96,6 +98,7 @@ void FarrowdeckAudioProcessor::copyExtras (StateExtras& out) const
     out.uiScale = uiScale.load();
     out.presetName = presetName;
     out.presetFile = presetFile;
+    out.lostPresetFile = lostPresetFile;
     out.slotPresets = slotPresets;
 }
 
@@ -128,6 +131,7 @@ void FarrowdeckAudioProcessor::applyExtras (const StateExtras& in, bool forPrese
             uiScale.store (in.uiScale);
             presetName = in.presetName;
             presetFile = in.presetFile;
+            lostPresetFile = in.lostPresetFile;
         }
     }
 
@@ -150,6 +154,8 @@ std::unique_ptr<juce::XmlElement> FarrowdeckAudioProcessor::writeState (bool for
         root->setAttribute ("preset", extras.presetName);
         if (extras.presetFile != juce::File())
             root->setAttribute (presetFileAttribute, presetFileReference (extras.presetFile));
+        else if (extras.lostPresetFile.isNotEmpty())
+            root->setAttribute (presetFileAttribute, extras.lostPresetFile);
         for (int k = 0; k < farrow::numSlots; ++k)
             if (extras.slotPresets[(size_t) k].isNotEmpty())
                 root->setAttribute ("slotPreset" + juce::String (k + 1), extras.slotPresets[(size_t) k]);
@@ -279,8 +285,13 @@ bool FarrowdeckAudioProcessor::readState (const juce::XmlElement& xml, bool forP
         // The file that was current when the project was saved, and no other: a
         // factory board, or a project of an earlier version, has none, even where a
         // file of the preset's name lies in the folder, since "Save over" would write
-        // this board into another one.
-        extras.presetFile = presetFileFromReference (xml.getStringAttribute (presetFileAttribute), extras.presetName);
+        // this board into another one. A reference to a file that cannot be made
+        // current is kept as it came (when it could be a path at all): the board was
+        // the user's own file, never the factory preset of its name.
+        const auto reference = xml.getStringAttribute (presetFileAttribute);
+        extras.presetFile = presetFileFromReference (reference, extras.presetName);
+        if (extras.presetFile == juce::File() && farrow::files::couldBePath (reference))
+            extras.lostPresetFile = reference;
     }
 
     // Each parameter that changes is set as the tree's own replacement would set it

@@ -508,6 +508,40 @@ TEST_F (RestoredPreset, AReferenceLongerThanAnyPathIsRefusedAtOnce)
     }
 }
 
+TEST_F (RestoredPreset, AProjectWhoseFileIsGoneIsNeverTheFactoryPresetOfItsName)
+{
+    // The user's board called like the first factory preset; the file goes after the
+    // project was saved.
+    const auto factoryName = farrow::factory::chainPresets()[0].name;
+    juce::String error;
+    ASSERT_TRUE (p.loadPreset (board (1), error)) << error;
+    const auto saved = project();
+    ASSERT_TRUE (board (1).deleteFile());
+
+    restoreAfterClean (saved);
+    EXPECT_EQ (p.getPresetName(), factoryName);
+    EXPECT_EQ (p.getPresetFile(), juce::File());
+    EXPECT_EQ (p.getCurrentFactoryPreset(), -1) << "ticked as the factory preset";
+
+    // Saved again by the host, it still names the file, so that it never turns into
+    // the factory preset, however often the project is reopened.
+    juce::MemoryBlock again;
+    p.getStateInformation (again);
+    const auto document = juce::AudioProcessor::getXmlFromBinary (again.getData(), (int) again.getSize());
+    ASSERT_NE (document, nullptr);
+    EXPECT_EQ (document->getStringAttribute ("presetFile"), juce::String (factoryName) + ".farrowpreset");
+    restoreAfterClean (again);
+    EXPECT_EQ (p.getCurrentFactoryPreset(), -1) << "after a second reopening";
+
+    // The undo of a load brings it back as it was; a load of the factory preset is that preset.
+    ASSERT_TRUE (p.loadPreset (board (0), error)) << error;
+    ASSERT_TRUE (p.history->undo());
+    EXPECT_EQ (p.getCurrentFactoryPreset(), -1) << "after the undo of a load";
+    ASSERT_TRUE (p.loadFactoryPreset (0, error)) << error;
+    EXPECT_EQ (p.getCurrentFactoryPreset(), 0);
+    EXPECT_FALSE (p.writeState (false)->hasAttribute ("presetFile"));
+}
+
 TEST_F (BoardPresets, AHostStateFileLoadsAsABoard)
 {
     FarrowdeckAudioProcessor rich;

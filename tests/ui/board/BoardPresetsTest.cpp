@@ -235,6 +235,7 @@ TEST_F (BoardPresetsTest, AfterAHostRestoreSaveOverAndTheStepsGoByTheRestoredPre
         const char* saveOver; // the item offered, or none
         juce::File afterNext; // the file a step forward loads; none for a factory preset
         int factoryAfterNext = -1;
+        bool factoryTicked = false;
     };
     const Case cases[] = {
         { "x", x, "Save over \"x\"", c },
@@ -242,7 +243,9 @@ TEST_F (BoardPresetsTest, AfterAHostRestoreSaveOverAndTheStepsGoByTheRestoredPre
         { "Lead", lead, "Save over \"Lead\"", {}, 0 }, // the last file: on to the first factory preset
         { "Lead", {}, nullptr, x },                    // recorded by an earlier version: on from the first Lead
         { "Gone", {}, nullptr, {}, 0 },                // no such preset: nothing current
-        { factory[2].name, {}, nullptr, {}, 3 },       // a factory preset
+        { factory[2].name, {}, nullptr, {}, 3, true }, // a factory preset
+        // The user's file of a factory preset's name, gone since: nothing current.
+        { factory[2].name, folder.getChildFile (juce::String (factory[2].name) + ".farrowpreset"), nullptr, {}, 0 },
     };
     for (const auto& k : cases)
     {
@@ -260,6 +263,8 @@ TEST_F (BoardPresetsTest, AfterAHostRestoreSaveOverAndTheStepsGoByTheRestoredPre
         EXPECT_FALSE (findMenuItem (menu, { "A" })->isTicked) << k.restored;
         EXPECT_EQ (findMenuItem (menu, { "Lead" })->isTicked, k.file == lead) << k.restored;
         EXPECT_EQ (findMenuItem (menu, { "Bass", "Lead" })->isTicked, k.file == bassLead) << k.restored;
+        EXPECT_EQ (findMenuItem (menu, { "Factory, by use" })->isTicked, k.factoryTicked) << k.restored;
+        EXPECT_EQ (findMenuItem (menu, { "Factory, by effect" })->isTicked, k.factoryTicked) << k.restored;
 
         content.stepPreset (1);
         EXPECT_EQ (processor.getPresetFile(), k.afterNext) << k.restored;
