@@ -31,7 +31,10 @@ touch "$XAUTHORITY"
 cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
 echo "ffff 0000  0000  0012 4d49542d4d414749432d434f4f4b49452d31 0010 $cookie" | xauth nmerge -
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -auth "$XAUTHORITY" \
+# Room for the board at scale 1 (1278 x 620) with a host's or the window manager's
+# frame around it: a screen only as wide as the board has the window manager shrink
+# such a window to fit.
+Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp -auth "$XAUTHORITY" \
     3>"$work/display" >"$work/server.log" 2>&1 &
 server=$!
 

@@ -578,6 +578,10 @@ std::mutex liveLock;
 std::set<const void*> live;
 std::atomic<int> ticks { 0 }, lateTicks { 0 };
 
+/** Counts the ticks that reach it once it is destroyed. It is live until the whole
+    of it is gone, its memory being given back: its own destructor runs before the
+    processor's, which is what stops the ticks, so a tick between the two still
+    reaches a processor that stands. */
 struct TickCountingProcessor : FarrowdeckAudioProcessor
 {
     TickCountingProcessor()
@@ -585,10 +589,13 @@ struct TickCountingProcessor : FarrowdeckAudioProcessor
         const std::lock_guard<std::mutex> lock (liveLock);
         live.insert (this);
     }
-    ~TickCountingProcessor() override
+    static void operator delete (void* memory)
     {
-        const std::lock_guard<std::mutex> lock (liveLock);
-        live.erase (this);
+        {
+            const std::lock_guard<std::mutex> lock (liveLock);
+            live.erase (memory);
+        }
+        ::operator delete (memory);
     }
     void timerCallback() override
     {
