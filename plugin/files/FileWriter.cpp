@@ -75,6 +75,20 @@ namespace
         }
     }
 
+    /** Whether path (not followed when it is a link) still names the open file fd:
+        a cleanup may remove a new temporary in the moment before its save locks it. */
+    bool stillNames (const std::string& path, int fd)
+    {
+        struct stat opened
+        {
+        };
+        struct stat named
+        {
+        };
+        return ::fstat (fd, &opened) == 0 && ::fstatat (AT_FDCWD, path.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0
+               && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+    }
+
     /** Removes the temporaries that saves cut short (a crash, a kill) left in folder.
         Only what is surely ours goes: a regular file (never a link or a folder) named
         exactly as ours are, owned by this user, unchanged for over a minute, and not
@@ -243,7 +257,8 @@ bool replaceFile (const juce::File& target, const void* data, size_t size, juce:
     // Created private: no one else may open the new content before it has the
     // final bits. Locked from the start: a cleanup in another instance leaves a
     // locked temporary alone, and one that locked this name first is about to
-    // remove it, so the save takes another.
+    // remove it, or already has (its clock may run ahead, so the fresh file looks
+    // old), so the save takes another name.
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt)
@@ -252,7 +267,7 @@ bool replaceFile (const juce::File& target, const void* data, size_t size, juce:
         fd = ::open (temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0 && errno != EEXIST)
             return fail (errno);
-        if (fd >= 0 && ! lock (fd))
+        if (fd >= 0 && ! (lock (fd) && stillNames (temporary, fd)))
         {
             ::close (fd);
             fd = -1;

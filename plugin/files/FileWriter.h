@@ -18,8 +18,11 @@
 
     A running save holds an exclusive flock (not an fcntl lock, which two instances
     in one process would share) on its temporary from the moment it creates it until
-    after the rename; one that finds the lock of its new temporary taken (a cleanup
-    got there first) takes another name. A save killed part way leaves its temporary
+    after the rename. One that finds the lock of its new temporary taken (a cleanup
+    got there first), or once locked finds that the name no longer names the file it
+    locked (a cleanup whose clock runs ahead removed it in the moment before the lock;
+    the descriptor's device and inode are compared with the name's, not followed),
+    closes it and takes another name. A save killed part way leaves its temporary
     behind, unlocked; the next save into that folder removes such leftovers of this
     program: regular files (not links or folders) named exactly ".farrowdeck-save-"
     and 16 lowercase hex digits, owned by this user, unchanged for over a minute and

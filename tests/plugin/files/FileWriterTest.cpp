@@ -3,6 +3,7 @@
 // a later save clears what it left, but never a temporary a running save holds), and
 // a normal save writes exactly what the framework's writer writes, with the old
 // file's permission bits, its temporary never readable by more than the final file.
+#include "tests/FileCalls.h"
 #include "tests/ScopedFileSizeLimit.h"
 #include "tests/plugin/BoardPicture.h"
 #include "tests/plugin/ProcessorFixture.h"
@@ -35,6 +36,7 @@ using farrow::slotParam;
 using farrow::test::ScopedFileSizeLimit;
 using farrow::test::TempHome;
 namespace files = farrow::files;
+namespace fileCalls = farrow::test::fileCalls;
 
 namespace
 {
@@ -517,6 +519,41 @@ TEST_F (WholeFileSaves, ATemporaryARunningSaveHoldsIsLeftAloneHoweverOldItLooks)
     ::close (held);
     ASSERT_TRUE (files::replaceFile (folder.getChildFile ("Other.farrowpreset"), "newer", 5, error)) << error;
     EXPECT_FALSE (std::filesystem::exists (path)) << "left over once let go";
+}
+
+TEST_F (WholeFileSaves, ATemporaryRemovedBeforeItsSaveLocksItIsGivenUpForAnotherName)
+{
+    // A cleanup in another instance whose clock runs ahead sees a temporary just made
+    // as long left over; it may lock and remove it before its save takes the lock.
+    // The save must not go on writing a file that no name leads to.
+    const auto target = folder.getChildFile ("Raced.farrowpreset");
+    ASSERT_TRUE (target.replaceWithText ("old"));
+
+    int raced = 0;
+    bool removed = false;
+    fileCalls::Hooks hooks;
+    hooks.beforeLock = [&] (int fd, int operation)
+    {
+        const auto path = fileCalls::pathOf (fd);
+        if (raced > 0 || operation != (LOCK_EX | LOCK_NB) || ! fileCalls::isSaveTemporary (path))
+            return;
+        ++raced;
+        // What that cleanup does: open the name, take a lock it can get, unlink, let go.
+        const int other = ::open (path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        removed = other >= 0 && ::flock (other, LOCK_SH | LOCK_NB) == 0 && ::unlink (path.c_str()) == 0;
+        if (other >= 0)
+            ::close (other);
+    };
+
+    juce::String error;
+    {
+        const fileCalls::ScopedHooks scoped (std::move (hooks));
+        EXPECT_TRUE (files::replaceFile (target, "new", 3, error)) << error;
+    }
+    ASSERT_EQ (raced, 1) << "the save never locked a temporary";
+    EXPECT_TRUE (removed) << "the other cleanup could not remove the fresh temporary";
+    EXPECT_EQ (target.loadFileAsString(), "new");
+    EXPECT_EQ (namesIn (folder), juce::StringArray ("Raced.farrowpreset")) << "no temporary left";
 }
 
 TEST (WholeFileSaveLeftovers, OneDatedAtTheEarliestTimeAFileSystemKeepsIsRemoved)
