@@ -123,14 +123,25 @@ namespace
             // checked again through the descriptor, then locked: a running save holds
             // its temporary's lock until it is renamed. Removed only while the name
             // still names the file locked, not one that came there since.
-            const int fd =
-                ::openat (folderFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+            // Read-only with a shared lock, which still conflicts with a save's
+            // exclusive one (NFS grants an exclusive flock only to a descriptor open
+            // for writing); a leftover the user may not read (the bits of a preset
+            // made so) is opened for writing, never truncated, and locked exclusively.
+            // One the user may neither read nor write cannot be locked, and stays.
+            constexpr int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+            int fd = ::openat (folderFd, entry->d_name, O_RDONLY | flags);
+            int operation = LOCK_SH | LOCK_NB;
+            if (fd < 0 && errno == EACCES)
+            {
+                fd = ::openat (folderFd, entry->d_name, O_WRONLY | flags);
+                operation = LOCK_EX | LOCK_NB;
+            }
             if (fd < 0)
                 continue;
             struct stat opened
             {
             };
-            if (::fstat (fd, &opened) == 0 && isLeftover (opened) && ::flock (fd, LOCK_EX | LOCK_NB) == 0
+            if (::fstat (fd, &opened) == 0 && isLeftover (opened) && ::flock (fd, operation) == 0
                 && ::fstatat (folderFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0
                 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
                 ::unlinkat (folderFd, entry->d_name, 0);

@@ -26,9 +26,15 @@
     behind, unlocked; the next save into that folder removes such leftovers of this
     program: regular files (not links or folders) named exactly ".farrowdeck-save-"
     and 16 lowercase hex digits, owned by this user, unchanged for over a minute and
-    not locked (a cleanup opens each without following links or blocking, takes the
+    not locked (a cleanup opens each without following links or blocking, takes a
     lock without waiting, and unlinks it only while the name still names the file it
-    locked). What cannot be removed stays, and never fails the save.
+    locked). The cleanup's lock is a shared one on a descriptor open for reading,
+    which a save's exclusive lock keeps out and which NFS grants (it grants an
+    exclusive flock only to a descriptor open for writing); a leftover the user may
+    not read (it had the bits of a preset so made) is opened for writing instead,
+    without truncating it, and locked exclusively. One the user may neither read nor
+    write cannot be locked, so it stays; what cannot be removed stays, and never
+    fails the save.
 
     The temporary is created readable and writable by the user alone, and no wider,
     until the content is written: then it gets the permission bits of the file it

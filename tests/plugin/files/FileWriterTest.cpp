@@ -25,6 +25,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
@@ -575,6 +576,85 @@ TEST (WholeFileSaveLeftovers, OneDatedAtTheEarliestTimeAFileSystemKeepsIsRemoved
     ASSERT_TRUE (files::replaceFile (juce::File (shm.path + "/Saved.farrowpreset"), "new", 3, error)) << error;
     EXPECT_EQ (juce::File (shm.path + "/Saved.farrowpreset").loadFileAsString(), "new");
     EXPECT_FALSE (std::filesystem::exists (leftover));
+}
+
+/** Leftovers of saves cut short after giving the temporary the bits of the preset
+    they replaced, which the user may not be able to read, or to write. Root opens
+    anything, so when the tests run as root the save runs in a child as user 65534,
+    which owns the folder and the leftovers. Not in the fixture: the child must be
+    forked from a process without threads. */
+TEST (WholeFileSaveLeftovers, OnesTheUserCanOnlyWriteOrOnlyReadAreRemoved)
+{
+    char made[] = "/tmp/farrow-leftovers-XXXXXX";
+    ASSERT_NE (::mkdtemp (made), nullptr);
+    const std::string folder = made;
+    struct Removed
+    {
+        std::string path;
+        ~Removed()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all (path, ignored);
+        }
+    } removeFolder { folder };
+
+    const bool root = ::geteuid() == 0;
+    const uid_t nobody = 65534;
+    if (root)
+    {
+        ASSERT_EQ (::chown (folder.c_str(), nobody, nobody), 0);
+    }
+
+    const struct
+    {
+        const char* name;
+        mode_t mode;
+        bool removed;
+    } cases[] = {
+        { ".farrowdeck-save-0000000000000200", 0200, true },  // opened for writing instead
+        { ".farrowdeck-save-0000000000000444", 0444, true },  // opened for reading
+        { ".farrowdeck-save-0000000000000000", 0000, false }, // cannot be locked, so stays
+    };
+    for (const auto& c : cases)
+    {
+        const auto path = folder + "/" + c.name;
+        farrow::test::makeRawFile (juce::File (folder), c.name, "left over");
+        ASSERT_EQ (::chmod (path.c_str(), c.mode), 0);
+        if (root)
+        {
+            ASSERT_EQ (::chown (path.c_str(), nobody, nobody), 0);
+        }
+        const timespec then { std::time (nullptr) - 600, 0 }, times[] = { then, then };
+        ASSERT_EQ (::utimensat (AT_FDCWD, path.c_str(), times, 0), 0);
+    }
+
+    const auto saved = juce::File (folder + "/Saved.farrowpreset");
+    const auto child = ::fork();
+    ASSERT_GE (child, 0);
+    if (child == 0)
+    {
+        if (root && ::setgroups (0, nullptr) != 0)
+            ::_exit (2);
+        if (root && ::setresgid (nobody, nobody, nobody) != 0)
+            ::_exit (3);
+        if (root && ::setresuid (nobody, nobody, nobody) != 0)
+            ::_exit (4);
+        juce::String error;
+        if (! files::replaceFile (saved, "new", 3, error))
+        {
+            std::fprintf (stderr, "%s\n", error.toRawUTF8());
+            ::_exit (1);
+        }
+        ::_exit (0);
+    }
+    int status = 0;
+    ASSERT_EQ (::waitpid (child, &status, 0), child);
+    ASSERT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0)
+        << "status " << status << " (exit 1: the save failed; 2, 3, 4: setgroups, setresgid, setresuid failed)";
+
+    EXPECT_EQ (saved.loadFileAsString(), "new");
+    for (const auto& c : cases)
+        EXPECT_EQ (std::filesystem::exists (folder + "/" + c.name), ! c.removed) << "mode " << octal ((int) c.mode);
 }
 
 //==============================================================================
