@@ -13,8 +13,10 @@
 #include "plugin/files/Settings.h"
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -520,6 +522,55 @@ TEST_F (WholeFileSaves, ATemporaryARunningSaveHoldsIsLeftAloneHoweverOldItLooks)
     ::close (held);
     ASSERT_TRUE (files::replaceFile (folder.getChildFile ("Other.farrowpreset"), "newer", 5, error)) << error;
     EXPECT_FALSE (std::filesystem::exists (path)) << "left over once let go";
+}
+
+TEST_F (WholeFileSaves, NoOtherOpeningOfARunningSavesTemporaryCanLockIt)
+{
+    // What a cleanup elsewhere would find while the save syncs and while it renames:
+    // the name opened afresh, either lock asked for without waiting, both refused.
+    const auto tryLocks = [] (const std::string& path)
+    {
+        const int other = ::open (path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (other < 0)
+            return "not opened: " + std::string (std::strerror (errno));
+        std::string outcome;
+        for (const auto& [what, operation] :
+             { std::pair ("shared", LOCK_SH | LOCK_NB), { "exclusive", LOCK_EX | LOCK_NB } })
+        {
+            const bool taken = ::flock (other, operation) == 0;
+            const int why = errno;
+            outcome += std::string (outcome.empty() ? "" : ", ") + what + " "
+                       + (taken                ? "taken"
+                          : why == EWOULDBLOCK ? "refused"
+                                               : std::strerror (why));
+            if (taken)
+                ::flock (other, LOCK_UN);
+        }
+        ::close (other);
+        return outcome;
+    };
+
+    std::vector<std::string> atSync, atRename;
+    fileCalls::Hooks hooks;
+    hooks.beforeSync = [&] (int fd)
+    {
+        if (const auto path = fileCalls::pathOf (fd); fileCalls::isSaveTemporary (path))
+            atSync.push_back (tryLocks (path));
+    };
+    hooks.beforeRename = [&] (const std::string& from, const std::string&)
+    {
+        if (fileCalls::isSaveTemporary (from))
+            atRename.push_back (tryLocks (from));
+    };
+
+    juce::String error;
+    {
+        const fileCalls::ScopedHooks scoped (std::move (hooks));
+        ASSERT_TRUE (files::replaceFile (folder.getChildFile ("Held.farrowpreset"), "new", 3, error)) << error;
+    }
+    const std::vector<std::string> refused { "shared refused, exclusive refused" };
+    EXPECT_EQ (atSync, refused);
+    EXPECT_EQ (atRename, refused);
 }
 
 TEST_F (WholeFileSaves, ATemporaryRemovedBeforeItsSaveLocksItIsGivenUpForAnotherName)
