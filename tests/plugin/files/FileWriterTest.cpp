@@ -19,6 +19,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <set>
@@ -522,6 +523,61 @@ TEST_F (WholeFileSaves, ATemporaryARunningSaveHoldsIsLeftAloneHoweverOldItLooks)
     ::close (held);
     ASSERT_TRUE (files::replaceFile (folder.getChildFile ("Other.farrowpreset"), "newer", 5, error)) << error;
     EXPECT_FALSE (std::filesystem::exists (path)) << "left over once let go";
+}
+
+TEST_F (WholeFileSaves, ACleanupLeavesTheFileThatTookALeftoversNameAsItLockedTheLeftover)
+{
+    // Between the cleanup's look at a leftover and its lock, another file may come
+    // to that name: here one a running save holds. What the cleanup then locks is the
+    // leftover, no longer named; the file now at the name must stay.
+    const std::string name = ".farrowdeck-save-0123456789abcdef";
+    const auto base = folder.getFullPathName().toStdString() + "/";
+    farrow::test::makeRawFile (folder, name, "left over");
+    const timespec then { std::time (nullptr) - 600, 0 }, times[] = { then, then };
+    ASSERT_EQ (::utimensat (AT_FDCWD, (base + name).c_str(), times, 0), 0);
+    struct stat leftover
+    {
+    };
+    ASSERT_EQ (::stat ((base + name).c_str(), &leftover), 0);
+
+    int held = -1;
+    bool moved = false;
+    fileCalls::Hooks hooks;
+    hooks.beforeLock = [&] (int fd, int)
+    {
+        struct stat locking
+        {
+        };
+        if (held >= 0 || ::fstat (fd, &locking) != 0 || locking.st_ino != leftover.st_ino
+            || locking.st_dev != leftover.st_dev)
+            return;
+        std::ofstream (base + "held") << "a running save's";
+        held = ::open ((base + "held").c_str(), O_RDWR | O_CLOEXEC);
+        moved = held >= 0 && ::flock (held, LOCK_EX | LOCK_NB) == 0
+                && ::rename ((base + "held").c_str(), (base + name).c_str()) == 0;
+    };
+
+    juce::String error;
+    {
+        const fileCalls::ScopedHooks scoped (std::move (hooks));
+        ASSERT_TRUE (files::replaceFile (folder.getChildFile ("Other.farrowpreset"), "new", 3, error)) << error;
+    }
+    ASSERT_GE (held, 0) << "the cleanup never locked the leftover";
+    EXPECT_TRUE (moved) << "the held file could not be locked or put at the leftover's name";
+
+    struct stat there
+    {
+    };
+    struct stat holding
+    {
+    };
+    const bool named = ::lstat ((base + name).c_str(), &there) == 0;
+    const bool described = ::fstat (held, &holding) == 0;
+    ::close (held);
+    ASSERT_TRUE (named) << "the file a running save holds was removed";
+    ASSERT_TRUE (described);
+    EXPECT_TRUE (there.st_dev == holding.st_dev && there.st_ino == holding.st_ino) << "another file at the name";
+    EXPECT_EQ (folder.getChildFile (name).loadFileAsString(), "a running save's");
 }
 
 TEST_F (WholeFileSaves, NoOtherOpeningOfARunningSavesTemporaryCanLockIt)
