@@ -5,6 +5,7 @@
 // file's permission bits, its temporary never readable by more than the final file.
 #include "tests/FileCalls.h"
 #include "tests/ScopedFileSizeLimit.h"
+#include "tests/ScopedUmask.h"
 #include "tests/plugin/BoardPicture.h"
 #include "tests/plugin/ProcessorFixture.h"
 #include "tests/plugin/TempHome.h"
@@ -38,6 +39,7 @@
 
 using farrow::slotParam;
 using farrow::test::ScopedFileSizeLimit;
+using farrow::test::ScopedUmask;
 using farrow::test::TempHome;
 namespace files = farrow::files;
 namespace fileCalls = farrow::test::fileCalls;
@@ -80,14 +82,6 @@ juce::String octal (int mode)
     std::snprintf (text, sizeof (text), "%04o", (unsigned) mode);
     return text;
 }
-
-/** Sets the umask for a scope. */
-struct ScopedUmask
-{
-    explicit ScopedUmask (mode_t mask) : previous (::umask (mask)) {}
-    ~ScopedUmask() { ::umask (previous); }
-    mode_t previous;
-};
 
 /** A folder of its own on /dev/shm (a file system in memory), removed with all it holds. */
 struct ScopedMemoryFolder
