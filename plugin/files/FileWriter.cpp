@@ -248,7 +248,8 @@ bool writeAll (int fd, const void* data, size_t size)
     return true;
 }
 
-bool replaceFile (const juce::File& target, const void* data, size_t size, juce::String& error)
+bool replaceFile (const juce::File& target, const void* data, size_t size, juce::String& error,
+                  std::optional<mode_t> newFileMode)
 {
     const auto fail = [&target, &error] (int number, const char* reason = nullptr)
     {
@@ -287,7 +288,9 @@ bool replaceFile (const juce::File& target, const void* data, size_t size, juce:
     if (fd < 0)
         return fail (EEXIST);
 
-    const auto mode = destination.exists ? std::optional<mode_t> (destination.mode) : createdMode();
+    const auto mode = destination.exists ? std::optional<mode_t> (destination.mode)
+                      : newFileMode      ? std::optional<mode_t> (*newFileMode & 0777)
+                                         : createdMode();
 
     // The lock lasts while any descriptor of this open file does: a second one is
     // kept until the rename is done, so that the close of the written one can still

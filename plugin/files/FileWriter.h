@@ -2,6 +2,10 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
+
+#include <sys/types.h>
+
 /*  The one way the program writes a whole file over the user's own: board
     presets, pedal presets and the preferences file.
 
@@ -39,7 +43,8 @@
     The temporary is created readable and writable by the user alone, and no wider,
     until the content is written: then it gets the permission bits of the file it
     replaces, never its set-user-ID, set-group-ID or sticky bit (they were granted to
-    the old content, not to whatever is written now), or the mode a plain create
+    the old content, not to whatever is written now); a new file gets the mode its
+    caller gives (a copy keeps its original's), or else the mode a plain create
     gives (0666 less the umask, read from /proc/self/status; where that cannot be
     read, the new file keeps the temporary's mode). A target that is a symbolic link
     is followed: the file it names is replaced and the link stays as the user made
@@ -56,8 +61,12 @@ namespace farrow::files
     interruptions; false, with errno set, on an error. */
 bool writeAll (int fd, const void* data, size_t size);
 
-/** Replaces target with size bytes of data; false, with error set, when it cannot. */
-bool replaceFile (const juce::File& target, const void* data, size_t size, juce::String& error);
+/** Replaces target with size bytes of data; false, with error set, when it cannot.
+    When target does not exist yet, it ends with the permission bits of newFileMode
+    (only 0777 counts) where one is given, not the umask's; it still starts private
+    and takes them only once written. An existing target keeps its own bits. */
+bool replaceFile (const juce::File& target, const void* data, size_t size, juce::String& error,
+                  std::optional<mode_t> newFileMode = std::nullopt);
 
 /** Replaces target with the document in the framework's default text format (the
     XML declaration, lines ending in CR LF, attributes wrapped beyond 60 columns),
