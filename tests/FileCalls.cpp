@@ -99,8 +99,8 @@ extern "C" int rename (const char* from, const char* to) __THROW
 extern "C" int renameat2 (int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags) __THROW
 {
     static const auto real = next<int (*) (int, const char*, int, const char*, unsigned int)> ("renameat2");
-    if (const auto hooks = current(); hooks != nullptr && hooks->beforeRename && fromFolder == AT_FDCWD
-                                      && toFolder == AT_FDCWD)
+    if (const auto hooks = current();
+        hooks != nullptr && hooks->beforeRename && fromFolder == AT_FDCWD && toFolder == AT_FDCWD)
         runHook ([&] { hooks->beforeRename (from, to); });
     return real (fromFolder, from, toFolder, to, flags);
 }

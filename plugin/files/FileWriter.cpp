@@ -75,6 +75,20 @@ namespace
         }
     }
 
+    /** Whether path (not followed when it is a link) still names the open file fd:
+        a cleanup may remove a new temporary in the moment before its save locks it. */
+    bool stillNames (const std::string& path, int fd)
+    {
+        struct stat opened
+        {
+        };
+        struct stat named
+        {
+        };
+        return ::fstat (fd, &opened) == 0 && ::fstatat (AT_FDCWD, path.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0
+               && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+    }
+
     /** Removes the temporaries that saves cut short (a crash, a kill) left in folder.
         Only what is surely ours goes: a regular file (never a link or a folder) named
         exactly as ours are, owned by this user, unchanged for over a minute, and not
@@ -109,14 +123,25 @@ namespace
             // checked again through the descriptor, then locked: a running save holds
             // its temporary's lock until it is renamed. Removed only while the name
             // still names the file locked, not one that came there since.
-            const int fd =
-                ::openat (folderFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+            // Read-only with a shared lock, which still conflicts with a save's
+            // exclusive one (NFS grants an exclusive flock only to a descriptor open
+            // for writing); a leftover the user may not read (the bits of a preset
+            // made so) is opened for writing, never truncated, and locked exclusively.
+            // One the user may neither read nor write cannot be locked, and stays.
+            constexpr int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+            int fd = ::openat (folderFd, entry->d_name, O_RDONLY | flags);
+            int operation = LOCK_SH | LOCK_NB;
+            if (fd < 0 && errno == EACCES)
+            {
+                fd = ::openat (folderFd, entry->d_name, O_WRONLY | flags);
+                operation = LOCK_EX | LOCK_NB;
+            }
             if (fd < 0)
                 continue;
             struct stat opened
             {
             };
-            if (::fstat (fd, &opened) == 0 && isLeftover (opened) && ::flock (fd, LOCK_EX | LOCK_NB) == 0
+            if (::fstat (fd, &opened) == 0 && isLeftover (opened) && ::flock (fd, operation) == 0
                 && ::fstatat (folderFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0
                 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
                 ::unlinkat (folderFd, entry->d_name, 0);
@@ -223,7 +248,8 @@ bool writeAll (int fd, const void* data, size_t size)
     return true;
 }
 
-bool replaceFile (const juce::File& target, const void* data, size_t size, juce::String& error)
+bool replaceFile (const juce::File& target, const void* data, size_t size, juce::String& error,
+                  std::optional<mode_t> newFileMode)
 {
     const auto fail = [&target, &error] (int number, const char* reason = nullptr)
     {
@@ -243,7 +269,8 @@ bool replaceFile (const juce::File& target, const void* data, size_t size, juce:
     // Created private: no one else may open the new content before it has the
     // final bits. Locked from the start: a cleanup in another instance leaves a
     // locked temporary alone, and one that locked this name first is about to
-    // remove it, so the save takes another.
+    // remove it, or already has (its clock may run ahead, so the fresh file looks
+    // old), so the save takes another name.
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt)
@@ -252,7 +279,7 @@ bool replaceFile (const juce::File& target, const void* data, size_t size, juce:
         fd = ::open (temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0 && errno != EEXIST)
             return fail (errno);
-        if (fd >= 0 && ! lock (fd))
+        if (fd >= 0 && ! (lock (fd) && stillNames (temporary, fd)))
         {
             ::close (fd);
             fd = -1;
@@ -261,7 +288,9 @@ bool replaceFile (const juce::File& target, const void* data, size_t size, juce:
     if (fd < 0)
         return fail (EEXIST);
 
-    const auto mode = destination.exists ? std::optional<mode_t> (destination.mode) : createdMode();
+    const auto mode = destination.exists ? std::optional<mode_t> (destination.mode)
+                      : newFileMode      ? std::optional<mode_t> (*newFileMode & 0777)
+                                         : createdMode();
 
     // The lock lasts while any descriptor of this open file does: a second one is
     // kept until the rename is done, so that the close of the written one can still

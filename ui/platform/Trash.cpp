@@ -127,8 +127,9 @@ namespace
         const bool read = ::fstat (fd, &opened) == 0 && S_ISREG (opened.st_mode) && readAll (fd, bytes);
         ::close (fd);
 
+        // With the original's bits: the umask's would open a private preset to others.
         juce::String error;
-        return read && files::replaceFile (target, bytes.getData(), bytes.getSize(), error);
+        return read && files::replaceFile (target, bytes.getData(), bytes.getSize(), error, opened.st_mode & 0777);
     }
 
     /** Puts the file at target: a rename, or across file systems a copy and then

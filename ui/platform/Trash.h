@@ -31,9 +31,10 @@ juce::File homeTrash();
 /** Moves file (a regular file or a link) into trashFolder with its .trashinfo dated
     now. False, with the file left where it was and nothing left in the trash,
     when it cannot. On another file system than the trash, a regular file is copied
-    there in full (see files::replaceFile) and a link is made there again with the
-    same target, and only then is the original removed; anything else there (a
-    pipe, a device, a socket) is never opened and not moved. */
+    there in full with its own permission bits, never the umask's (see
+    files::replaceFile), and a link is made there again with the same target, and
+    only then is the original removed; anything else there (a pipe, a device, a
+    socket) is never opened and not moved. */
 bool moveToTrash (const juce::File& file, const juce::File& trashFolder, juce::Time now);
 
 /** The text of a .trashinfo for a file that was at originalPath. */

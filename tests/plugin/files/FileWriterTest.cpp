@@ -3,7 +3,9 @@
 // a later save clears what it left, but never a temporary a running save holds), and
 // a normal save writes exactly what the framework's writer writes, with the old
 // file's permission bits, its temporary never readable by more than the final file.
+#include "tests/FileCalls.h"
 #include "tests/ScopedFileSizeLimit.h"
+#include "tests/ScopedUmask.h"
 #include "tests/plugin/BoardPicture.h"
 #include "tests/plugin/ProcessorFixture.h"
 #include "tests/plugin/TempHome.h"
@@ -12,10 +14,13 @@
 #include "plugin/files/Settings.h"
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <set>
@@ -24,6 +29,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
@@ -33,8 +39,10 @@
 
 using farrow::slotParam;
 using farrow::test::ScopedFileSizeLimit;
+using farrow::test::ScopedUmask;
 using farrow::test::TempHome;
 namespace files = farrow::files;
+namespace fileCalls = farrow::test::fileCalls;
 
 namespace
 {
@@ -74,14 +82,6 @@ juce::String octal (int mode)
     std::snprintf (text, sizeof (text), "%04o", (unsigned) mode);
     return text;
 }
-
-/** Sets the umask for a scope. */
-struct ScopedUmask
-{
-    explicit ScopedUmask (mode_t mask) : previous (::umask (mask)) {}
-    ~ScopedUmask() { ::umask (previous); }
-    mode_t previous;
-};
 
 /** A folder of its own on /dev/shm (a file system in memory), removed with all it holds. */
 struct ScopedMemoryFolder
@@ -519,6 +519,145 @@ TEST_F (WholeFileSaves, ATemporaryARunningSaveHoldsIsLeftAloneHoweverOldItLooks)
     EXPECT_FALSE (std::filesystem::exists (path)) << "left over once let go";
 }
 
+TEST_F (WholeFileSaves, ACleanupLeavesTheFileThatTookALeftoversNameAsItLockedTheLeftover)
+{
+    // Between the cleanup's look at a leftover and its lock, another file may come
+    // to that name: here one a running save holds. What the cleanup then locks is the
+    // leftover, no longer named; the file now at the name must stay.
+    const std::string name = ".farrowdeck-save-0123456789abcdef";
+    const auto base = folder.getFullPathName().toStdString() + "/";
+    farrow::test::makeRawFile (folder, name, "left over");
+    const timespec then { std::time (nullptr) - 600, 0 }, times[] = { then, then };
+    ASSERT_EQ (::utimensat (AT_FDCWD, (base + name).c_str(), times, 0), 0);
+    struct stat leftover
+    {
+    };
+    ASSERT_EQ (::stat ((base + name).c_str(), &leftover), 0);
+
+    int held = -1;
+    bool moved = false;
+    fileCalls::Hooks hooks;
+    hooks.beforeLock = [&] (int fd, int)
+    {
+        struct stat locking
+        {
+        };
+        if (held >= 0 || ::fstat (fd, &locking) != 0 || locking.st_ino != leftover.st_ino
+            || locking.st_dev != leftover.st_dev)
+            return;
+        std::ofstream (base + "held") << "a running save's";
+        held = ::open ((base + "held").c_str(), O_RDWR | O_CLOEXEC);
+        moved = held >= 0 && ::flock (held, LOCK_EX | LOCK_NB) == 0
+                && ::rename ((base + "held").c_str(), (base + name).c_str()) == 0;
+    };
+
+    juce::String error;
+    {
+        const fileCalls::ScopedHooks scoped (std::move (hooks));
+        ASSERT_TRUE (files::replaceFile (folder.getChildFile ("Other.farrowpreset"), "new", 3, error)) << error;
+    }
+    ASSERT_GE (held, 0) << "the cleanup never locked the leftover";
+    EXPECT_TRUE (moved) << "the held file could not be locked or put at the leftover's name";
+
+    struct stat there
+    {
+    };
+    struct stat holding
+    {
+    };
+    const bool named = ::lstat ((base + name).c_str(), &there) == 0;
+    const bool described = ::fstat (held, &holding) == 0;
+    ::close (held);
+    ASSERT_TRUE (named) << "the file a running save holds was removed";
+    ASSERT_TRUE (described);
+    EXPECT_TRUE (there.st_dev == holding.st_dev && there.st_ino == holding.st_ino) << "another file at the name";
+    EXPECT_EQ (folder.getChildFile (name).loadFileAsString(), "a running save's");
+}
+
+TEST_F (WholeFileSaves, NoOtherOpeningOfARunningSavesTemporaryCanLockIt)
+{
+    // What a cleanup elsewhere would find while the save syncs and while it renames:
+    // the name opened afresh, either lock asked for without waiting, both refused.
+    const auto tryLocks = [] (const std::string& path)
+    {
+        const int other = ::open (path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (other < 0)
+            return "not opened: " + std::string (std::strerror (errno));
+        std::string outcome;
+        for (const auto& [what, operation] :
+             { std::pair ("shared", LOCK_SH | LOCK_NB), { "exclusive", LOCK_EX | LOCK_NB } })
+        {
+            const bool taken = ::flock (other, operation) == 0;
+            const int why = errno;
+            outcome += std::string (outcome.empty() ? "" : ", ") + what + " "
+                       + (taken                ? "taken"
+                          : why == EWOULDBLOCK ? "refused"
+                                               : std::strerror (why));
+            if (taken)
+                ::flock (other, LOCK_UN);
+        }
+        ::close (other);
+        return outcome;
+    };
+
+    std::vector<std::string> atSync, atRename;
+    fileCalls::Hooks hooks;
+    hooks.beforeSync = [&] (int fd)
+    {
+        if (const auto path = fileCalls::pathOf (fd); fileCalls::isSaveTemporary (path))
+            atSync.push_back (tryLocks (path));
+    };
+    hooks.beforeRename = [&] (const std::string& from, const std::string&)
+    {
+        if (fileCalls::isSaveTemporary (from))
+            atRename.push_back (tryLocks (from));
+    };
+
+    juce::String error;
+    {
+        const fileCalls::ScopedHooks scoped (std::move (hooks));
+        ASSERT_TRUE (files::replaceFile (folder.getChildFile ("Held.farrowpreset"), "new", 3, error)) << error;
+    }
+    const std::vector<std::string> refused { "shared refused, exclusive refused" };
+    EXPECT_EQ (atSync, refused);
+    EXPECT_EQ (atRename, refused);
+}
+
+TEST_F (WholeFileSaves, ATemporaryRemovedBeforeItsSaveLocksItIsGivenUpForAnotherName)
+{
+    // A cleanup in another instance whose clock runs ahead sees a temporary just made
+    // as long left over; it may lock and remove it before its save takes the lock.
+    // The save must not go on writing a file that no name leads to.
+    const auto target = folder.getChildFile ("Raced.farrowpreset");
+    ASSERT_TRUE (target.replaceWithText ("old"));
+
+    int raced = 0;
+    bool removed = false;
+    fileCalls::Hooks hooks;
+    hooks.beforeLock = [&] (int fd, int operation)
+    {
+        const auto path = fileCalls::pathOf (fd);
+        if (raced > 0 || operation != (LOCK_EX | LOCK_NB) || ! fileCalls::isSaveTemporary (path))
+            return;
+        ++raced;
+        // What that cleanup does: open the name, take a lock it can get, unlink, let go.
+        const int other = ::open (path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        removed = other >= 0 && ::flock (other, LOCK_SH | LOCK_NB) == 0 && ::unlink (path.c_str()) == 0;
+        if (other >= 0)
+            ::close (other);
+    };
+
+    juce::String error;
+    {
+        const fileCalls::ScopedHooks scoped (std::move (hooks));
+        EXPECT_TRUE (files::replaceFile (target, "new", 3, error)) << error;
+    }
+    ASSERT_EQ (raced, 1) << "the save never locked a temporary";
+    EXPECT_TRUE (removed) << "the other cleanup could not remove the fresh temporary";
+    EXPECT_EQ (target.loadFileAsString(), "new");
+    EXPECT_EQ (namesIn (folder), juce::StringArray ("Raced.farrowpreset")) << "no temporary left";
+}
+
 TEST (WholeFileSaveLeftovers, OneDatedAtTheEarliestTimeAFileSystemKeepsIsRemoved)
 {
     // tmpfs keeps any date, the earliest of all too: its age is out of range.
@@ -538,6 +677,85 @@ TEST (WholeFileSaveLeftovers, OneDatedAtTheEarliestTimeAFileSystemKeepsIsRemoved
     ASSERT_TRUE (files::replaceFile (juce::File (shm.path + "/Saved.farrowpreset"), "new", 3, error)) << error;
     EXPECT_EQ (juce::File (shm.path + "/Saved.farrowpreset").loadFileAsString(), "new");
     EXPECT_FALSE (std::filesystem::exists (leftover));
+}
+
+/** Leftovers of saves cut short after giving the temporary the bits of the preset
+    they replaced, which the user may not be able to read, or to write. Root opens
+    anything, so when the tests run as root the save runs in a child as user 65534,
+    which owns the folder and the leftovers. Not in the fixture: the child must be
+    forked from a process without threads. */
+TEST (WholeFileSaveLeftovers, OnesTheUserCanOnlyWriteOrOnlyReadAreRemoved)
+{
+    char made[] = "/tmp/farrow-leftovers-XXXXXX";
+    ASSERT_NE (::mkdtemp (made), nullptr);
+    const std::string folder = made;
+    struct Removed
+    {
+        std::string path;
+        ~Removed()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all (path, ignored);
+        }
+    } removeFolder { folder };
+
+    const bool root = ::geteuid() == 0;
+    const uid_t nobody = 65534;
+    if (root)
+    {
+        ASSERT_EQ (::chown (folder.c_str(), nobody, nobody), 0);
+    }
+
+    const struct
+    {
+        const char* name;
+        mode_t mode;
+        bool removed;
+    } cases[] = {
+        { ".farrowdeck-save-0000000000000200", 0200, true },  // opened for writing instead
+        { ".farrowdeck-save-0000000000000444", 0444, true },  // opened for reading
+        { ".farrowdeck-save-0000000000000000", 0000, false }, // cannot be locked, so stays
+    };
+    for (const auto& c : cases)
+    {
+        const auto path = folder + "/" + c.name;
+        farrow::test::makeRawFile (juce::File (folder), c.name, "left over");
+        ASSERT_EQ (::chmod (path.c_str(), c.mode), 0);
+        if (root)
+        {
+            ASSERT_EQ (::chown (path.c_str(), nobody, nobody), 0);
+        }
+        const timespec then { std::time (nullptr) - 600, 0 }, times[] = { then, then };
+        ASSERT_EQ (::utimensat (AT_FDCWD, path.c_str(), times, 0), 0);
+    }
+
+    const auto saved = juce::File (folder + "/Saved.farrowpreset");
+    const auto child = ::fork();
+    ASSERT_GE (child, 0);
+    if (child == 0)
+    {
+        if (root && ::setgroups (0, nullptr) != 0)
+            ::_exit (2);
+        if (root && ::setresgid (nobody, nobody, nobody) != 0)
+            ::_exit (3);
+        if (root && ::setresuid (nobody, nobody, nobody) != 0)
+            ::_exit (4);
+        juce::String error;
+        if (! files::replaceFile (saved, "new", 3, error))
+        {
+            std::fprintf (stderr, "%s\n", error.toRawUTF8());
+            ::_exit (1);
+        }
+        ::_exit (0);
+    }
+    int status = 0;
+    ASSERT_EQ (::waitpid (child, &status, 0), child);
+    ASSERT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0)
+        << "status " << status << " (exit 1: the save failed; 2, 3, 4: setgroups, setresgid, setresuid failed)";
+
+    EXPECT_EQ (saved.loadFileAsString(), "new");
+    for (const auto& c : cases)
+        EXPECT_EQ (std::filesystem::exists (folder + "/" + c.name), ! c.removed) << "mode " << octal ((int) c.mode);
 }
 
 //==============================================================================

@@ -5,11 +5,13 @@
 #include "plugin/files/UserFiles.h"
 #include "tests/ScopedEnv.h"
 #include "tests/ScopedFileSizeLimit.h"
+#include "tests/ScopedUmask.h"
 #include "tests/plugin/TempHome.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <future>
 #include <string>
@@ -233,6 +235,50 @@ namespace
         EXPECT_EQ (otherTrash.getChildFile ("files/Big.farrowpedal").loadFileAsString(), content);
         EXPECT_EQ (otherTrash.getChildFile ("info/Big.farrowpedal.trashinfo").loadFileAsString(),
                    trash::trashInfo (kept.getFullPathName(), deleted));
+    }
+
+    TEST_F (TrashOnAnotherFileSystem, ACopyHasTheFilesOwnPermissionBitsNotTheUmasks)
+    {
+        // A private preset stays private in the trash, whatever the folder it lands in.
+        const ScopedUmask mask (022);
+        const auto octal = [] (const juce::File& file)
+        {
+            struct stat info
+            {
+            };
+            if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0)
+                return std::string ("missing");
+            char text[16];
+            std::snprintf (text, sizeof (text), "%04o", (unsigned) (info.st_mode & 07777));
+            return std::string (text);
+        };
+
+        const struct
+        {
+            const char* mode;
+            bool filesFolderMade; // files/ is there already, open to all (0755)
+        } cases[] = { { "0600", false }, { "0640", false }, { "0600", true }, { "0640", true } };
+
+        int n = 0;
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (std::string (c.mode) + (c.filesFolderMade ? " into an existing 0755 files/" : ""));
+            const juce::File trashFolder (other + "/Trash" + std::to_string (++n));
+            if (c.filesFolderMade)
+            {
+                ASSERT_EQ (::mkdir (trashFolder.getFullPathName().toRawUTF8(), 0700), 0);
+                const auto files = trashFolder.getFullPathName() + "/files";
+                ASSERT_EQ (::mkdir (files.toRawUTF8(), 0755), 0);
+                ASSERT_EQ (::chmod (files.toRawUTF8(), 0755), 0);
+            }
+            const auto file = makeFile ("Private.farrowpedal", "mine");
+            ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), (mode_t) std::stoi (c.mode, nullptr, 8)), 0);
+
+            ASSERT_TRUE (trash::moveToTrash (file, trashFolder, {}));
+            const auto arrived = trashFolder.getChildFile ("files/Private.farrowpedal");
+            EXPECT_EQ (octal (arrived), c.mode);
+            EXPECT_EQ (arrived.loadFileAsString(), "mine");
+        }
     }
 
     TEST_F (TrashOnAnotherFileSystem, ALinkArrivesAsALinkToTheSameTarget)
