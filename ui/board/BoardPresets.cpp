@@ -258,6 +258,16 @@ void FarrowdeckContent::saveChosenPreset (const juce::File& file)
 
 void FarrowdeckContent::stepPreset (int step)
 {
+    // From the preset current when the step looks, to the one after it: a restore
+    // that comes meanwhile is applied once the step has loaded, and one being
+    // applied now replaces the board anyway.
+    const FarrowdeckAudioProcessor::PresetHold hold (processor);
+    if (! hold)
+    {
+        updateButtons();
+        return;
+    }
+
     const int factoryCount = (int) farrow::factory::chainPresets().size();
     const auto files = FarrowdeckAudioProcessor::findPresets();
     const int n = factoryCount + files.size();

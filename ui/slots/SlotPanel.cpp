@@ -301,6 +301,16 @@ bool SlotPanel::loadPreset (const PedalPresetRef& ref)
 
 void SlotPanel::stepPedalPreset (int step)
 {
+    // From the preset current when the step looks, to the one after it: a restore
+    // that comes meanwhile is applied once the step has loaded, and one being
+    // applied now replaces the slot anyway.
+    const FarrowdeckAudioProcessor::PresetHold hold (processor);
+    if (! hold)
+    {
+        refresh();
+        return;
+    }
+
     const int pedal = slotPedalId (processor, slot);
     const auto list = FarrowdeckAudioProcessor::findPedalPresets (pedal);
     const StepStart now { pedal, processor.getSlotPresetName (slot), isOwnPreset (processor, slot) };
