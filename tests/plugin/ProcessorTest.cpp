@@ -578,8 +578,8 @@ std::mutex liveLock;
 std::set<const void*> live;
 std::atomic<int> ticks { 0 }, lateTicks { 0 };
 
-/** Counts the ticks that reach it once it is destroyed. It is live until the whole
-    of it is gone, its memory being given back: its own destructor runs before the
+/** Counts the ticks that reach it once it is destroyed. It stays live until the
+    whole of it is gone (destroyAndForget): its own destructor runs before the
     processor's, which is what stops the ticks, so a tick between the two still
     reaches a processor that stands. */
 struct TickCountingProcessor : FarrowdeckAudioProcessor
@@ -588,14 +588,6 @@ struct TickCountingProcessor : FarrowdeckAudioProcessor
     {
         const std::lock_guard<std::mutex> lock (liveLock);
         live.insert (this);
-    }
-    static void operator delete (void* memory)
-    {
-        {
-            const std::lock_guard<std::mutex> lock (liveLock);
-            live.erase (memory);
-        }
-        ::operator delete (memory);
     }
     void timerCallback() override
     {
@@ -608,6 +600,14 @@ struct TickCountingProcessor : FarrowdeckAudioProcessor
         FarrowdeckAudioProcessor::timerCallback();
     }
 };
+
+/** Deletes the processor, and only then takes it off the list of live ones. */
+void destroyAndForget (TickCountingProcessor* p)
+{
+    delete p;
+    const std::lock_guard<std::mutex> lock (liveLock);
+    live.erase (p);
+}
 } // namespace
 
 TEST_F (Processor, DestroyOnAWorkerTheMessageThreadWaitsForIsPrompt)
@@ -621,7 +621,7 @@ TEST_F (Processor, DestroyOnAWorkerTheMessageThreadWaitsForIsPrompt)
     // above what a loaded machine needs for that (it was half a second, which a loaded
     // machine could reach by descheduling the worker).
     const auto start = std::chrono::steady_clock::now();
-    std::thread host ([p] { delete p; });
+    std::thread host ([p] { destroyAndForget (p); });
     host.join(); // the message thread is blocked until the worker is done
     const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_LT (elapsed, std::chrono::seconds (5)) << "the destructor waited for a message thread that waits for it";
@@ -645,7 +645,7 @@ TEST_F (Processor, NoTickReachesAProcessorDestroyedOnAWorker)
             [&]
             {
                 std::this_thread::sleep_for (std::chrono::milliseconds (7 * round % 50));
-                delete p;
+                destroyAndForget (p);
                 destroyed = true;
             });
         EXPECT_TRUE (pumpMessagesUntil (hangMs, [&] { return destroyed.load(); }));
