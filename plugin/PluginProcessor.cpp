@@ -79,6 +79,12 @@ private:
     FarrowdeckAudioProcessor* owner;
 };
 
+void FarrowdeckAudioProcessor::stopTicking()
+{
+    if (ticker != nullptr)
+        releaseTicker();
+}
+
 void FarrowdeckAudioProcessor::releaseTicker()
 {
     ticker->stopTimer();
@@ -206,7 +212,7 @@ FarrowdeckAudioProcessor::FarrowdeckAudioProcessor()
 FarrowdeckAudioProcessor::~FarrowdeckAudioProcessor()
 {
     shuttingDown.exchange (true);
-    releaseTicker();
+    stopTicking();
 
     const auto start = std::chrono::steady_clock::now();
     while (activeBlocks.load() > 0 && std::chrono::steady_clock::now() - start < std::chrono::milliseconds (500))

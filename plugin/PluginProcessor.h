@@ -364,6 +364,12 @@ protected:
         destruction. */
     virtual void timerCallback();
 
+    /** Stops the tick for good, on any thread; returns once a running tick has left.
+        The destructor does it first. A class derived from this one (a test's) calls it
+        first in its own destructor, which runs before this one: otherwise a tick could
+        call its override while its part of the object is taken down. */
+    void stopTicking();
+
 private:
     /** Clears the modulation state, creates the history and hands it its snapshot hooks. */
     void initModulation();

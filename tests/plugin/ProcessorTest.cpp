@@ -578,16 +578,41 @@ std::mutex liveLock;
 std::set<const void*> live;
 std::atomic<int> ticks { 0 }, lateTicks { 0 };
 
-/** Counts the ticks that reach it once it is destroyed. It stays live until the
-    whole of it is gone (destroyAndForget): its own destructor runs before the
-    processor's, which is what stops the ticks, so a tick between the two still
-    reaches a processor that stands. */
+/** A timer of the message thread's beside the processor's, as often. */
+struct ProbeTimer : juce::Timer
+{
+    std::atomic<int> fired { 0 };
+    void timerCallback() override { ++fired; }
+};
+
+/** Set while the message thread runs its loop during destructions: a destructor then
+    stays, once the ticks are stopped, until the probe has fired twice, so that a tick
+    that still came would reach the override below and be counted. */
+std::atomic<ProbeTimer*> probeAfterStop { nullptr };
+
+/** Counts the ticks that reach it once its ticks are stopped, which its destructor
+    does first, before it takes itself off the list of live ones: its destructor runs
+    before the processor's, and a tick must not call this override while its part of
+    the object goes. */
 struct TickCountingProcessor : FarrowdeckAudioProcessor
 {
     TickCountingProcessor()
     {
         const std::lock_guard<std::mutex> lock (liveLock);
         live.insert (this);
+    }
+    ~TickCountingProcessor() override
+    {
+        stopTicking();
+        {
+            const std::lock_guard<std::mutex> lock (liveLock);
+            live.erase (this);
+        }
+        if (auto* probe = probeAfterStop.load())
+        {
+            const int seen = probe->fired.load();
+            waitFor ([&] { return probe->fired.load() >= seen + 2; });
+        }
     }
     void timerCallback() override
     {
@@ -600,14 +625,6 @@ struct TickCountingProcessor : FarrowdeckAudioProcessor
         FarrowdeckAudioProcessor::timerCallback();
     }
 };
-
-/** Deletes the processor, and only then takes it off the list of live ones. */
-void destroyAndForget (TickCountingProcessor* p)
-{
-    delete p;
-    const std::lock_guard<std::mutex> lock (liveLock);
-    live.erase (p);
-}
 } // namespace
 
 TEST_F (Processor, DestroyOnAWorkerTheMessageThreadWaitsForIsPrompt)
@@ -621,7 +638,7 @@ TEST_F (Processor, DestroyOnAWorkerTheMessageThreadWaitsForIsPrompt)
     // above what a loaded machine needs for that (it was half a second, which a loaded
     // machine could reach by descheduling the worker).
     const auto start = std::chrono::steady_clock::now();
-    std::thread host ([p] { destroyAndForget (p); });
+    std::thread host ([p] { delete p; });
     host.join(); // the message thread is blocked until the worker is done
     const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_LT (elapsed, std::chrono::seconds (5)) << "the destructor waited for a message thread that waits for it";
@@ -633,6 +650,9 @@ TEST_F (Processor, DestroyOnAWorkerTheMessageThreadWaitsForIsPrompt)
 TEST_F (Processor, NoTickReachesAProcessorDestroyedOnAWorker)
 {
     ticks = lateTicks = 0;
+    ProbeTimer probe;
+    probe.startTimer (50);
+    probeAfterStop = &probe;
     for (int round = 0; round < 12; ++round)
     {
         auto* p = new TickCountingProcessor();
@@ -645,12 +665,13 @@ TEST_F (Processor, NoTickReachesAProcessorDestroyedOnAWorker)
             [&]
             {
                 std::this_thread::sleep_for (std::chrono::milliseconds (7 * round % 50));
-                destroyAndForget (p);
+                delete p;
                 destroyed = true;
             });
         EXPECT_TRUE (pumpMessagesUntil (hangMs, [&] { return destroyed.load(); }));
         host.join();
     }
+    probeAfterStop = nullptr;
     ASSERT_TRUE (pumpTimerTicks (2));
     EXPECT_EQ (lateTicks.load(), 0);
 }
