@@ -51,7 +51,11 @@
     overlap: every such edit goes through one gate (Edit, EditGate), and a restore
     that arrives while one runs, on any thread, is applied when it is done. An edit
     that arrives while a restore is being applied changes nothing (a load then
-    returns false without a message): the restore replaces the board anyway.
+    returns false without a message): the restore replaces the board anyway. What
+    reads the current board or pedal preset and then writes it or its file (a save,
+    "Save over", a rename, a delete, a step) holds restores out the same way
+    (PresetHold), and a host reading the state gets one board whole, never part of a
+    restore that began meanwhile (EditGate::read).
 */
 class FarrowdeckAudioProcessor : public juce::AudioProcessor
 {
