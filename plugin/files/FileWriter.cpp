@@ -75,18 +75,16 @@ namespace
         }
     }
 
-    /** Whether path (not followed when it is a link) still names the open file fd:
-        a cleanup may remove a new temporary in the moment before its save locks it. */
-    bool stillNames (const std::string& path, int fd)
+    /** Whether name in the folder folderFd (a link not followed) still names the
+        file whose status opened holds: another program may have removed or replaced
+        it since it was opened. */
+    bool stillNames (int folderFd, const char* name, const struct stat& opened)
     {
-        struct stat opened
-        {
-        };
         struct stat named
         {
         };
-        return ::fstat (fd, &opened) == 0 && ::fstatat (AT_FDCWD, path.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0
-               && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+        return ::fstatat (folderFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == opened.st_dev
+               && named.st_ino == opened.st_ino;
     }
 
     /** Removes the temporaries that saves cut short (a crash, a kill) left in folder.
@@ -123,6 +121,7 @@ namespace
             // checked again through the descriptor, then locked: a running save holds
             // its temporary's lock until it is renamed. Removed only while the name
             // still names the file locked, not one that came there since.
+            //
             // Read-only with a shared lock, which still conflicts with a save's
             // exclusive one (NFS grants an exclusive flock only to a descriptor open
             // for writing); a leftover the user may not read (the bits of a preset
@@ -142,8 +141,7 @@ namespace
             {
             };
             if (::fstat (fd, &opened) == 0 && isLeftover (opened) && ::flock (fd, operation) == 0
-                && ::fstatat (folderFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0
-                && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+                && stillNames (folderFd, entry->d_name, opened))
                 ::unlinkat (folderFd, entry->d_name, 0);
             ::close (fd);
         }
@@ -279,7 +277,11 @@ bool replaceFile (const juce::File& target, const void* data, size_t size, juce:
         fd = ::open (temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0 && errno != EEXIST)
             return fail (errno);
-        if (fd >= 0 && ! (lock (fd) && stillNames (temporary, fd)))
+        struct stat created
+        {
+        };
+        if (fd >= 0
+            && ! (lock (fd) && ::fstat (fd, &created) == 0 && stillNames (AT_FDCWD, temporary.c_str(), created)))
         {
             ::close (fd);
             fd = -1;
