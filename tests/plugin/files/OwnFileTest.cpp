@@ -1,5 +1,7 @@
 // The user's own file in a folder of their own, which a project may name as its
-// board preset: the group that may write the folder.
+// board preset: the group that may write the folder, the owners of the file, the
+// folder and the links on the way, and the parts of the path a project gives.
+#include "tests/AsNormalUser.h"
 #include "tests/ScopedUmask.h"
 #include "tests/plugin/ProcessorFixture.h"
 #include "tests/plugin/TempHome.h"
@@ -219,6 +221,201 @@ TEST_F (RestoredOwnBoard, InAFolderOnlyItsGroupMayAlsoWriteIsCurrentWhenTheGroup
         EXPECT_EQ (file.existsAsFile() && p.savePresetOver ("Lead", file, error), c.current) << c.why << error;
         EXPECT_EQ (lead.loadFileAsString() != before, c.current) << c.why;
     }
+}
+
+TEST_F (RestoredOwnBoard, AWholePathWithAnEmptyADotOrADotDotPartIsRefusedThoughItLeadsToTheUsersOwnBoard)
+{
+    // The framework's files tidy each of these into the path of the user's board; but
+    // this program never writes a reference so, and on disk a part before ".." that is
+    // a link leads elsewhere than the tidied path says.
+    ASSERT_TRUE (home.getChildFile ("Other").createDirectory());
+    const auto folder = home.getChildFile ("Boards");
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_EQ (::chmod (folder.getFullPathName().toRawUTF8(), 0755), 0);
+    const auto lead = saveLead (folder);
+    const auto h = home.getFullPathName();
+
+    struct Case
+    {
+        juce::String reference;
+        bool current;
+    };
+    const Case cases[] = {
+        { h + "/Boards/Lead.farrowpreset", true },
+        { h + "/Boards/./Lead.farrowpreset", false },
+        { h + "/./Boards/Lead.farrowpreset", false },
+        { h + "/Other/../Boards/Lead.farrowpreset", false },
+        { h + "/Boards/../Boards/Lead.farrowpreset", false },
+        { h + "//Boards/Lead.farrowpreset", false },
+        { h + "/Boards//Lead.farrowpreset", false },
+        { "/" + h + "/Boards/Lead.farrowpreset", false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (restoredWith (lead, c.reference), c.current ? lead : juce::File()) << c.reference;
+}
+
+//==============================================================================
+/** Files, folders and links, each made by its owner, in a fresh folder under /tmp
+    that the checking user owns, and removed with all it holds. */
+class Layout
+{
+public:
+    /** The user isOwnFile runs as: a normal user in a child when the tests run as root. */
+    const uid_t user = ::geteuid() == 0 ? farrow::test::normalUser : ::geteuid();
+    /** Someone else, who has no account: the file system goes by the number. */
+    static constexpr uid_t someoneElse = 65533;
+    /** The system, whose links (/home to /usr/home) every user relies on. */
+    static constexpr uid_t system = 0;
+
+    Layout()
+    {
+        char made[] = "/tmp/farrow-own-XXXXXX";
+        if (::mkdtemp (made) == nullptr)
+            return;
+        top = made;
+        EXPECT_EQ (::chmod (top.c_str(), 0755), 0);
+        give ("", user);
+    }
+
+    ~Layout()
+    {
+        std::error_code ignored;
+        if (! top.empty())
+            std::filesystem::remove_all (top, ignored);
+    }
+
+    std::string path (const std::string& relative) const { return relative.empty() ? top : top + "/" + relative; }
+
+    void folder (const std::string& relative, uid_t owner)
+    {
+        EXPECT_EQ (::mkdir (path (relative).c_str(), 0755), 0) << relative;
+        EXPECT_EQ (::chmod (path (relative).c_str(), 0755), 0) << relative;
+        give (relative, owner);
+    }
+
+    void file (const std::string& relative, uid_t owner)
+    {
+        EXPECT_TRUE (juce::File (path (relative)).replaceWithText ("<FarrowBoard/>")) << relative;
+        give (relative, owner);
+    }
+
+    void link (const std::string& relative, const std::string& to, uid_t owner)
+    {
+        EXPECT_EQ (::symlink (path (to).c_str(), path (relative).c_str()), 0) << relative;
+        give (relative, owner);
+    }
+
+    /** Whether isOwnFile takes relative as the checking user's own, asked as that user. */
+    int isOwnFileAsUser (const std::string& relative) const
+    {
+        const juce::File file (path (relative));
+        return farrow::test::asNormalUser ([&] { return files::isOwnFile (file) ? 1 : 0; });
+    }
+
+private:
+    /** Only root gives anything away; anyone else makes everything their own. */
+    void give (const std::string& relative, uid_t owner) const
+    {
+        if (::geteuid() == 0)
+        {
+            EXPECT_EQ (::lchown (path (relative).c_str(), owner, owner), 0) << relative;
+        }
+        else
+        {
+            EXPECT_EQ (owner, user) << relative << ": only root can make something another user's";
+        }
+    }
+
+    std::string top;
+};
+
+struct OwnFileCase
+{
+    const char* why;
+    const char* path;
+    bool own;
+};
+
+/** Runs each case's check as the layout's user; not in a fixture, so that the child is
+    forked from a process without threads. */
+void expectOwnFiles (const Layout& layout, const std::vector<OwnFileCase>& cases)
+{
+    for (const auto& c : cases)
+    {
+        const auto exit = layout.isOwnFileAsUser (c.path);
+        ASSERT_TRUE (exit == 0 || exit == 1) << c.why << ": " << farrow::test::describeChildExit (exit);
+        EXPECT_EQ (exit == 1, c.own) << c.why << ": " << c.path;
+    }
+}
+
+TEST (OwnFile, AFileOfTheUsersInTheirOwnFolderReachedByNoLinkOrByTheirOwnLinksAbove)
+{
+    // What any user can make; with root running the tests, the checks run as a normal
+    // user, whose files root made and gave them.
+    Layout layout;
+    const auto me = layout.user;
+    layout.folder ("Mine", me);
+    layout.file ("Mine/Lead.farrowpreset", me);
+    layout.link ("MyLink", "Mine", me);
+    layout.folder ("Real", me);
+    layout.folder ("Real/Boards", me);
+    layout.file ("Real/Boards/Lead.farrowpreset", me);
+    layout.link ("MyWayUp", "Real", me);
+    layout.link ("Mine/Linked.farrowpreset", "Mine/Lead.farrowpreset", me);
+
+    expectOwnFiles (layout,
+                    {
+                        { "the user's file in their folder", "Mine/Lead.farrowpreset", true },
+                        { "the user's file deeper down", "Real/Boards/Lead.farrowpreset", true },
+                        { "through the user's own link above the folder", "MyWayUp/Boards/Lead.farrowpreset", true },
+                        { "the folder itself the user's link to their folder", "MyLink/Lead.farrowpreset", false },
+                        { "the file the user's link to their file", "Mine/Linked.farrowpreset", false },
+                        { "no file there", "Mine/Gone.farrowpreset", false },
+                        { "a folder, not a file", "Real/Boards", false },
+                    });
+}
+
+TEST (OwnFile, NotAnotherUsersFileOrFolderNorOneReachedThroughAnotherUsersLink)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can make a file, a folder or a link another user's: as a normal user, the file's "
+                        "and the folder's owner and the links of others are not tried";
+
+    // Run as root, the checks run as a normal user: root's files are another user's
+    // to them, and root's links the system's.
+    Layout layout;
+    const auto me = layout.user;
+    const auto other = Layout::someoneElse;
+    layout.folder ("Mine", me);
+    layout.file ("Mine/Lead.farrowpreset", me);
+    layout.file ("Mine/Theirs.farrowpreset", other);
+    layout.file ("Mine/Roots.farrowpreset", Layout::system);
+    layout.folder ("Theirs", other);
+    layout.file ("Theirs/Lead.farrowpreset", me);
+    layout.folder ("Roots", Layout::system);
+    layout.file ("Roots/Lead.farrowpreset", me);
+    layout.link ("TheirLink", "Mine", other);
+    layout.link ("RootsLink", "Mine", Layout::system);
+    layout.folder ("Real", me);
+    layout.folder ("Real/Boards", me);
+    layout.file ("Real/Boards/Lead.farrowpreset", me);
+    layout.link ("TheirWayUp", "Real", other);
+    layout.link ("SystemWayUp", "Real", Layout::system);
+    layout.link ("FarUp", "", other); // to the top: two folders above the board's
+
+    expectOwnFiles (layout,
+                    {
+                        { "the user's file in their folder", "Mine/Lead.farrowpreset", true },
+                        { "another user's file in the user's folder", "Mine/Theirs.farrowpreset", false },
+                        { "root's file in the user's folder", "Mine/Roots.farrowpreset", false },
+                        { "the user's file in another user's folder", "Theirs/Lead.farrowpreset", false },
+                        { "the user's file in root's folder", "Roots/Lead.farrowpreset", false },
+                        { "the folder another user's link to the user's folder", "TheirLink/Lead.farrowpreset", false },
+                        { "the folder root's link to the user's folder", "RootsLink/Lead.farrowpreset", false },
+                        { "another user's link above the folder", "TheirWayUp/Boards/Lead.farrowpreset", false },
+                        { "another user's link two folders above", "FarUp/Real/Boards/Lead.farrowpreset", false },
+                        { "the system's link above the folder", "SystemWayUp/Boards/Lead.farrowpreset", true },
+                    });
 }
 
 } // namespace
