@@ -4,9 +4,12 @@
 #include "plugin/state/SafeXml.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +18,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -106,6 +111,103 @@ namespace
         std::string wanted;
         bool ignoreCase;
     };
+
+    /** A record larger than this is refused: a group that lists this much is no
+        one's private group. */
+    constexpr size_t maxRecordBytes = 1 << 20;
+
+    /** lookup (buffer, size)'s answer, its buffer grown while it answers ERANGE, up
+        to maxRecordBytes. */
+    template <typename Lookup>
+    int withRoom (std::vector<char>& buffer, Lookup&& lookup)
+    {
+        for (;;)
+        {
+            const int error = lookup (buffer.data(), buffer.size());
+            if (error != ERANGE || buffer.size() >= maxRecordBytes)
+                return error;
+            buffer.resize (std::min (buffer.size() * 2, maxRecordBytes));
+        }
+    }
+
+    std::optional<Account> accountOf (uid_t uid)
+    {
+        std::vector<char> buffer (4096);
+        struct passwd entry
+        {
+        };
+        struct passwd* found = nullptr;
+        const int error =
+            withRoom (buffer, [&] (char* room, size_t size) { return ::getpwuid_r (uid, &entry, room, size, &found); });
+        if (error != 0 || found == nullptr)
+            return std::nullopt;
+        return Account { found->pw_uid, found->pw_gid, found->pw_name };
+    }
+
+    std::optional<Group> groupOf (gid_t gid)
+    {
+        std::vector<char> buffer (4096);
+        struct group entry
+        {
+        };
+        struct group* found = nullptr;
+        const int error =
+            withRoom (buffer, [&] (char* room, size_t size) { return ::getgrgid_r (gid, &entry, room, size, &found); });
+        if (error != 0 || found == nullptr)
+            return std::nullopt;
+        Group group { found->gr_gid, found->gr_name, {} };
+        for (auto member = found->gr_mem; member != nullptr && *member != nullptr; ++member)
+            group.members.emplace_back (*member);
+        return group;
+    }
+
+    /** The uids of the accounts in the passwd file whose primary group is gid;
+        nothing when the file cannot be read to its end. Read with a stream of its
+        own (not getpwent, whose place in the list the host process shares). */
+    std::optional<std::vector<uid_t>> accountsWithPrimaryGroup (gid_t gid)
+    {
+#if ! defined(__GLIBC__)
+        // No reader of the passwd file of its own: no group is known to be private.
+        juce::ignoreUnused (gid);
+        return std::nullopt;
+#else
+        FILE* file = std::fopen ("/etc/passwd", "re");
+        if (file == nullptr)
+            return std::nullopt;
+
+        std::vector<uid_t> uids;
+        std::vector<char> buffer (4096);
+        int error = 0;
+        for (;;)
+        {
+            struct passwd entry
+            {
+            };
+            struct passwd* found = nullptr;
+            error = withRoom (buffer, [&] (char* room, size_t size)
+                              { return ::fgetpwent_r (file, &entry, room, size, &found); });
+            if (error != 0 || found == nullptr)
+                break;
+            if (found->pw_gid == gid)
+                uids.push_back (found->pw_uid);
+        }
+        std::fclose (file);
+        if (error != ENOENT) // the end of the file
+            return std::nullopt;
+        return uids;
+#endif
+    }
+
+    /** Whether gid is the private group of the account uid, as the databases tell now. */
+    bool isPrivateGroupOf (uid_t uid, gid_t gid)
+    {
+        const auto user = accountOf (uid);
+        if (! user.has_value() || user->primaryGroup != gid)
+            return false; // no more lookups for a group that cannot be the user's alone
+        const auto group = groupOf (gid);
+        const auto primaryOf = accountsWithPrimaryGroup (gid);
+        return group.has_value() && primaryOf.has_value() && isPrivateGroup (*user, *group, *primaryOf);
+    }
 } // namespace
 
 juce::File childOf (const juce::File& folder, const juce::String& name)
@@ -151,9 +253,11 @@ bool isOwnFile (const juce::File& file)
     if (::lstat (path.c_str(), &info) != 0 || ! S_ISREG (info.st_mode) || info.st_uid != user)
         return false;
 
+    // A folder that its group may write is still the user's alone when that group
+    // is their private group, as every folder they make is where the umask is 002.
     const auto folder = slash == 0 ? std::string ("/") : path.substr (0, slash);
     if (::lstat (folder.c_str(), &info) != 0 || ! S_ISDIR (info.st_mode) || info.st_uid != user
-        || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        || (info.st_mode & S_IWOTH) != 0 || ((info.st_mode & S_IWGRP) != 0 && ! isPrivateGroupOf (user, info.st_gid)))
         return false;
 
     // A link further up that someone else made could be pointed elsewhere later.
@@ -166,6 +270,15 @@ bool isOwnFile (const juce::File& file)
             return false;
     }
     return true;
+}
+
+bool isPrivateGroup (const Account& user, const Group& group, const std::vector<uid_t>& primaryOf)
+{
+    if (group.gid != user.primaryGroup || group.name != user.name)
+        return false;
+    return std::all_of (group.members.begin(), group.members.end(),
+                        [&] (const std::string& member) { return member == user.name; })
+           && std::all_of (primaryOf.begin(), primaryOf.end(), [&] (uid_t uid) { return uid == user.uid; });
 }
 
 bool sameFile (const juce::File& a, const juce::File& b)

@@ -2,8 +2,14 @@
 
 #include <juce_core/juce_core.h>
 
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
 /*  The user's preset folders, and reading what lies in them safely. The preset
-    operations call these on the message thread; they never run on the audio
+    operations call these on the message thread, and a host's restore calls some on
+    its own thread, to check the file a project names; they never run on the audio
     thread, since they touch the disk. Nothing here keeps a file open or owns any
     state.
 */
@@ -32,8 +38,37 @@ bool couldBePath (const juce::String& text);
 /** Whether file is the user's own in a folder of their own: a regular file owned
     by this user, in a folder owned by this user that no one else may write, neither
     of them a link, and no link on the way to them made by anyone but this user or
-    the system. What a save may replace when a project, not the user, named it. */
+    the system. A folder that its group may write counts when that group is the
+    user's private group (isPrivateGroup), as every folder the user makes is where
+    each user has a group of their own and the umask is 002; one that others may
+    write never does. What a save may replace when a project, not the user, named
+    it. Also called on a host's thread during a restore: it asks the user and group
+    databases only through their thread-safe calls, and only for such a folder. */
 bool isOwnFile (const juce::File& file);
+
+/** An account as the user database lists it. Names are raw bytes, as the system
+    keeps them: they need not be UTF-8. */
+struct Account
+{
+    uid_t uid = 0;
+    gid_t primaryGroup = 0;
+    std::string name;
+};
+
+/** A group as the group database lists it. */
+struct Group
+{
+    gid_t gid = 0;
+    std::string name;
+    std::vector<std::string> members; // the account names listed as its members
+};
+
+/** Whether group is user's private group, so that what it may write no one else
+    may: named as the user, the user's primary group, and no one else in it: no
+    name but the user's in its member list, and no uid but the user's among
+    primaryOf, the uids of the accounts whose primary group it is (another account
+    with the user's uid is the same user to the file system). */
+bool isPrivateGroup (const Account& user, const Group& group, const std::vector<uid_t>& primaryOf);
 
 /** Whether a and b name one file, as the file system sees it: the same path
     exactly, or two paths of one file on disk (a file system that ignores case, a

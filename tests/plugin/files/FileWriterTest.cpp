@@ -3,6 +3,7 @@
 // a later save clears what it left, but never a temporary a running save holds), and
 // a normal save writes exactly what the framework's writer writes, with the old
 // file's permission bits, its temporary never readable by more than the final file.
+#include "tests/AsNormalUser.h"
 #include "tests/FileCalls.h"
 #include "tests/ScopedFileSizeLimit.h"
 #include "tests/ScopedUmask.h"
@@ -681,8 +682,8 @@ TEST (WholeFileSaveLeftovers, OneDatedAtTheEarliestTimeAFileSystemKeepsIsRemoved
 
 /** Leftovers of saves cut short after giving the temporary the bits of the preset
     they replaced, which the user may not be able to read, or to write. Root opens
-    anything, so when the tests run as root the save runs in a child as user 65534,
-    which owns the folder and the leftovers. Not in the fixture: the child must be
+    anything, so when the tests run as root the save runs in a child as a normal
+    user, who owns the folder and the leftovers. Not in the fixture: the child must be
     forked from a process without threads. */
 TEST (WholeFileSaveLeftovers, OnesTheUserCanOnlyWriteOrOnlyReadAreRemoved)
 {
@@ -700,7 +701,7 @@ TEST (WholeFileSaveLeftovers, OnesTheUserCanOnlyWriteOrOnlyReadAreRemoved)
     } removeFolder { folder };
 
     const bool root = ::geteuid() == 0;
-    const uid_t nobody = 65534;
+    const uid_t nobody = farrow::test::normalUser;
     if (root)
     {
         ASSERT_EQ (::chown (folder.c_str(), nobody, nobody), 0);
@@ -730,28 +731,16 @@ TEST (WholeFileSaveLeftovers, OnesTheUserCanOnlyWriteOrOnlyReadAreRemoved)
     }
 
     const auto saved = juce::File (folder + "/Saved.farrowpreset");
-    const auto child = ::fork();
-    ASSERT_GE (child, 0);
-    if (child == 0)
-    {
-        if (root && ::setgroups (0, nullptr) != 0)
-            ::_exit (2);
-        if (root && ::setresgid (nobody, nobody, nobody) != 0)
-            ::_exit (3);
-        if (root && ::setresuid (nobody, nobody, nobody) != 0)
-            ::_exit (4);
-        juce::String error;
-        if (! files::replaceFile (saved, "new", 3, error))
+    const auto exit = farrow::test::asNormalUser (
+        [&]
         {
+            juce::String error;
+            if (files::replaceFile (saved, "new", 3, error))
+                return 0;
             std::fprintf (stderr, "%s\n", error.toRawUTF8());
-            ::_exit (1);
-        }
-        ::_exit (0);
-    }
-    int status = 0;
-    ASSERT_EQ (::waitpid (child, &status, 0), child);
-    ASSERT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0)
-        << "status " << status << " (exit 1: the save failed; 2, 3, 4: setgroups, setresgid, setresuid failed)";
+            return 1;
+        });
+    ASSERT_EQ (exit, 0) << farrow::test::describeChildExit (exit) << " (1: the save failed)";
 
     EXPECT_EQ (saved.loadFileAsString(), "new");
     for (const auto& c : cases)
