@@ -55,7 +55,8 @@
     reads the current board or pedal preset and then writes it or its file (a save,
     "Save over", a rename, a delete, a step) holds restores out the same way
     (PresetHold), and a host reading the state gets one board whole, never part of a
-    restore that began meanwhile (EditGate::read).
+    restore that began meanwhile, nor a load half done: while an edit runs it gets
+    the board from before it (EditGate::read).
 */
 class FarrowdeckAudioProcessor : public juce::AudioProcessor
 {
@@ -469,11 +470,15 @@ private:
 
     /** One edit that writes many values: held in the gate, and one undo step (a
         group of the history). False when the gate refused it: the edit must then
-        change nothing. */
+        change nothing. A host reading meanwhile gets the board from before it, unless
+        the edit says otherwise (one that changes a single value under the state lock,
+        which no read can find half done). */
     class Edit
     {
     public:
-        explicit Edit (FarrowdeckAudioProcessor& p) : entry (p.gate)
+        explicit Edit (FarrowdeckAudioProcessor& p,
+                       farrow::EditGate::WhileEditing reads = farrow::EditGate::WhileEditing::boardBefore)
+            : entry (p.gate, reads)
         {
             if (entry)
                 group.emplace (*p.history);

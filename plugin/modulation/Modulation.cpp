@@ -56,6 +56,7 @@ void FarrowdeckAudioProcessor::initModulation()
     history->captureHook = [this] (std::vector<float>& snapshot) { captureModulation (snapshot); };
     history->restoreHook = [this] (const float* values, size_t count) { restoreModulation (values, count); };
     gate.applyDocument = [this] (const juce::XmlElement& document) { replaceBoard (document); };
+    gate.writeDocument = [this] { return farrow::EditGate::Document (writeState (false)); };
 }
 
 void FarrowdeckAudioProcessor::clearModulation()
@@ -197,8 +198,11 @@ void FarrowdeckAudioProcessor::setDepth (int source, int index, float depth)
     if (source < 0 || source >= numSources || m < 0)
         return;
 
+    // One depth (and the morph ends it leaves unused), written under the state lock:
+    // a host's read gets it before or after, never half, without writing the board
+    // down at each move of an assign drag.
     const float d = storedDepth (depth);
-    const Edit edit (*this);
+    const Edit edit (*this, farrow::EditGate::WhileEditing::boardAsItStands);
     if (! edit)
         return;
     const std::lock_guard<std::mutex> lock (stateLock);
@@ -298,8 +302,9 @@ void FarrowdeckAudioProcessor::morphMoved()
     // A walk is an edit of the gate, but no undo step: a restore never lands inside
     // one (it is applied when the walk is done, and sets lastMorph itself), and none
     // starts while a restore is being applied, or it would walk the new values
-    // towards the old board's ends.
-    const farrow::EditGate::ScopedEdit walking (gate);
+    // towards the old board's ends. It renames nothing, and comes on every tick: a
+    // host reading meanwhile gets the board as the walk leaves it, as a block hears it.
+    const farrow::EditGate::ScopedEdit walking (gate, farrow::EditGate::WhileEditing::boardAsItStands);
     if (! walking)
         return;
 

@@ -3,21 +3,65 @@
 namespace farrow
 {
 
-bool EditGate::beginEdit()
+bool EditGate::beginEdit (WhileEditing reads)
 {
-    const std::lock_guard<std::mutex> guard (lock);
-    if (replacing)
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        if (replacing)
+            return false;
+        if (edits > 0 || reads == WhileEditing::boardAsItStands || ! writeDocument)
+        {
+            ++edits;
+            return true;
+        }
+    }
+
+    // Written before anything changes, outside the lock (a host may read meanwhile).
+    // Edits come from the message thread alone, so no other edit begins in between.
+    auto before = writeBoardBefore();
+    if (before == nullptr)
         return false;
+
+    const std::lock_guard<std::mutex> guard (lock);
     ++edits;
+    ++editsKeeping;
+    boardBeforeEdit = std::move (before);
     return true;
+}
+
+EditGate::Document EditGate::writeBoardBefore()
+{
+    for (;;)
+    {
+        uint64_t before = 0;
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            if (replacing)
+                return nullptr;
+            before = started;
+        }
+
+        auto board = writeDocument();
+
+        // A replacement that ran meanwhile may have changed part of what was written.
+        const std::lock_guard<std::mutex> guard (lock);
+        if (replacing)
+            return nullptr;
+        if (started == before)
+            return board;
+    }
 }
 
 void EditGate::endEdit()
 {
+    Document before; // let go of outside the lock
     {
         const std::lock_guard<std::mutex> guard (lock);
         jassert (edits > 0);
-        if (--edits > 0 || parked == nullptr)
+        if (--edits > 0)
+            return;
+        before = std::exchange (boardBeforeEdit, nullptr);
+        if (parked == nullptr)
             return;
         replacing = true; // handed over from the edit, so that nothing comes in between
     }
@@ -81,24 +125,27 @@ EditGate::Document EditGate::incoming() const
     return parked != nullptr ? parked : applying;
 }
 
-EditGate::Document EditGate::read (const std::function<Document()>& write) const
+EditGate::Document EditGate::read() const
 {
     for (;;)
     {
-        uint64_t before = 0;
+        uint64_t replacements = 0, keeping = 0;
         {
             const std::lock_guard<std::mutex> guard (lock);
             if (auto document = parked != nullptr ? parked : applying)
                 return document;
-            before = started;
+            if (boardBeforeEdit != nullptr)
+                return boardBeforeEdit;
+            replacements = started;
+            keeping = editsKeeping;
         }
 
-        auto document = write();
+        auto document = writeDocument();
 
-        // A replacement that began meanwhile may have changed part of what write
-        // read: the board is then read again, or the replacement handed out.
+        // A replacement or an edit that began meanwhile may have changed part of what
+        // was written: the board is then read again, or what they hand out taken.
         const std::lock_guard<std::mutex> guard (lock);
-        if (started == before)
+        if (started == replacements && editsKeeping == keeping)
             return document;
     }
 }

@@ -313,9 +313,11 @@ bool FarrowdeckAudioProcessor::readState (const juce::XmlElement& xml, bool forP
 void FarrowdeckAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     // A restore that waits for an edit, or is being applied, is the board the host
-    // gave: it gets that back, not the board half replaced. Nor does a restore that
-    // begins while the board is written leave half of itself in what the host gets.
-    const auto document = gate.read ([this] { return farrow::EditGate::Document (writeState (false)); });
+    // gave: it gets that back, not the board half replaced. While an edit runs (a
+    // load, an undo) it gets the board from before it, not one preset's names with
+    // another's values. Nor does a restore or an edit that begins while the board is
+    // written leave half of itself in what the host gets.
+    const auto document = gate.read();
     copyXmlToBinary (*document, destData);
 }
 

@@ -30,9 +30,19 @@ struct TheEditGate : ::testing::Test
     farrow::EditGate gate;
     juce::StringArray applied;
     std::function<void()> duringApplication;
+    juce::String board = "a";          // what the board is called now, as a host would save it
+    int writes = 0;                    // how often it was written
+    std::function<void()> duringWrite; // runs once, inside the next write, before its end
 
     TheEditGate()
     {
+        gate.writeDocument = [this]
+        {
+            ++writes;
+            if (auto during = std::exchange (duringWrite, nullptr))
+                during();
+            return farrow::EditGate::Document (document (board.toRawUTF8()));
+        };
         gate.applyDocument = [this] (const juce::XmlElement& d)
         {
             applied.add (d.getStringAttribute ("name"));
@@ -123,6 +133,61 @@ TEST_F (TheEditGate, AReplacementThatThrowsLetsGoOfTheGate)
     EXPECT_EQ (applied.joinIntoString (" "), "c") << "the next replacement is applied at once";
     ASSERT_TRUE (gate.beginEdit());
     gate.endEdit();
+}
+
+TEST_F (TheEditGate, WhileAnEditRunsAHostReadsTheBoardFromBeforeIt)
+{
+    EXPECT_EQ (nameOf (gate.read()), "a");
+    {
+        const farrow::EditGate::ScopedEdit edit (gate);
+        ASSERT_TRUE (edit);
+        board = "half of b";
+        EXPECT_EQ (nameOf (gate.read()), "a");
+        {
+            const farrow::EditGate::ScopedEdit inner (gate); // an edit inside an edit
+            board = "b";
+            EXPECT_EQ (nameOf (gate.read()), "a") << "the board from before the outermost edit";
+        }
+        EXPECT_EQ (nameOf (gate.read()), "a");
+    }
+    EXPECT_EQ (nameOf (gate.read()), "b") << "the board the edit left";
+
+    // A walk of the morph moves values and renames nothing: reads follow it.
+    const int writesBefore = writes;
+    {
+        const farrow::EditGate::ScopedEdit walk (gate, farrow::EditGate::WhileEditing::boardAsItStands);
+        ASSERT_TRUE (walk);
+        EXPECT_EQ (writes, writesBefore) << "a walk writes nothing down as it begins";
+        board = "b walked";
+        EXPECT_EQ (nameOf (gate.read()), "b walked");
+    }
+
+    // A replacement that waits for the edit is what the host gets, then the board it made.
+    {
+        const farrow::EditGate::ScopedEdit edit (gate);
+        board = "half of c";
+        gate.replace (document ("d"));
+        EXPECT_EQ (nameOf (gate.read()), "d");
+        gate.applyDocument = [this] (const juce::XmlElement& d) { board = d.getStringAttribute ("name"); };
+    }
+    EXPECT_EQ (nameOf (gate.read()), "d");
+}
+
+TEST_F (TheEditGate, AnEditThatBeginsWhileAHostWritesTheBoardIsNotHalfInWhatItReads)
+{
+    // The host has begun to write board a when the message thread begins an edit and
+    // changes part of it before the host is done: what the host wrote is thrown away,
+    // and it gets the board from before the edit.
+    bool entered = false;
+    duringWrite = [&]
+    {
+        entered = gate.beginEdit();
+        board = "half of b";
+    };
+    EXPECT_EQ (nameOf (gate.read()), "a");
+    ASSERT_TRUE (entered);
+    gate.endEdit();
+    EXPECT_EQ (nameOf (gate.read()), "half of b") << "once the edit is done, the board it left";
 }
 
 } // namespace
