@@ -174,8 +174,18 @@ protected:
             { "a step to the next preset", [this] { return stepTo (a); } },
             { "the undo of a step", [this] { return p.history->undo(); } },
             { "a pedal preset load on the factory board", [this] { return loadPedal (mine); } },
-            { "a slot move", [this] { p.swapSlots (0, 1); return true; } },
-            { "another slot move", [this] { p.swapSlots (0, 1); return true; } },
+            { "a slot move",
+              [this]
+              {
+                  p.swapSlots (0, 1);
+                  return true;
+              } },
+            { "another slot move",
+              [this]
+              {
+                  p.swapSlots (0, 1);
+                  return true;
+              } },
             { "a load back to the start", [this] { return load (a); } },
         };
     }
