@@ -212,9 +212,13 @@ public:
         step. False with a message on failure, and then nothing has changed. */
     bool loadPedalPreset (int slot, const PedalPresetRef& ref, juce::String& error);
     /** Saves the slot's values as a user preset of its pedal; changes no parameter.
-        The values are read, written and made the slot's preset with restores held out
-        (PresetHold). */
+        A name already taken by anything but a preset of that pedal (isPedalPresetFile)
+        is refused, and the error says so. The values are read, written and made the
+        slot's preset with restores held out (PresetHold). */
     bool savePedalPreset (int slot, const juce::String& name, juce::String& error);
+    /** Whether file reads now as a user preset of pedal, as a load of that pedal would
+        read it (a link to one counts). Reads the file, so never on the audio thread. */
+    static bool isPedalPresetFile (const juce::File& file, int pedal);
 
     /** Whole-sample latency of the oversampling choice now selected, as known from
         the last prepareToPlay (0 before it). Any thread. */
@@ -257,9 +261,14 @@ public:
         in any case (a file the user confirmed); otherwise to the file named by its name
         and ".farrowpreset" (an ending of that in another case taken as it), cut to a
         length the file system takes. Never replaces another file than the one asked
-        for: the save is then refused. The board is written and made the current
-        preset with restores held out (PresetHold). */
+        for, nor anything that is not a board preset (isBoardPresetFile): the save is
+        then refused and says why. The board is written and made the current preset
+        with restores held out (PresetHold). */
     bool savePreset (const juce::File& file, juce::String& error);
+    /** Whether file reads now as a board preset, as a load would read it: a regular
+        file (a pipe is never waited on, a link to one counts) of a preset's size whose
+        document is ours. Reads the file, so never on the audio thread. */
+    static bool isBoardPresetFile (const juce::File& file);
     /** "Save over": savePreset into file, only while name and file are still the
         current preset, checked and written with restores held out. A host may have
         restored another board since the item was made: then nothing is written,
@@ -456,9 +465,6 @@ private:
     void tellLv2HostEveryValue();
     /** The Parameters element of a state document, or null when the document is not ours. */
     static const juce::XmlElement* listedParameters (const juce::XmlElement& xml);
-    /** Whether file reads now as a board preset, as a load would read it: a regular
-        file (a pipe is never waited on) of a preset's size whose document is ours. */
-    static bool isBoardPresetFile (const juce::File& file);
 
     // Edits that write many values (undo and redo too, through the history, and the
     // walk of the absolute morph) and the host's restores go through this gate, so

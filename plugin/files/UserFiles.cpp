@@ -223,6 +223,14 @@ bool isRegularFile (const juce::File& file)
     return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
 }
 
+bool isNameTaken (const juce::File& file)
+{
+    struct stat info
+    {
+    };
+    return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0;
+}
+
 bool couldBePath (const juce::String& text)
 {
     const auto bytes = text.getNumBytesAsUTF8();

@@ -29,6 +29,11 @@ juce::File childOf (const juce::File& folder, const juce::String& name);
     count it; a pipe, a device or a folder is not. */
 bool isRegularFile (const juce::File& file);
 
+/** Whether anything at all has file's name: a file, a folder, a pipe, a device or a
+    link, one that names nothing too. A link is not followed. A save treats only a
+    name of which this is false as a new file. */
+bool isNameTaken (const juce::File& file);
+
 /** Whether text could be a path on this system: not empty, shorter than the
     longest path it takes and no part between two "/" longer than the longest file
     name, counted in bytes. One pass over the text, so that outside input of any

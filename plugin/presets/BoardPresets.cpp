@@ -83,12 +83,6 @@ bool FarrowdeckAudioProcessor::savePreset (const juce::File& file, juce::String&
         error = "A preset needs a name";
         return false;
     }
-    if (target.getFullPathName() != file.getFullPathName() && target.existsAsFile())
-    {
-        // Nobody was asked about replacing this one.
-        error = "There is already a preset called " + target.getFileNameWithoutExtension();
-        return false;
-    }
 
     // The board written is the one made current: a restore that came in between
     // would have its board called by this preset's name, and "Save over" would then
@@ -97,6 +91,22 @@ bool FarrowdeckAudioProcessor::savePreset (const juce::File& file, juce::String&
     if (! hold)
     {
         error = "Could not write " + target.getFullPathName() + ": " + restoringNow;
+        return false;
+    }
+
+    // Only a board preset is ever replaced, looked at just before the write. The
+    // writer follows a link, and a link in the folder (a preset pack unpacked with its
+    // links) may lead to any of the user's files: a board written into a text file
+    // spoils it, and its attribute lines read as assignments in a shell's start-up file.
+    if (farrow::files::isNameTaken (target) && ! isBoardPresetFile (target))
+    {
+        error = "Could not write " + target.getFullPathName() + ": it is not a Farrowdeck preset";
+        return false;
+    }
+    if (target.getFullPathName() != file.getFullPathName() && target.existsAsFile())
+    {
+        // Nobody was asked about replacing this one.
+        error = "There is already a preset called " + target.getFileNameWithoutExtension();
         return false;
     }
 

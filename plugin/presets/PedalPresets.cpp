@@ -47,12 +47,21 @@ std::unique_ptr<juce::XmlElement> readPresetFile (const juce::File& file)
     return farrow::xml::parse (text);
 }
 
+/** The document of a user file when it is a preset of pedal; null otherwise. */
+std::unique_ptr<juce::XmlElement> readPresetOf (const juce::File& file, int pedal)
+{
+    auto xml = readPresetFile (file);
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("FarrowPedal")
+        || farrow::readWholeNumber (xml->getStringAttribute ("pedal")) != pedal)
+        return nullptr;
+    return xml;
+}
+
 /** Reads a user file's values over the defaults; false when it is not a preset of this pedal. */
 bool readUserFile (const juce::File& file, int pedal, farrow::factory::SlotValues& values)
 {
-    const auto xml = readPresetFile (file);
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("FarrowPedal")
-        || farrow::readWholeNumber (xml->getStringAttribute ("pedal")) != pedal)
+    const auto xml = readPresetOf (file, pedal);
+    if (xml == nullptr)
         return false;
 
     for (const auto& f : fields)
@@ -101,6 +110,11 @@ juce::Array<FarrowdeckAudioProcessor::PedalPresetRef> FarrowdeckAudioProcessor::
         list.add ({ file.getFileNameWithoutExtension(), PedalPresetRef::Kind::userFile, file, nullptr });
 
     return list;
+}
+
+bool FarrowdeckAudioProcessor::isPedalPresetFile (const juce::File& file, int pedal)
+{
+    return readPresetOf (file, pedal) != nullptr;
 }
 
 juce::String FarrowdeckAudioProcessor::getSlotPresetName (int slot) const
@@ -205,6 +219,15 @@ bool FarrowdeckAudioProcessor::savePedalPreset (int slot, const juce::String& na
     if (! hold || slotPedal (slot) != pedal)
     {
         error = "Could not write " + file.getFullPathName() + ": " + restoringNow;
+        return false;
+    }
+
+    // Only a preset of this pedal is ever replaced, looked at just before the write:
+    // the writer follows a link, and one in the folder may lead to any of the user's
+    // files, which a preset written there would spoil.
+    if (farrow::files::isNameTaken (file) && ! isPedalPresetFile (file, pedal->id))
+    {
+        error = "Could not write " + file.getFullPathName() + ": it is not a preset of " + juce::String (pedal->name);
         return false;
     }
 

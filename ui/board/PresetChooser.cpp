@@ -1,5 +1,6 @@
 #include "ui/board/PresetChooser.h"
 
+#include "plugin/PluginProcessor.h"
 #include "plugin/files/UserFiles.h"
 #include "plugin/presets/PresetNames.h"
 #include "ui/look/Theme.h"
@@ -207,7 +208,10 @@ void PresetChooser::confirm()
         return;
     if (isAsking())
     {
-        finish (replacing);
+        if (replacing != juce::File())
+            finish (replacing);
+        else
+            cancel(); // a name that cannot be saved: back to the dialog
         return;
     }
     if (mode == Mode::load)
@@ -222,15 +226,24 @@ void PresetChooser::confirm()
 
 void PresetChooser::save (const juce::File& file)
 {
-    if (! file.exists())
+    if (! files::isNameTaken (file))
     {
         finish (file);
         return;
     }
 
+    // Only a board preset is offered for replacing. Anything else that has the name (a
+    // link to another of the user's files, one that names nothing, a folder) the save
+    // would refuse: the user learns why here and picks another name.
+    const auto name = nameOf (file, extension);
+    const bool preset = FarrowdeckAudioProcessor::isBoardPresetFile (file);
+    replacing = preset ? file : juce::File();
+    question.text = preset ? "There is already a preset called " + name + ". Replace it?"
+                           : name + " is not a Farrowdeck preset and cannot be replaced. Choose another name";
+    question.replaceButton.setVisible (preset);
+    question.backButton.setButtonText (preset ? "Cancel" : "OK");
+
     // The entry stays focused, read-only, so that Return and Escape come here.
-    replacing = file;
-    question.text = "There is already a preset called " + nameOf (file, extension) + ". Replace it?";
     nameEntry.setReadOnly (true);
     question.setVisible (true);
     question.toFront (false);

@@ -25,8 +25,10 @@ namespace farrow::ui
     each group in natural order ignoring case, hidden names left out. A double-click,
     or Return, opens a folder or picks a file. Load picks an existing file. Save takes
     a name typed into the entry, which holds the keyboard focus (Return saves, Escape
-    cancels); a click on a file puts its name there, and a file that is already there
-    is replaced only after a question.
+    cancels); a click on a file puts its name there, and a board preset that is already
+    there is replaced only after a question. Anything else that has the name (a link
+    to a file that is no preset, a folder) is never offered for replacing: a notice
+    says why, and the dialog stays for another name.
 
     The answer goes to onChosen, the file chosen or juce::File() when cancelled. The
     dialog hides itself at once and posts the answer to the message loop, so its owner
@@ -61,7 +63,7 @@ public:
     void goUp();
     /** Return, Load or Save: opens the selected folder or picks the selected file
         (load), or saves under the typed name (save); while the question is open,
-        replaces. */
+        replaces, and while the notice is, closes it. */
     void confirm();
     /** Escape or Cancel: closes the question when it is open, else the dialog, with
         juce::File() as the answer. */
@@ -75,7 +77,8 @@ public:
         ".", "..", a path, or the extension alone). */
     juce::File fileForName (const juce::String& typed) const;
 
-    /** Whether the question before replacing a file is open. */
+    /** Whether the question before replacing a file, or the notice that a name's file
+        cannot be replaced, is open. */
     bool isAsking() const { return question.isVisible(); }
 
     bool keyPressed (const juce::KeyPress&) override;
@@ -83,7 +86,8 @@ public:
     void resized() override;
 
     /** The question over the card before a file is replaced: Replace, or Cancel back
-        to the dialog. It covers the dialog, so nothing else takes a click meanwhile. */
+        to the dialog; for a file that is no preset, the notice with OK back to it. It
+        covers the dialog, so nothing else takes a click meanwhile. */
     class Question : public juce::Component
     {
     public:
@@ -132,7 +136,7 @@ private:
     int numFolders = 0;
     bool readable = true; // the folder shown could be read
     bool finished = false;
-    juce::File replacing; // the file the question is about
+    juce::File replacing; // the file the question is about; none for the notice
     juce::String folderText;
     juce::Rectangle<int> folderArea;
 

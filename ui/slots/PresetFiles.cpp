@@ -88,7 +88,9 @@ bool renameSlotPreset (FarrowdeckAudioProcessor& processor, int slot, const juce
     {
         if (target.existsAsFile())
         {
-            error = "There is already a preset called " + legal;
+            error = FarrowdeckAudioProcessor::isPedalPresetFile (target, slotPedalId (processor, slot))
+                        ? "There is already a preset called " + legal
+                        : "There is already a file called " + legal + " that is not a preset";
             return false;
         }
         if (! renameWithoutReplacing (file, target))
@@ -110,11 +112,12 @@ bool saveSlotPresetAs (FarrowdeckAudioProcessor& processor, int slot, const juce
     const auto legal = farrow::presetFileName (typed, extension);
     if (legal.isNotEmpty())
     {
-        const auto target = FarrowdeckAudioProcessor::getPedalPresetFolder (slotPedalId (processor, slot))
-                                .getChildFile (legal + extension);
+        const int pedal = slotPedalId (processor, slot);
+        const auto target = FarrowdeckAudioProcessor::getPedalPresetFolder (pedal).getChildFile (legal + extension);
         const auto own = processor.getSlotPresetFile (slot);
         const bool isOwn = own.getFullPathName().isNotEmpty() && farrow::files::sameFile (own, target);
-        if (target.existsAsFile() && ! isOwn)
+        // Whatever else has the name, the save refuses and says what it is.
+        if (! isOwn && FarrowdeckAudioProcessor::isPedalPresetFile (target, pedal))
         {
             error = "There is already a preset called " + legal;
             return false;

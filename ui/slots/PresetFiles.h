@@ -19,14 +19,17 @@ namespace farrow::ui
 /** "Save as...": saves the slot's settings under the typed name as the processor's
     savePedalPreset does, but refuses, as a rename does, a name that another of the
     user's presets of this pedal already has. The slot's own current preset is no
-    other: saving under its name is saving over it. */
+    other: saving under its name is saving over it. Whatever else has the name (a file,
+    or a link to one, that is no preset of this pedal, a folder) the save refuses, and
+    says so. */
 bool saveSlotPresetAs (FarrowdeckAudioProcessor& processor, int slot, const juce::String& typed, juce::String& error);
 
 /** Renames the slot's own preset file to the typed name, made a file name as saving
     makes it, in the same folder; the slot's preset name follows. Renaming to the
     same name succeeds without touching the file; a name that differs only in case
     renames the file to that case, unless another file already has that name (Linux
-    file names tell case apart). Never replaces another file or folder. */
+    file names tell case apart). Never replaces another file or folder; a file of
+    that name is refused as a preset or as a file that is not one. */
 bool renameSlotPreset (FarrowdeckAudioProcessor& processor, int slot, const juce::String& typed, juce::String& error);
 
 /** Moves the slot's own preset file into the desktop's trash, or deletes it for good

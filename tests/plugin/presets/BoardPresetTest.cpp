@@ -90,22 +90,28 @@ TEST_F (BoardPresets, ATypedNameGetsTheExtensionAddedAndReplacesNoOtherFile)
 
 TEST_F (BoardPresets, AFileNobodyConfirmedIsNeverReplaced)
 {
-    // Files the saves below would reach without having been chosen in the dialog.
+    // Presets the saves below would reach without having been chosen in the dialog,
+    // each of the board as it was; the saves write another.
+    const auto preset = p.writeState (true)->toString();
     for (const char* name : { "Taken.farrowpreset", "Caps.farrowpreset" })
-        ASSERT_TRUE (presets().getChildFile (name).replaceWithText (name));
+        ASSERT_TRUE (presets().getChildFile (name).replaceWithText (preset));
     const auto confirmed = presets().getChildFile ("Kept.FARROWPRESET");
-    ASSERT_TRUE (confirmed.replaceWithText ("old"));
+    ASSERT_TRUE (confirmed.replaceWithText (preset));
+    const auto notes = presets().getChildFile ("Notes.farrowpreset"); // no preset: that is what the user is told
+    ASSERT_TRUE (notes.replaceWithText ("notes"));
+    buildRichBoard (p);
     p.setCurrentPreset ("Current", {});
 
     struct Case
     {
         const char* asked;
-        const char* error; // empty: saved to the file asked for
+        juce::String error; // empty: saved to the file asked for
     };
     const Case cases[] = {
         { "Taken", "There is already a preset called Taken" },
         { "Caps.FARROWPRESET", "There is already a preset called Caps" },
         { ".farrowpreset", "A preset needs a name" },
+        { "Notes", "Could not write " + notes.getFullPathName() + ": it is not a Farrowdeck preset" },
         { "Kept.FARROWPRESET", "" }, // there, so confirmed: replaced under its own name
     };
     for (const auto& c : cases)
@@ -116,9 +122,11 @@ TEST_F (BoardPresets, AFileNobodyConfirmedIsNeverReplaced)
         EXPECT_EQ (saved, error.isEmpty()) << c.asked;
     }
 
-    EXPECT_EQ (presets().getChildFile ("Taken.farrowpreset").loadFileAsString(), "Taken.farrowpreset");
-    EXPECT_EQ (presets().getChildFile ("Caps.farrowpreset").loadFileAsString(), "Caps.farrowpreset");
-    EXPECT_TRUE (confirmed.loadFileAsString().contains ("<Farrowdeck"));
+    EXPECT_EQ (presets().getChildFile ("Taken.farrowpreset").loadFileAsString(), preset);
+    EXPECT_EQ (presets().getChildFile ("Caps.farrowpreset").loadFileAsString(), preset);
+    EXPECT_EQ (notes.loadFileAsString(), "notes");
+    EXPECT_NE (confirmed.loadFileAsString(), preset);
+    EXPECT_TRUE (FarrowdeckAudioProcessor::isBoardPresetFile (confirmed));
     EXPECT_EQ (p.getPresetName(), "Kept");
     EXPECT_EQ (p.getPresetFile(), confirmed);
 }
@@ -639,7 +647,8 @@ TEST_F (BoardPresets, AFileThatCannotBeWrittenSaysWhereAndChangesNothing)
         const char* reason;
     };
     const Case cases[] = {
-        { presets().getChildFile ("Taken"), presets().getChildFile ("Taken.farrowpreset"), "Is a directory" },
+        { presets().getChildFile ("Taken"), presets().getChildFile ("Taken.farrowpreset"),
+          "it is not a Farrowdeck preset" },
         { presets().getChildFile ("Plain/Inside"), presets().getChildFile ("Plain/Inside.farrowpreset"),
           "Not a directory" },
     };

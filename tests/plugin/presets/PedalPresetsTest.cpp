@@ -401,7 +401,7 @@ TEST_F (PedalPresets, SavingAnEmptySlotOrAnUnwritableFileFails)
     const auto blocker = folder (rodent).getChildFile ("Taken.farrowpedal");
     ASSERT_TRUE (blocker.getChildFile ("keep").create()); // a folder that is not empty cannot be replaced
     EXPECT_FALSE (p.savePedalPreset (0, "Taken", error));
-    EXPECT_EQ (error, "Could not write " + blocker.getFullPathName() + ": Is a directory");
+    EXPECT_EQ (error, "Could not write " + blocker.getFullPathName() + ": it is not a preset of Rodent");
     EXPECT_TRUE (p.slotPresets[0].isEmpty());
 }
 

@@ -2,6 +2,7 @@
 // presets folder holding names that are not UTF-8 beside valid presets; and the one
 // answer code both dialogs share.
 #include "plugin/files/UserFiles.h"
+#include "tests/WhatLiesAt.h"
 #include "tests/ui/Harness.h"
 #include "tests/ui/platform/FakeDesktop.h"
 
@@ -336,6 +337,80 @@ TEST_F (PresetChooserTest, AFileThatIsThereIsReplacedOnlyAfterTheQuestion)
     ASSERT_TRUE (again.isAsking());
     press (again, juce::KeyPress::returnKey);
     ASSERT_TRUE (answered());
+    EXPECT_TRUE (dialogTitles().isEmpty());
+}
+
+TEST_F (PresetChooserTest, ANameThatSomethingOtherThanAPresetHasIsNeverOfferedForReplacing)
+{
+    // Things with a preset's name that are no preset: a link from an unpacked preset
+    // pack to the user's notes, a link to nothing, a folder, a file of text.
+    const auto notes = home.home.getChildFile ("notes.txt");
+    ASSERT_TRUE (notes.replaceWithText ("export EDITOR=vi\n"));
+    const auto at = [this] (const char* name) { return folder.getChildFile (juce::String (name) + ".farrowpreset"); };
+    ASSERT_TRUE (notes.createSymbolicLink (at ("Lead"), true));
+    ASSERT_TRUE (home.home.getChildFile ("nowhere").createSymbolicLink (at ("Gone"), true));
+    ASSERT_TRUE (at ("Box").createDirectory());
+    ASSERT_TRUE (at ("Text").replaceWithText ("not a preset"));
+    const auto lying = [&]
+    {
+        std::string all;
+        for (const auto* name : { "Lead", "Gone", "Box", "Text" })
+            all += farrow::test::whatLiesAt (at (name).getFullPathName().toStdString()) + "\n";
+        return all;
+    };
+    const auto before = lying();
+
+    auto& chooser = open (true);
+    for (const auto* name : { "Lead", "Gone", "Box", "Text", "Box.farrowpreset" })
+    {
+        SCOPED_TRACE (name);
+        type (chooser, name);
+        chooser.confirm();
+        ASSERT_TRUE (chooser.isAsking());
+        EXPECT_EQ (chooser.question.text, juce::String (name).upToFirstOccurrenceOf (".", false, false)
+                                              + " is not a Farrowdeck preset and cannot be replaced. "
+                                                "Choose another name");
+        EXPECT_FALSE (chooser.question.replaceButton.isVisible());
+        EXPECT_EQ (chooser.question.backButton.getButtonText(), "OK");
+
+        // Return, OK and Escape all go back to the dialog, for another name.
+        press (chooser, juce::KeyPress::returnKey);
+        EXPECT_FALSE (chooser.isAsking());
+        EXPECT_TRUE (chooser.isVisible());
+        EXPECT_FALSE (chooser.nameEntry.isReadOnly());
+        chooser.actionButton.onClick();
+        chooser.question.backButton.onClick();
+        EXPECT_FALSE (chooser.isAsking());
+        chooser.confirm();
+        press (chooser, juce::KeyPress::escapeKey);
+        EXPECT_FALSE (chooser.isAsking());
+        EXPECT_TRUE (chooser.isVisible());
+    }
+
+    // The link to the notes is listed, as the presets menu lists it; a double-click on
+    // it tells the same.
+    chooser.showFolder (folder);
+    farrow::test::Mouse mouse (content);
+    mouse.doubleClick (rowCentre (chooser, "Lead"));
+    ASSERT_TRUE (chooser.isAsking());
+    EXPECT_FALSE (chooser.question.replaceButton.isVisible());
+    chooser.cancel();
+
+    // A preset after that is offered for replacing again.
+    type (chooser, "clean");
+    chooser.confirm();
+    ASSERT_TRUE (chooser.isAsking());
+    EXPECT_EQ (chooser.question.text, "There is already a preset called clean. Replace it?");
+    EXPECT_TRUE (chooser.question.replaceButton.isVisible());
+    EXPECT_EQ (chooser.question.backButton.getButtonText(), "Cancel");
+    chooser.cancel();
+
+    // And another name saves.
+    type (chooser, "Fresh");
+    chooser.confirm();
+    ASSERT_TRUE (answered());
+    EXPECT_EQ (processor.getPresetFile(), folder.getChildFile ("Fresh.farrowpreset"));
+    EXPECT_EQ (lying(), before) << "nothing written";
     EXPECT_TRUE (dialogTitles().isEmpty());
 }
 

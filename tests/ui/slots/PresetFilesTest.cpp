@@ -37,6 +37,12 @@ namespace
             return f;
         }
 
+        /** A preset of the Rodent with a note of its own, so that each file tells itself apart. */
+        static juce::String presetOf (const juce::String& note)
+        {
+            return "<FarrowPedal pedal=\"1\" note=\"content of " + note + "\"/>";
+        }
+
         juce::StringArray presetFiles() const
         {
             juce::StringArray names;
@@ -131,7 +137,7 @@ namespace
             folder.deleteRecursively();
             folder.createDirectory();
             for (auto* f : c.files)
-                preset (f, juce::String ("content of ") + f);
+                preset (f, presetOf (f));
             processor.setSlotPresetName (0, c.files.front());
             const auto before = inode (folder.getChildFile (juce::String (c.files.front()) + ".farrowpedal"));
 
@@ -144,7 +150,7 @@ namespace
             // The renamed (or kept) file is the same file with the same content.
             const auto now = folder.getChildFile (juce::String (c.nameAfter) + ".farrowpedal");
             EXPECT_EQ (inode (now), before);
-            EXPECT_EQ (now.loadFileAsString(), juce::String ("content of ") + c.files.front());
+            EXPECT_EQ (now.loadFileAsString(), presetOf (c.files.front()));
         }
         for (const auto& file : home.home.findChildFiles (juce::File::findFiles, true, "*.farrowpedal"))
             EXPECT_EQ (file.getParentDirectory(), folder) << "outside the pedal's folder: " << file.getFullPathName();
@@ -173,13 +179,13 @@ namespace
             folder.deleteRecursively();
             folder.createDirectory();
             for (auto* name : { "Bright", "Dark" })
-                preset (name, juce::String ("content of ") + name);
+                preset (name, presetOf (name));
             processor.setSlotPresetName (0, c.current);
 
             juce::String error;
             EXPECT_EQ (saveSlotPresetAs (processor, 0, c.typed, error), juce::String (c.error).isEmpty());
             EXPECT_EQ (error, c.error);
-            EXPECT_EQ (folder.getChildFile ("Dark.farrowpedal").loadFileAsString(), "content of Dark");
+            EXPECT_EQ (folder.getChildFile ("Dark.farrowpedal").loadFileAsString(), presetOf ("Dark"));
             if (error.isEmpty())
             {
                 const auto saved = farrow::presetFileName (c.typed, ".farrowpedal");

@@ -422,7 +422,7 @@ namespace
         panel->beginPresetName (false);
         typeName ("Taken");
 
-        // Unwritable: a folder that holds something stands where the preset file would go.
+        // Not replaced: a folder that holds something stands where the preset file would go.
         const auto blocked =
             FarrowdeckAudioProcessor::getPedalPresetFolder (rodent).getChildFile ("Blocked.farrowpedal");
         blocked.getChildFile ("inside").create();
@@ -434,7 +434,7 @@ namespace
                                                    "Preset not renamed: A preset needs a name\n"
                                                    "Preset not saved: There is already a preset called Taken\n"
                                                    "Preset not saved: Could not write "
-                                                       + blocked.getFullPathName() + ": Is a directory");
+                                                       + blocked.getFullPathName() + ": it is not a preset of Rodent");
         EXPECT_EQ (presetRow(), "Mine");
     }
 
