@@ -21,6 +21,10 @@
     raise and peek are lock-free and safe on any thread (the audio thread
     raises); take and taken belong to the message thread. Owns the fourteen
     atomic holders and what the last take found in them.
+
+    The plug-in's holders (Holders) are std::atomic<float>; the type of a holder is
+    a parameter so that a test can put in holders that stop after each operation of
+    a take, and raise there, at every point a raise from the audio thread can come.
 */
 namespace farrow::meter
 {
@@ -33,7 +37,8 @@ constexpr size_t slotReduction (int slot) noexcept { return 2 + (size_t) numSlot
 constexpr size_t count = 2 + 2 * (size_t) numSlots;
 static_assert (count == 14);
 
-class Holders
+template <typename Holder>
+class HoldersOf
 {
 public:
     /** Raises a holder to value when value is larger (a NaN never is). */
@@ -62,7 +67,9 @@ public:
     float taken (size_t holder) const noexcept { return lastTake[holder]; }
 
 private:
-    std::array<std::atomic<float>, count> holders {};
+    std::array<Holder, count> holders {};
     std::array<float, count> lastTake {};
 };
+
+using Holders = HoldersOf<std::atomic<float>>;
 } // namespace farrow::meter

@@ -21,7 +21,8 @@ namespace
 class KeysInHostWindow : public HostTest
 {
 protected:
-    /** Opens the editor in the host's window and waits until it shows. */
+    /** Opens the editor in the host's window and waits until it is on the screen where
+        the pointer's points for it assume. */
     void open()
     {
         plugin = load();
@@ -29,7 +30,9 @@ protected:
         editor.reset (plugin->createEditorIfNeeded());
         ASSERT_NE (editor, nullptr);
         window = std::make_unique<HostWindow> (*editor);
-        ASSERT_TRUE (pumpMessagesUntil (hangMs, [&] { return editor->isShowing() && editor->getWidth() == 1278; }));
+        ASSERT_TRUE (pumpMessagesUntil (
+            hangMs, [&] { return editor->isShowing() && editor->getWidth() == 1278 && window->editorPlaced(); }))
+            << window->placement();
     }
 
     void SetUp() override
@@ -104,9 +107,9 @@ protected:
 
 TEST_P (KeysInHostWindow, AfterAClickTheHostGetsEveryKeyButTheUndoKeys)
 {
-    open();
+    ASSERT_NO_FATAL_FAILURE (open());
     const double resting = value ("Output");
-    dragOutputKnob(); // an edit to undo
+    ASSERT_NO_FATAL_FAILURE (dragOutputKnob()); // an edit to undo
 
     ASSERT_TRUE (type ("space"));
     EXPECT_TRUE (arrivedAtHost (juce::KeyPress (juce::KeyPress::spaceKey)));
@@ -136,8 +139,8 @@ TEST_P (KeysInHostWindow, AfterAClickTheHostGetsEveryKeyButTheUndoKeys)
 
 TEST_P (KeysInHostWindow, TypingReachesTheValueEntryAndTheMacroRename)
 {
-    open();
-    dragOutputKnob();
+    ASSERT_NO_FATAL_FAILURE (open());
+    ASSERT_NO_FATAL_FAILURE (dragOutputKnob());
 
     // The Input knob's value entry.
     ASSERT_TRUE (clickAt (window->onScreen ({ 70, 601 })));
@@ -176,8 +179,8 @@ TEST_P (KeysInHostWindow, TypingReachesTheValueEntryAndTheMacroRename)
 // the keyboard first, as suil's plug does.
 TEST_P (KeysInHostWindow, AKeyAnotherProgramSentToTheEditorIsNeverSentBackToTheHost)
 {
-    open();
-    dragOutputKnob();
+    ASSERT_NO_FATAL_FAILURE (open());
+    ASSERT_NO_FATAL_FAILURE (dragOutputKnob());
     const auto editorWindow = window->editorWindow();
     ASSERT_NE (editorWindow, 0u);
     ASSERT_NE (editorWindow, window->nativeWindow());

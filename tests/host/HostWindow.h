@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -62,6 +63,14 @@ private:
     host's window, the plug-in's own window, which JUCE's VST3 hosting puts inside a
     child window of the host's (tests/host/XWindows.cpp). */
 unsigned long innermostWindowOfSize (unsigned long window, int width, int height);
+
+/** Where an X window's top left is on the screen while it is shown (mapped, and every
+    window it lies in too), as the display has it; nothing while it is not. */
+std::optional<juce::Point<int>> shownAt (unsigned long window);
+
+/** The deepest shown X window at a point of the screen, the one a press there
+    reaches (the root window where there is none), or 0 without a display. */
+unsigned long windowAt (juce::Point<int> screen);
 
 /** The X window that has the display's keyboard focus now, or 0. */
 unsigned long focusedWindow();
@@ -115,10 +124,40 @@ public:
         return innermostWindowOfSize (nativeWindow(), editor.getWidth(), editor.getHeight());
     }
 
-    /** A point of the editor, in design coordinates at scale s, on the screen. */
+    /** True once the editor's X window is shown (the window manager maps the host's
+        window once it has placed it) and on top at the editor's corners, so that the
+        pointer's presses at onScreen's points reach it. Until then such a press may
+        meet the bare screen, or a point the editor is not at. */
+    bool editorPlaced() const
+    {
+        const auto window = editorWindow();
+        const auto at = shownAt (window);
+        return window != 0 && at && windowAt (*at) == window
+               && windowAt (*at + juce::Point<int> (editor.getWidth() - 1, editor.getHeight() - 1)) == window;
+    }
+
+    /** What editorPlaced looks at, for a test's message. */
+    juce::String placement() const
+    {
+        const auto window = editorWindow();
+        const auto at = shownAt (window);
+        auto text = "the editor's window " + juce::String::toHexString ((juce::int64) window) + " is ";
+        if (! at)
+            return text + "not shown";
+        const auto last = *at + juce::Point<int> (editor.getWidth() - 1, editor.getHeight() - 1);
+        return text + "shown at " + at->toString() + "; the windows at its corners are "
+               + juce::String::toHexString ((juce::int64) windowAt (*at)) + " and "
+               + juce::String::toHexString ((juce::int64) windowAt (last));
+    }
+
+    /** A point of the editor, in design coordinates at scale s, on the screen: where the
+        display has the editor's window (the host may not have heard yet where the
+        window manager put its window), or where the host has the editor before that
+        window is shown. */
     juce::Point<int> onScreen (juce::Point<int> design, double scale = 1.0) const
     {
-        return editor.getScreenPosition() + (design.toDouble() * scale).roundToInt();
+        const auto at = shownAt (editorWindow());
+        return (at ? *at : editor.getScreenPosition()) + (design.toDouble() * scale).roundToInt();
     }
 
 private:

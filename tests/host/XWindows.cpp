@@ -1,12 +1,15 @@
-// The X windows inside a host's window and the display's keyboard focus, read through
-// JUCE's table of Xlib functions.
+// The X windows inside a host's window, where they are shown, and the display's
+// keyboard focus, read through JUCE's table of Xlib functions.
 // The X headers' macros clash with GoogleTest's names, so this file includes neither
-// FarrowHost.h nor GoogleTest; it defines innermostWindowOfSize and focusedWindow
-// declared in tests/host/HostWindow.h. Test thread, which is the host's message thread.
+// FarrowHost.h nor GoogleTest; it defines innermostWindowOfSize, shownAt, windowAt and
+// focusedWindow declared in tests/host/HostWindow.h. Test thread, which is the host's
+// message thread.
 
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <optional>
 
 namespace farrow::host
 {
@@ -54,6 +57,42 @@ unsigned long innermostWindowOfSize (unsigned long window, int width, int height
     ::Window found = None;
     search (d, (::Window) window, width, height, 0, best, found);
     return (unsigned long) found;
+}
+
+std::optional<juce::Point<int>> shownAt (unsigned long window)
+{
+    auto* d = display();
+    if (d == nullptr || window == 0)
+        return std::nullopt;
+
+    const juce::XWindowSystemUtilities::ScopedXLock lock;
+    auto& x11 = *juce::X11Symbols::getInstance();
+    XWindowAttributes attributes {};
+    if (x11.xGetWindowAttributes (d, (::Window) window, &attributes) == 0 || attributes.map_state != IsViewable)
+        return std::nullopt;
+
+    int x = 0, y = 0;
+    ::Window child = None;
+    if (x11.xTranslateCoordinates (d, (::Window) window, attributes.root, 0, 0, &x, &y, &child) == 0)
+        return std::nullopt;
+    return juce::Point<int> { x, y };
+}
+
+unsigned long windowAt (juce::Point<int> screen)
+{
+    auto* d = display();
+    if (d == nullptr)
+        return 0;
+
+    const juce::XWindowSystemUtilities::ScopedXLock lock;
+    auto& x11 = *juce::X11Symbols::getInstance();
+    const auto root = x11.xRootWindow (d, x11.xDefaultScreen (d));
+    // Each step down names the topmost shown child of the window that holds the point.
+    ::Window at = root, child = None;
+    int x = 0, y = 0;
+    while (x11.xTranslateCoordinates (d, root, at, screen.x, screen.y, &x, &y, &child) != 0 && child != None)
+        at = child;
+    return (unsigned long) at;
 }
 
 unsigned long focusedWindow()

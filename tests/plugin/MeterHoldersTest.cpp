@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <limits>
-#include <thread>
+#include <string>
 
 namespace
 {
@@ -65,52 +65,104 @@ TEST (MeterHolders, ATakeHandsEachValueOverOnce)
     EXPECT_EQ (holders.taken (farrow::meter::input), 0.0f) << "taken once";
 }
 
+/** A holder that calls afterOperation (while set) after each operation made on it,
+    so that a test can raise between any two operations of a take. The callback is
+    cleared while it runs: its own raise is not stepped. */
+struct SteppedHolder
+{
+    float value = 0.0f;
+    static inline std::function<void()> afterOperation;
+
+    float load (std::memory_order = std::memory_order_seq_cst) const noexcept
+    {
+        const float v = value;
+        stepped();
+        return v;
+    }
+    void store (float v, std::memory_order = std::memory_order_seq_cst) noexcept
+    {
+        value = v;
+        stepped();
+    }
+    float exchange (float v, std::memory_order = std::memory_order_seq_cst) noexcept
+    {
+        const float old = value;
+        value = v;
+        stepped();
+        return old;
+    }
+    bool compare_exchange_weak (float& expected, float desired, std::memory_order = std::memory_order_seq_cst) noexcept
+    {
+        const bool same = value == expected;
+        if (same)
+            value = desired;
+        else
+            expected = value;
+        stepped();
+        return same;
+    }
+    operator float() const noexcept { return load(); }
+    SteppedHolder& operator= (float v) noexcept
+    {
+        store (v);
+        return *this;
+    }
+
+    static void stepped()
+    {
+        if (! afterOperation)
+            return;
+        auto run = std::move (afterOperation);
+        afterOperation = nullptr;
+        run();
+        afterOperation = std::move (run);
+    }
+};
+
 TEST (MeterHolders, NoPeakRaisedDuringATakeIsLost)
 {
-    // The audio thread raises while the message thread takes. Each peak is larger than
-    // any before it, and the next is raised only once this one has left its holder and
-    // the take that removed it is over: that take must have returned it. A take that
-    // read a holder and then reset it in a second step would drop a peak raised in
-    // between. The holder turns with the peak, so that raises meet every point of a take.
-    constexpr int peaks = 30000;
-    Holders holders;
-    std::array<std::atomic<float>, farrow::meter::count> largestTaken {};
-    std::atomic<int> takes { 0 };
-    std::atomic<bool> raising { true };
-
-    std::thread messageThread (
-        [&]
-        {
-            while (raising.load())
-            {
-                holders.take();
-                for (size_t i = 0; i < farrow::meter::count; ++i)
-                    if (holders.taken (i) > largestTaken[i].load (std::memory_order_relaxed))
-                        largestTaken[i].store (holders.taken (i), std::memory_order_relaxed);
-                // Now and then the core is left to the raising thread, should the two share one.
-                if (takes.fetch_add (1, std::memory_order_release) % 256 == 255)
-                    std::this_thread::yield();
-            }
-        });
-
-    int lost = 0, firstLost = 0;
-    for (int n = 1; n <= peaks; ++n)
+    // The audio thread may raise between any two operations of a take, so the test
+    // raises there, at each point in turn: after the take's k-th operation, a peak
+    // larger than anything held goes into holder h. That peak must then be either what
+    // the take returned or what the holder keeps for the next take, never both and
+    // never neither. A take that read a holder and reset it in a second step would lose
+    // a peak raised in between. Run on one thread, each point is met on every run.
+    using farrow::meter::count;
+    constexpr float peak = 100.0f;
+    int operations = 0; // of one take
+    for (int k = 0; k == 0 || k < operations; ++k)
     {
-        const size_t holder = (size_t) n % farrow::meter::count;
-        const auto peak = (float) n; // every integer up to 2^24 is a float of its own
-        holders.raise (holder, peak);
-        while (holders.peek (holder) == peak)
-            std::this_thread::yield();
-        // The take that removed it is either counted already or the next one counted.
-        const int seen = takes.load (std::memory_order_acquire);
-        while (takes.load (std::memory_order_acquire) == seen)
-            std::this_thread::yield();
-        if (largestTaken[holder].load (std::memory_order_relaxed) < peak && lost++ == 0)
-            firstLost = n;
-    }
-    raising.store (false);
-    messageThread.join();
+        for (size_t h = 0; h < count; ++h)
+        {
+            farrow::meter::HoldersOf<SteppedHolder> holders;
+            for (size_t i = 0; i < count; ++i)
+                holders.raise (i, 1.0f + (float) i);
 
-    EXPECT_EQ (lost, 0) << "of " << peaks << " peaks, the first " << firstLost;
+            operations = 0;
+            SteppedHolder::afterOperation = [&]
+            {
+                if (operations++ == k)
+                    holders.raise (h, peak);
+            };
+            holders.take();
+            SteppedHolder::afterOperation = nullptr;
+
+            const auto where = "raised into holder " + std::to_string (h) + " after operation " + std::to_string (k)
+                               + " of " + std::to_string (operations);
+            const bool returned = holders.taken (h) == peak, kept = holders.peek (h) == peak;
+            EXPECT_NE (returned, kept) << where << ": returned " << returned << ", kept " << kept;
+            for (size_t i = 0; i < count; ++i)
+            {
+                if (i == h && returned)
+                    continue; // it took the place of what was there
+                EXPECT_EQ (holders.taken (i), 1.0f + (float) i) << where << ": holder " << i;
+                if (i != h)
+                {
+                    EXPECT_EQ (holders.peek (i), 0.0f) << where << ": holder " << i << " left empty";
+                }
+            }
+        }
+    }
+    EXPECT_GE (operations, (int) count) << "a take touches every holder";
 }
 } // namespace

@@ -90,6 +90,24 @@ void FarrowdeckAudioProcessorEditor::paint (juce::Graphics& g) { g.fillAll (farr
 
 void FarrowdeckAudioProcessorEditor::resized()
 {
+    // The Standalone's window (JUCE's) takes its size in steps before it first shows:
+    // to the editor, then again with its resizable border. A window manager slow to
+    // apply them lets JUCE read each step's size back after the last was asked for;
+    // the editor, fitted into one of those, asked for a size of its own that outlasted
+    // the rest, and the window opened with the board a little below the stored scale,
+    // stored as the user's. Until that window is on the screen, no size it gives is
+    // the user's: the editor keeps the size of the stored scale, and the window fits
+    // itself to that again.
+    if (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone && ! orvo::host::isOnScreen (*this))
+    {
+        const auto kept = sizeForScale (processor.uiScale.load());
+        if (getWidth() != kept.x || getHeight() != kept.y)
+        {
+            setSize (kept.x, kept.y);
+            return;
+        }
+    }
+
     // A host may set any size directly, none at all or a negative one included: a size
     // outside the limits becomes the nearest one within them (and so comes back here),
     // so that the board is never drawn at a scale of 0 and no scale outside the limits

@@ -32,7 +32,8 @@ public:
 
     void paint (juce::Graphics&) override;
     /** Scales the board view to the window and stores the scale in the processor; a
-        size outside the limits is first brought within them. */
+        size outside the limits is first brought within them. In the Standalone, until
+        its window is on the screen, the editor keeps the size of the stored scale. */
     void resized() override;
     /** Escape closes what is open; Ctrl+Z undoes, Shift+Ctrl+Z redoes (Cmd on macOS).
         While a text box inside has the keyboard, every key that reaches the editor

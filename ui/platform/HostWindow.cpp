@@ -265,6 +265,23 @@ bool passKeyToHost (juce::Component& embedded)
     return true;
 }
 
+bool isOnScreen (const juce::Component& c)
+{
+    auto* peer = c.getPeer();
+    if (peer == nullptr)
+        return false;
+    auto* display = displayOrNull();
+    if (display == nullptr)
+        return true;
+
+    const juce::XWindowSystemUtilities::ScopedXLock lock;
+    const ErrorTrap trap (display);
+    XWindowAttributes attributes {};
+    const auto window = (::Window) (juce::pointer_sized_uint) peer->getNativeHandle();
+    return x11().xGetWindowAttributes (display, window, &attributes) != 0 && ! trap.hadError()
+           && attributes.map_state == IsViewable;
+}
+
 // A window is looked at once, when it is first followed: only one inside a host's
 // window gets hints from here. A window of the program's own (the Standalone's) has
 // the root as its parent then, before a window manager puts a frame around it, and
@@ -344,6 +361,8 @@ void WindowSize::write()
 #else
 
 void watchWindows() {}
+
+bool isOnScreen (const juce::Component& c) { return c.getPeer() != nullptr; }
 
 bool passKeyToHost (juce::Component&) { return false; }
 

@@ -34,6 +34,9 @@
     JUCE), which is how the two above see the key event behind a key and every
     rewrite of the hints.
 
+    On the screen. isOnScreen tells whether the window holding the editor is shown
+    yet: the Standalone's editor keeps its size until then (PluginEditor.cpp says why).
+
     Message thread only, like every X call of the editor; X errors about a window
     that has just gone away are caught, not left to the host's error handler.
 */
@@ -50,6 +53,11 @@ void watchWindows();
     top-level window around embedded's window. True when it was sent; false when
     there is no host window to send it to, or the key came from another program. */
 bool passKeyToHost (juce::Component& embedded);
+
+/** Whether the window that holds c is on the screen now: mapped, and so is every
+    window it lies in. False while c is on no window; true where this cannot be
+    told (no X display). */
+bool isOnScreen (const juce::Component& c);
 
 /** Keeps the size hints of the window that holds an editor inside a host's window at
     the editor's size (largest and base size), as the editor is scaled in that window,

@@ -1,9 +1,14 @@
 #include "plugin/files/UserFiles.h"
 #include "tests/Deadline.h"
+#include "tests/ProcessLimits.h"
 #include "tests/plugin/BoardPicture.h"
 #include "tests/plugin/ProcessorFixture.h"
 #include "tests/plugin/TempHome.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include <sys/stat.h>
@@ -497,7 +502,11 @@ TEST_F (RestoredPreset, AReferenceLongerThanAnyPathIsRefusedAtOnce)
 {
     // Made part by part, each part parsing the whole path again, a reference of short
     // parts took time that grew with the square of its length: over an hour for a
-    // megabyte, which a host state may hold. The test's time limit catches that.
+    // megabyte, which a host state may hold. Let through to the file calls, such a path
+    // has them ask again for each folder on its way, each with a copy of the path, until
+    // the machine's memory runs out. So the restores run in a child process held to
+    // half a gigabyte more than it has and ten seconds more of processor time: a reference
+    // that is not refused at once ends the child, and the test says how.
     juce::String error;
     ASSERT_TRUE (p.loadPreset (board (2), error)) << error;
     const juce::String tooLong[] = {
@@ -506,14 +515,32 @@ TEST_F (RestoredPreset, AReferenceLongerThanAnyPathIsRefusedAtOnce)
         juce::String::repeatedString ("b", 256) + "/Lead.farrowpreset", // a part no file name can be
         "/" + juce::String::repeatedString ("c/", 2048) + "Lead.farrowpreset",
     };
-    for (const auto& reference : tooLong)
+    const auto restoreEach = [&]
     {
-        const auto what = juce::String (reference.getNumBytesAsUTF8()) + " bytes";
-        restoreAfterClean (project (reference.toRawUTF8()));
-        EXPECT_EQ (p.getPresetName(), "Lead") << what << ": the project was restored";
-        EXPECT_EQ (p.getPresetFile(), juce::File()) << what;
-        EXPECT_FALSE (p.writeState (false)->hasAttribute ("presetFile")) << what << ": not kept either";
-    }
+        farrow::test::limitThisProcess (rlim_t (512) << 20, 10);
+        std::string wrong;
+        for (const auto& reference : tooLong)
+        {
+            const auto what = std::to_string (reference.getNumBytesAsUTF8()) + " bytes: ";
+            restoreAfterClean (project (reference.toRawUTF8()));
+            if (p.getPresetName() != "Lead")
+                wrong += what + "the project was not restored, the preset is " + p.getPresetName().toStdString() + "\n";
+            if (p.getPresetFile() != juce::File())
+                wrong += what + "kept as the current file\n";
+            if (p.writeState (false)->hasAttribute ("presetFile"))
+                wrong += what + "kept in the project\n";
+        }
+        if (HasFailure())
+            wrong += "a step failed (above)\n";
+        std::fputs (wrong.c_str(), stderr);
+        std::error_code ignored;
+        std::filesystem::remove_all (home.getFullPathName().toStdString(), ignored); // the child's own home
+        std::_Exit (wrong.empty() ? 0 : 1);
+    };
+    // The child starts the test afresh rather than as a fork of this process, whose
+    // other threads (the processor's timer) would be missing there with whatever they held.
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    EXPECT_EXIT (restoreEach(), ::testing::ExitedWithCode (0), "");
 }
 
 TEST_F (RestoredPreset, AProjectWhoseFileIsGoneIsNeverTheFactoryPresetOfItsName)

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <iterator>
+#include <string>
 
 namespace
 {
@@ -479,6 +480,79 @@ TEST_F (EditorWindow, AMenuOfAWindowAtSixtyPercentIsDrawnAtThatScaleAndTakesClic
     }
     EXPECT_TRUE (chosen()) << "\"Tooltips\" was chosen";
     farrow::settings::saveTooltips (tooltips);
+}
+
+/** Stands for the Standalone's window (JUCE's): a window of its own that fits the
+    editor into itself whenever it is resized, as that window's content does. */
+struct FittingWindow : juce::Component
+{
+    void resized() override
+    {
+        if (auto* editor = getNumChildComponents() > 0
+                               ? dynamic_cast<juce::AudioProcessorEditor*> (getChildComponent (0))
+                               : nullptr)
+            editor->setBoundsConstrained (getLocalBounds());
+    }
+};
+
+TEST_F (EditorWindow, TheStandalonesWindowSetsNoScaleBeforeItIsOnTheScreen)
+{
+    // JUCE's window for the Standalone takes its size in steps before it first shows,
+    // and a window manager slow to apply them lets JUCE read the earlier steps' sizes
+    // back after the last was asked for (128 x 128 as the window was made, then the
+    // window without its resizable border). Fitted into those, the editor asked for a
+    // size of its own that outlasted the rest: the board opened at 0.99 and kept that
+    // as the user's scale. Until its window is on the screen the Standalone's editor
+    // keeps the size of the stored scale; once it is, the window's sizes are the
+    // user's. A plug-in's editor takes the size its host gives, shown or not.
+    using P = juce::AudioProcessor;
+    const auto sizeText = [] (juce::Point<int> size)
+    { return std::to_string (size.x) + " x " + std::to_string (size.y); };
+    const auto sizeOf = [&] (const juce::Component& c) { return sizeText ({ c.getWidth(), c.getHeight() }); };
+    const auto opened = FarrowdeckAudioProcessorEditor::sizeForScale (1.25f); // 1598 x 775
+    struct Case
+    {
+        P::WrapperType wrapper;
+        bool shown;
+        int width, height;       // the window's size
+        juce::Point<int> editor; // the editor's size then
+        const char* what;
+    };
+    const Case cases[] = {
+        { P::wrapperType_Standalone, false, 128, 128, opened, "the window as it was made" },
+        { P::wrapperType_Standalone, false, 1272, 614, opened, "a step before the last" },
+        { P::wrapperType_Standalone, false, 3000, 1500, opened, "larger than the largest" },
+        { P::wrapperType_Standalone, true, 1272, 614, { 1272, 617 }, "the user's, once it shows" },
+        { P::wrapperType_VST3, false, 1272, 614, { 1272, 617 }, "a host's" },
+    };
+    for (const auto& c : cases)
+    {
+        P::setTypeOfNextNewPlugin (c.wrapper);
+        FarrowdeckAudioProcessor owner;
+        P::setTypeOfNextNewPlugin (P::wrapperType_Undefined);
+        owner.uiScale.store (1.25f);
+        FarrowdeckAudioProcessorEditor e (owner);
+        ASSERT_EQ (sizeOf (e), sizeText (opened)) << c.what;
+
+        FittingWindow window;
+        window.setSize (opened.x, opened.y);
+        window.addAndMakeVisible (e);
+        window.addToDesktop (0); // made, not shown
+        if (c.shown)
+        {
+            window.setVisible (true);
+            ASSERT_TRUE (pumpMessagesUntil (hangMs, [&] { return orvo::host::isOnScreen (e); })) << c.what;
+        }
+        else
+        {
+            EXPECT_FALSE (orvo::host::isOnScreen (e)) << c.what;
+        }
+
+        window.setSize (c.width, c.height);
+        EXPECT_EQ (sizeOf (e), sizeText (c.editor)) << c.what;
+        EXPECT_FLOAT_EQ (owner.uiScale.load(), (float) c.editor.x / 1278.0f) << c.what;
+        window.removeChildComponent (&e);
+    }
 }
 
 } // namespace
