@@ -7,6 +7,7 @@
 #include "tests/plugin/BoardPicture.h"
 #include "tests/plugin/ProcessorFixture.h"
 #include "tests/plugin/TempHome.h"
+#include "tests/plugin/state/HeldRestore.h"
 #include "tests/plugin/state/RestoreLanding.h"
 
 #include "engine/Catalogue.h"
@@ -192,29 +193,6 @@ INSTANTIATE_TEST_SUITE_P (HostRestore, RestoreLandsInAnEdit,
 // edit must not run: what it wrote would stay beside the restored values (or it
 // would wait for the notification that waits for it).
 
-/** Holds the host's restore in its write of the last parameter until released. */
-class HoldRestore : private juce::AudioProcessorListener
-{
-public:
-    explicit HoldRestore (FarrowdeckAudioProcessor& p) : processor (p) { processor.addListener (this); }
-    ~HoldRestore() override { processor.removeListener (this); }
-
-    std::atomic<bool> held { false }, released { false };
-
-private:
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
-    {
-        auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-        if (index != farrow::numParams - 1 || (mm != nullptr && mm->isThisTheMessageThread()) || held.exchange (true))
-            return;
-        waitFor ([this] { return released.load(); });
-    }
-
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-
-    FarrowdeckAudioProcessor& processor;
-};
-
 struct TriedEdit
 {
     const char* what;
@@ -232,14 +210,9 @@ TEST_P (AnEditDuringARestore, ChangesNothing)
     const auto& tried = GetParam();
     bool reported = true;
     {
-        HoldRestore hold (p);
-        std::thread host ([this] { restore (p, project.block); });
-
-        EXPECT_TRUE (waitFor ([&] { return hold.held.load(); })) << "the restore left Macro8 alone";
-
+        HeldRestore held (p, project.block);
+        EXPECT_TRUE (held.isHeld()) << "the restore left Macro8 alone";
         reported = tried.run (p, presetFile);
-        hold.released = true;
-        host.join();
     }
 
     EXPECT_FALSE (reported) << tried.what;
