@@ -203,6 +203,14 @@ void PrintTo (const TriedEdit& c, std::ostream* os) { *os << c.what; }
 
 class AnEditDuringARestore : public EditsAndRestores, public ::testing::WithParamInterface<TriedEdit>
 {
+protected:
+    /** The third preset's file is current, so that "Save over" has a file to write. */
+    void SetUp() override
+    {
+        EditsAndRestores::SetUp();
+        juce::String error;
+        ASSERT_TRUE (p.loadPreset (presetFile, error)) << error;
+    }
 };
 
 TEST_P (AnEditDuringARestore, ChangesNothing)
@@ -269,12 +277,16 @@ INSTANTIATE_TEST_SUITE_P (
                                        return saved || ! error.endsWith (FarrowdeckAudioProcessor::restoringNow);
                                    } },
                        TriedEdit { "Save over",
-                                   [] (FarrowdeckAudioProcessor& p, const juce::File&)
+                                   [] (FarrowdeckAudioProcessor& p, const juce::File& file)
                                    {
+                                       // The item made while the file was current, before the restore.
+                                       const auto before = file.loadFileAsString();
+                                       const auto refused = "Could not write " + file.getFullPathName() + ": "
+                                                            + FarrowdeckAudioProcessor::restoringNow;
                                        juce::String error;
                                        const bool saved =
-                                           p.savePresetOver (p.getPresetName(), p.getPresetFile(), error);
-                                       return saved || error.isNotEmpty(); // the item was made for another board
+                                           p.savePresetOver (file.getFileNameWithoutExtension(), file, error);
+                                       return saved || file.loadFileAsString() != before || error != refused;
                                    } },
                        TriedEdit { "a pedal preset save", [] (FarrowdeckAudioProcessor& p, const juce::File&)
                                    {

@@ -1,3 +1,6 @@
+#include "tests/plugin/BoardPicture.h"
+#include "tests/plugin/state/HeldRestore.h"
+#include "tests/plugin/state/StateBlock.h"
 #include "tests/ui/Harness.h"
 #include "tests/ui/platform/FakeDesktop.h"
 
@@ -319,6 +322,34 @@ TEST_F (BoardPresetsTest, SaveOverChosenAfterAHostRestoredAnotherBoardWritesNoth
         EXPECT_EQ (liveA.loadFileAsString(), liveBytes) << k.why;
     }
     EXPECT_TRUE (dialogTitles().isEmpty());
+}
+
+TEST_F (BoardPresetsTest, SaveOverWhileAHostRestoreIsBeingAppliedSaysWhyAndWritesNothing)
+{
+    // A is current when the menu is made and when "Save over" is chosen; meanwhile a host
+    // thread is applying a restore, and has yet to give the board its preset.
+    juce::MemoryBlock project;
+    {
+        FarrowdeckAudioProcessor saved;
+        farrow::test::buildRichBoard (saved);
+        project = farrow::test::stateOf (saved);
+    }
+    processor.params[(size_t) farrow::slotParam (0, farrow::offDrive)]->setValueNotifyingHost (0.9f);
+    const auto menu = content.makePresetMenu();
+    const auto aBytes = a.loadFileAsString();
+
+    {
+        farrow::test::HeldRestore held (processor, project);
+        ASSERT_TRUE (held.isHeld());
+        ASSERT_TRUE (runMenuItem (menu, { "Save over \"A\"" }));
+    }
+
+    EXPECT_EQ (a.loadFileAsString(), aBytes);
+    ASSERT_EQ (dialogTitles(), juce::StringArray ("Preset not saved"));
+    EXPECT_EQ (findFirst<juce::TextEditor> (*findFirst<CustomMessageDialog> (editor))->getText(),
+               "Could not write " + a.getFullPathName() + ": " + FarrowdeckAudioProcessor::restoringNow);
+    EXPECT_EQ (processor.getPresetName(), "Bright") << "the project's";
+    EXPECT_EQ (processor.getPresetFile(), juce::File());
 }
 
 TEST_F (BoardPresetsTest, NamesThatDifferOnlyInCaseAreTwoPresets)

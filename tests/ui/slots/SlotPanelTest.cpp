@@ -3,10 +3,12 @@
 
 #include "ui/slots/SlotPanel.h"
 #include "tests/FileCalls.h"
+#include "tests/plugin/state/HeldRestore.h"
 #include "tests/plugin/state/StateBlock.h"
 #include "tests/ui/Harness.h"
 #include "tests/ui/platform/FakeDesktop.h"
 
+#include <optional>
 #include <thread>
 
 #include "plugin/files/FileWriter.h"
@@ -663,6 +665,90 @@ namespace
                 ASSERT_TRUE (folder.getChildFile (c.expected).moveFileTo (mine)); // Mine again for the next
             }
             EXPECT_TRUE (messages.isEmpty()) << messages.joinIntoString ("\n");
+        }
+    }
+
+    TEST_F (SlotPanelTest, WhileAHostRestoreIsBeingAppliedTheItemsAndTheNameEntrySayWhyTheyDidNothing)
+    {
+        // Mine is current and the board unlike any file when the user acts; meanwhile a
+        // host thread is applying a restore of a project with a Comp in the slot, and
+        // has yet to give the slot its preset name.
+        putPedal (rodent);
+        const auto mine = userPreset ("Mine");
+        const auto other = userPreset ("Other");
+        const auto folder = mine.getParentDirectory();
+        juce::MemoryBlock project;
+        {
+            FarrowdeckAudioProcessor saved;
+            saved.choosePedal (0, comp);
+            saved.params[(size_t) farrow::numParams - 1]->setValueNotifyingHost (0.7f); // where the restore waits
+            saved.setSlotPresetName (0, "Crunchy");
+            project = stateOf (saved);
+        }
+        FakeDesktop desktop (home.home.getChildFile ("Trash"));
+        ScopedDesktop scoped (desktop);
+        const auto drive = processor.params[(size_t) farrow::slotParam (0, farrow::offDrive)];
+        const auto macro8 = processor.params[(size_t) farrow::numParams - 1];
+        const auto files = [root = folder.getParentDirectory()]
+        {
+            auto found = root.findChildFiles (juce::File::findFiles, true);
+            found.sort();
+            juce::String text;
+            for (const auto& file : found)
+                text << file.getFullPathName() << "=" << file.loadFileAsString() << "\n";
+            return text;
+        };
+
+        const juce::String why = FarrowdeckAudioProcessor::restoringNow;
+        struct Case
+        {
+            const char* item;
+            const char* typed; // typed into the name entry the item opens, or none
+            juce::String message;
+        };
+        const Case cases[] = {
+            { "Save over \"Mine\"", nullptr,
+              "Preset not saved: Could not write " + mine.getFullPathName() + ": " + why },
+            { "Rename \"Mine\"...", "Renamed", "Preset not renamed: Could not rename Mine.farrowpedal: " + why },
+            { "Delete \"Mine\"", nullptr, "Preset not deleted: Could not delete Mine.farrowpedal: " + why },
+            // Saved as a new name and as another preset's: the file of the pedal shown,
+            // which the name was typed for, though the slot holds the Comp by now.
+            { "Save as...", "Yours",
+              "Preset not saved: Could not write " + folder.getChildFile ("Yours.farrowpedal").getFullPathName() + ": "
+                  + why },
+            { "Save as...", "Other", "Preset not saved: Could not write " + other.getFullPathName() + ": " + why },
+            { "Save as...", "~", "Preset not saved: Could not save the preset: " + why }, // a name of no file
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.item) + " " + (c.typed != nullptr ? c.typed : ""));
+            putPedal (rodent);
+            ASSERT_TRUE (runMenuItem (panel->makePresetMenu(), { "Mine" }));
+            drive->setValueNotifyingHost (0.9f);
+            macro8->setValueNotifyingHost (0.0f); // as before the project came, so that its restore writes Macro8
+            const auto menu = panel->makePresetMenu();
+            const auto before = files();
+            messages.clear();
+
+            {
+                // A typed name acts when it is typed: the item only opens the entry.
+                std::optional<HeldRestore> held;
+                if (c.typed == nullptr)
+                    held.emplace (processor, project);
+                ASSERT_TRUE (runMenuItem (menu, { c.item }));
+                if (c.typed != nullptr)
+                {
+                    held.emplace (processor, project);
+                    typeName (c.typed);
+                }
+                EXPECT_TRUE (held->isHeld()) << "the restore ended before the act";
+            }
+
+            EXPECT_EQ (messages.joinIntoString ("\n"), c.message);
+            EXPECT_EQ (files(), before) << "nothing written, renamed or deleted";
+            EXPECT_TRUE (desktop.trashed.isEmpty() && desktop.deleted.isEmpty());
+            EXPECT_EQ (slotPedalId (processor, 0), comp) << "the project's board";
+            EXPECT_EQ (processor.getSlotPresetName (0), "Crunchy") << "and its preset name";
         }
     }
 
