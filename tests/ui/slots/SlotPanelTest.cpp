@@ -8,6 +8,7 @@
 #include "tests/ui/Harness.h"
 #include "tests/ui/platform/FakeDesktop.h"
 
+#include <atomic>
 #include <optional>
 #include <thread>
 
@@ -596,9 +597,10 @@ namespace
     TEST_F (SlotPanelTest, ARestoreThatLandsInASaveOverARenameOrADeleteLeavesTheSlotTheProjectsPreset)
     {
         // Mine is current and the board unlike either file when the user acts; in the
-        // middle of the act (as its file is renamed into place) a host thread restores a
-        // project whose slot holds Other. The act is done on Mine, and then the
-        // project's board and preset name take over.
+        // middle of the act a host thread restores a project whose slot holds Other:
+        // as Mine's file is renamed into place, or at the act's first look at Mine's
+        // file, between its check that Mine is still current and what it does to Mine.
+        // The act is done on Mine, and then the project's board and preset name take over.
         putPedal (rodent);
         const auto mine = userPreset ("Mine");
         userPreset ("Other");
@@ -608,62 +610,93 @@ namespace
         ScopedDesktop scoped (desktop);
         const auto drive = processor.params[(size_t) farrow::slotParam (0, farrow::offDrive)];
 
+        enum class Moment
+        {
+            rename,   // a rename of a file of ours
+            firstLook // the first look at Mine's file
+        };
         struct Case
         {
             const char* item;
             const char* typed;     // typed into the name entry the item opens, or none
             juce::String expected; // the name Mine has afterwards in the pedal's folder; none: trashed
+            Moment moment;
         };
         const Case cases[] = {
-            { "Save over \"Mine\"", nullptr, "Mine.farrowpedal" },
-            { "Rename \"Mine\"...", "Renamed", "Renamed.farrowpedal" },
-            { "Delete \"Mine\"", nullptr, {} },
+            { "Save over \"Mine\"", nullptr, "Mine.farrowpedal", Moment::rename },
+            { "Rename \"Mine\"...", "Renamed", "Renamed.farrowpedal", Moment::rename },
+            { "Delete \"Mine\"", nullptr, {}, Moment::rename },
+            { "Save over \"Mine\"", nullptr, "Mine.farrowpedal", Moment::firstLook },
+            { "Rename \"Mine\"...", "Renamed", "Renamed.farrowpedal", Moment::firstLook },
+            { "Delete \"Mine\"", nullptr, {}, Moment::firstLook },
         };
         for (const auto& c : cases)
         {
+            const auto what = juce::String (c.item) + (c.moment == Moment::rename ? " at a rename" : " at a look");
+            SCOPED_TRACE (what.toStdString());
+            if (! mine.existsAsFile())
+                userPreset ("Mine"); // trashed by the case before
+            desktop.trashed.clear();
             ASSERT_TRUE (runMenuItem (panel->makePresetMenu(), { "Mine" }));
             drive->setValueNotifyingHost (0.9f);
             const auto menu = panel->makePresetMenu();
             const auto held = mine.loadFileAsString();
 
-            int landed = 0;
+            std::atomic<int> landed { 0 };
+            const auto land = [&]
             {
-                const fileCalls::ScopedHooks hooks ({ {},
-                                                      {},
-                                                      [&] (const std::string& from, const std::string&)
-                                                      {
-                                                          if (! juce::String (from).contains ("farrow"))
-                                                              return;
-                                                          ++landed;
-                                                          std::thread host ([&] { restore (processor, project); });
-                                                          host.join();
-                                                      } });
-                ASSERT_TRUE (runMenuItem (menu, { c.item })) << c.item;
+                ++landed;
+                std::thread host ([&] { restore (processor, project); });
+                host.join();
+            };
+            fileCalls::Hooks hooks;
+            if (c.moment == Moment::rename)
+                hooks.beforeRename = [&] (const std::string& from, const std::string&)
+                {
+                    if (juce::String (from).contains ("farrow"))
+                        land();
+                };
+            else
+                hooks.beforeLook = [&, path = mine.getFullPathName().toStdString()] (const std::string& looked)
+                {
+                    if (looked == path && landed == 0)
+                        land();
+                };
+            {
+                // A typed name acts when it is typed: the item only opens the entry.
+                std::optional<fileCalls::ScopedHooks> landing;
+                if (c.typed == nullptr)
+                    landing.emplace (hooks);
+                ASSERT_TRUE (runMenuItem (menu, { c.item }));
                 if (c.typed != nullptr)
+                {
+                    landing.emplace (hooks);
                     typeName (c.typed);
+                }
             }
-            ASSERT_EQ (landed, 1) << c.item;
+            ASSERT_EQ (landed.load(), 1);
 
-            EXPECT_EQ (processor.getSlotPresetName (0), juce::String ("Other")) << c.item << ": the project's";
-            EXPECT_FLOAT_EQ (drive->getValue(), 0.25f) << c.item << ": the project's board";
+            EXPECT_EQ (processor.getSlotPresetName (0), juce::String ("Other")) << "the project's";
+            EXPECT_FLOAT_EQ (drive->getValue(), 0.25f) << "the project's board";
             const auto folder = mine.getParentDirectory();
             if (c.expected.isEmpty())
             {
-                EXPECT_FALSE (mine.exists()) << c.item;
+                EXPECT_FALSE (mine.exists());
                 EXPECT_EQ (desktop.trashed, juce::Array<juce::File> (mine));
             }
             else if (c.typed == nullptr)
             {
                 const auto saved = juce::parseXML (mine);
-                ASSERT_NE (saved, nullptr) << c.item;
-                EXPECT_NEAR (saved->getDoubleAttribute ("Drive"), 0.9, 1.0e-6) << c.item << ": the board saved over";
+                ASSERT_NE (saved, nullptr);
+                EXPECT_NEAR (saved->getDoubleAttribute ("Drive"), 0.9, 1.0e-6) << "the board saved over";
             }
             else
             {
-                EXPECT_EQ (folder.getChildFile (c.expected).loadFileAsString(), held) << c.item;
-                EXPECT_FALSE (mine.exists()) << c.item;
+                EXPECT_EQ (folder.getChildFile (c.expected).loadFileAsString(), held);
+                EXPECT_FALSE (mine.exists());
                 ASSERT_TRUE (folder.getChildFile (c.expected).moveFileTo (mine)); // Mine again for the next
             }
+            EXPECT_TRUE (folder.getChildFile ("Other.farrowpedal").existsAsFile()) << "the project's preset";
             EXPECT_TRUE (messages.isEmpty()) << messages.joinIntoString ("\n");
         }
     }
@@ -749,6 +782,48 @@ namespace
             EXPECT_TRUE (desktop.trashed.isEmpty() && desktop.deleted.isEmpty());
             EXPECT_EQ (slotPedalId (processor, 0), comp) << "the project's board";
             EXPECT_EQ (processor.getSlotPresetName (0), "Crunchy") << "and its preset name";
+        }
+    }
+
+    TEST_F (SlotPanelTest, ARestoreThatLandsInAStepIsAppliedOnceTheStepHasLoaded)
+    {
+        // The Rodent's list: Default, three factory presets, Mine, Other. Mine is current
+        // when the user steps; as the step reads the pedal's folder, a host thread
+        // restores a project whose slot holds Other, with a board of its own. The step
+        // goes from Mine, and then the project's board and preset name take over.
+        putPedal (rodent);
+        const auto mine = userPreset ("Mine");
+        const auto other = userPreset ("Other");
+        const auto drive = processor.params[(size_t) farrow::slotParam (0, farrow::offDrive)];
+        ASSERT_TRUE (runMenuItem (panel->makePresetMenu(), { "Other" }));
+        drive->setValueNotifyingHost (0.6f);
+        const auto project = stateOf (processor);
+        const auto bytes = mine.loadFileAsString() + "|" + other.loadFileAsString();
+        const auto folder = mine.getParentDirectory().getFullPathName().toStdString();
+
+        for (const int step : { 1, -1 })
+        {
+            ASSERT_TRUE (runMenuItem (panel->makePresetMenu(), { "Mine" }));
+            std::atomic<int> landed { 0 };
+            {
+                fileCalls::Hooks hooks;
+                hooks.beforeOpen = [&] (const std::string& path, int)
+                {
+                    if (path != folder || landed > 0)
+                        return;
+                    ++landed;
+                    std::thread host ([&] { restore (processor, project); });
+                    host.join();
+                };
+                const fileCalls::ScopedHooks landing (hooks);
+                panel->stepPedalPreset (step);
+            }
+            ASSERT_EQ (landed.load(), 1) << step;
+
+            EXPECT_EQ (processor.getSlotPresetName (0), "Other") << step << ": the project's";
+            EXPECT_FLOAT_EQ (drive->getValue(), 0.6f) << step << ": the project's board";
+            EXPECT_EQ (mine.loadFileAsString() + "|" + other.loadFileAsString(), bytes) << step;
+            EXPECT_TRUE (messages.isEmpty()) << messages.joinIntoString ("\n");
         }
     }
 
