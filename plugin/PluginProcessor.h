@@ -272,7 +272,8 @@ public:
     /** "Save over": savePreset into file, only while name and file are still the
         current preset, checked and written with restores held out. A host may have
         restored another board since the item was made: then nothing is written,
-        false with error left empty. */
+        false with error left empty. While a restore is being applied, nothing is
+        written either, and error says why. */
     bool savePresetOver (const juce::String& name, const juce::File& file, juce::String& error);
     /** Loads a board preset as one undo step; on failure nothing has changed. */
     bool loadPreset (const juce::File& file, juce::String& error);
@@ -306,7 +307,7 @@ public:
         farrow::EditGate::ScopedEdit entry;
         JUCE_DECLARE_NON_COPYABLE (PresetHold)
     };
-    /** Why a save or a rename refused by a PresetHold did not happen, for its message. */
+    /** Why a save, a rename or a delete refused by a PresetHold did not happen, for its message. */
     static constexpr const char* restoringNow = "the host was restoring a board at that moment";
 
     /** The current board preset. A host may restore a state on a thread of its own,

@@ -1,12 +1,14 @@
 #pragma once
 
 // Lets a test step in at the moment the code under test makes one of a few file
-// calls: taking a lock on a file, syncing one, renaming one. The test program
-// defines these C library functions itself (FileCalls.cpp), so every call that the
-// program's own code makes reaches them first; each hands the call on to the C
-// library after the hook, when one is set. The test's thread installs hooks with
-// ScopedHooks; a hook runs on whichever thread made the call, and a call a hook
-// makes itself goes straight to the C library.
+// calls: taking a lock on a file, syncing one, renaming one, looking at one by its
+// path, opening one. The test program defines these C library functions itself
+// (FileCalls.cpp), so every call that the program's own code makes reaches them first;
+// each hands the call on to the C library after the hook, when one is set. The test's
+// thread installs hooks with ScopedHooks; a hook runs on whichever thread made the
+// call, and a call a hook makes itself goes straight to the C library. Every call of
+// the program passes through here, hooked or not: without hooks a call costs one
+// atomic read more.
 
 #include <functional>
 #include <string>
@@ -22,6 +24,11 @@ struct Hooks
     std::function<void (int fd)> beforeSync;
     /** Before rename (from, to), and renameat2 with paths of the working folder or absolute ones. */
     std::function<void (const std::string& from, const std::string& to)> beforeRename;
+    /** Before access, stat, lstat and their 64-bit forms (path): a look at a file by its path. */
+    std::function<void (const std::string& path)> beforeLook;
+    /** Before open, open64 (path, flags), and openat with a path of the working folder or an
+        absolute one. */
+    std::function<void (const std::string& path, int flags)> beforeOpen;
 };
 
 /** The hooks for its lifetime; one set at a time. */

@@ -121,8 +121,15 @@ bool FarrowdeckAudioProcessor::savePreset (const juce::File& file, juce::String&
 bool FarrowdeckAudioProcessor::savePresetOver (const juce::String& name, const juce::File& file, juce::String& error)
 {
     const PresetHold hold (*this);
-    if (! hold || file == juce::File() || getPresetName() != name || getPresetFile() != file)
+    if (file == juce::File())
         return false;
+    if (! hold)
+    {
+        error = "Could not write " + file.getFullPathName() + ": " + restoringNow;
+        return false;
+    }
+    if (getPresetName() != name || getPresetFile() != file)
+        return false; // the item names a board that a host's restore has since replaced
     return savePreset (file, error);
 }
 

@@ -2,6 +2,7 @@
 
 #include "plugin/params/ParamTable.h"
 #include "plugin/params/ValueText.h"
+#include "plugin/presets/PresetNames.h"
 #include "ui/controls/ControlBasics.h"
 #include "ui/look/Theme.h"
 #include "ui/platform/Desktop.h"
@@ -338,9 +339,12 @@ void SlotPanel::saveOver (const OwnPreset& madeFor)
         // Checked and written with restores held out: a restore in between would
         // have this preset's file take another board's values.
         const FarrowdeckAudioProcessor::PresetHold hold (processor);
-        if (! hold || ! isStillCurrent (processor, slot, madeFor))
+        if (hold && ! isStillCurrent (processor, slot, madeFor))
             return;
-        processor.savePedalPreset (slot, madeFor.name, error);
+        if (hold)
+            processor.savePedalPreset (slot, madeFor.name, error);
+        else
+            error = "Could not write " + madeFor.file.getFullPathName() + ": " + FarrowdeckAudioProcessor::restoringNow;
     }
     report ("Preset not saved", error);
     refresh();
@@ -357,9 +361,12 @@ void SlotPanel::deletePreset (const OwnPreset& madeFor)
     juce::String error;
     {
         const FarrowdeckAudioProcessor::PresetHold hold (processor);
-        if (! hold || ! isStillCurrent (processor, slot, madeFor))
+        if (hold && ! isStillCurrent (processor, slot, madeFor))
             return;
-        deleteSlotPreset (processor, slot, desktop(), error);
+        if (hold)
+            deleteSlotPreset (processor, slot, desktop(), error);
+        else
+            error = "Could not delete " + madeFor.file.getFileName() + ": " + FarrowdeckAudioProcessor::restoringNow;
     }
     report ("Preset not deleted", error);
     refresh();
@@ -410,16 +417,40 @@ void SlotPanel::commitPresetName (const juce::String& typed, const std::optional
     bool ok = false;
     {
         // The preset the entry was opened on is checked and renamed with restores
-        // held out, or the rename would name another board's slot.
+        // held out, or the rename would name another board's slot. A save's check of
+        // the name, against a slot a restore has half replaced, would be no better.
         const FarrowdeckAudioProcessor::PresetHold hold (processor);
-        if (rename && (! hold || ! (ownPreset (processor, slot) == *renaming)))
+        if (! hold)
+            error = refusedPresetName (typed, renaming);
+        else if (rename && ! (ownPreset (processor, slot) == *renaming))
             return;
-        ok = rename ? renameSlotPreset (processor, slot, typed, error)
-                    : saveSlotPresetAs (processor, slot, typed, error);
+        else
+            ok = rename ? renameSlotPreset (processor, slot, typed, error)
+                        : saveSlotPresetAs (processor, slot, typed, error);
     }
     if (! ok && onMessage)
         onMessage (rename ? "Preset not renamed" : "Preset not saved", error);
     refresh();
+}
+
+juce::String SlotPanel::refusedPresetName (const juce::String& typed, const std::optional<OwnPreset>& renaming) const
+{
+    const juce::String why = FarrowdeckAudioProcessor::restoringNow;
+    if (renaming.has_value())
+        return "Could not rename "
+               + (renaming->file.getFullPathName().isNotEmpty() ? renaming->file.getFileName() : renaming->name) + ": "
+               + why;
+
+    // The file of the pedal shown, which the name was typed for: the slot's own pedal
+    // may already be the restored board's.
+    const auto legal = farrow::presetFileName (typed, farrow::pedalPresetExtension);
+    if (pedalInfo (shownPedal) == nullptr || legal.isEmpty())
+        return "Could not save the preset: " + why;
+    return "Could not write "
+           + FarrowdeckAudioProcessor::getPedalPresetFolder (shownPedal)
+                 .getChildFile (legal + farrow::pedalPresetExtension)
+                 .getFullPathName()
+           + ": " + why;
 }
 
 //==============================================================================

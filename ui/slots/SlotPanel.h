@@ -167,6 +167,8 @@ private:
     bool finishDrag();
     /** renaming is the own preset the entry was opened to rename; none for a save. */
     void commitPresetName (const juce::String& typed, const std::optional<OwnPreset>& renaming);
+    /** Why a name typed into the entry did nothing: a host's restore was being applied. */
+    juce::String refusedPresetName (const juce::String& typed, const std::optional<OwnPreset>& renaming) const;
     /** Loads an entry of the preset list and reports a failure; true when it loaded. */
     bool loadPreset (const PedalPresetRef& ref);
     /** The own-preset items; each acts only while the preset it was made for is

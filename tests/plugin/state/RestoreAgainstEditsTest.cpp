@@ -7,6 +7,7 @@
 #include "tests/plugin/BoardPicture.h"
 #include "tests/plugin/ProcessorFixture.h"
 #include "tests/plugin/TempHome.h"
+#include "tests/plugin/state/HeldRestore.h"
 #include "tests/plugin/state/RestoreLanding.h"
 
 #include "engine/Catalogue.h"
@@ -192,29 +193,6 @@ INSTANTIATE_TEST_SUITE_P (HostRestore, RestoreLandsInAnEdit,
 // edit must not run: what it wrote would stay beside the restored values (or it
 // would wait for the notification that waits for it).
 
-/** Holds the host's restore in its write of the last parameter until released. */
-class HoldRestore : private juce::AudioProcessorListener
-{
-public:
-    explicit HoldRestore (FarrowdeckAudioProcessor& p) : processor (p) { processor.addListener (this); }
-    ~HoldRestore() override { processor.removeListener (this); }
-
-    std::atomic<bool> held { false }, released { false };
-
-private:
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
-    {
-        auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-        if (index != farrow::numParams - 1 || (mm != nullptr && mm->isThisTheMessageThread()) || held.exchange (true))
-            return;
-        waitFor ([this] { return released.load(); });
-    }
-
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-
-    FarrowdeckAudioProcessor& processor;
-};
-
 struct TriedEdit
 {
     const char* what;
@@ -225,6 +203,14 @@ void PrintTo (const TriedEdit& c, std::ostream* os) { *os << c.what; }
 
 class AnEditDuringARestore : public EditsAndRestores, public ::testing::WithParamInterface<TriedEdit>
 {
+protected:
+    /** The third preset's file is current, so that "Save over" has a file to write. */
+    void SetUp() override
+    {
+        EditsAndRestores::SetUp();
+        juce::String error;
+        ASSERT_TRUE (p.loadPreset (presetFile, error)) << error;
+    }
 };
 
 TEST_P (AnEditDuringARestore, ChangesNothing)
@@ -232,14 +218,9 @@ TEST_P (AnEditDuringARestore, ChangesNothing)
     const auto& tried = GetParam();
     bool reported = true;
     {
-        HoldRestore hold (p);
-        std::thread host ([this] { restore (p, project.block); });
-
-        EXPECT_TRUE (waitFor ([&] { return hold.held.load(); })) << "the restore left Macro8 alone";
-
+        HeldRestore held (p, project.block);
+        EXPECT_TRUE (held.isHeld()) << "the restore left Macro8 alone";
         reported = tried.run (p, presetFile);
-        hold.released = true;
-        host.join();
     }
 
     EXPECT_FALSE (reported) << tried.what;
@@ -296,12 +277,16 @@ INSTANTIATE_TEST_SUITE_P (
                                        return saved || ! error.endsWith (FarrowdeckAudioProcessor::restoringNow);
                                    } },
                        TriedEdit { "Save over",
-                                   [] (FarrowdeckAudioProcessor& p, const juce::File&)
+                                   [] (FarrowdeckAudioProcessor& p, const juce::File& file)
                                    {
+                                       // The item made while the file was current, before the restore.
+                                       const auto before = file.loadFileAsString();
+                                       const auto refused = "Could not write " + file.getFullPathName() + ": "
+                                                            + FarrowdeckAudioProcessor::restoringNow;
                                        juce::String error;
                                        const bool saved =
-                                           p.savePresetOver (p.getPresetName(), p.getPresetFile(), error);
-                                       return saved || error.isNotEmpty(); // the item was made for another board
+                                           p.savePresetOver (file.getFileNameWithoutExtension(), file, error);
+                                       return saved || file.loadFileAsString() != before || error != refused;
                                    } },
                        TriedEdit { "a pedal preset save", [] (FarrowdeckAudioProcessor& p, const juce::File&)
                                    {

@@ -19,29 +19,61 @@ namespace
 {
 using namespace farrow::test;
 
-/** Lands a host's restore in each save: at the moment the save syncs its temporary,
-    on a host thread of its own, the save's thread waiting until the host's call has
-    returned (it returns at once: a restore never waits for an edit). */
-class RestoreAtSync
+/** Where in a save a host's restore lands. */
+enum class Moment
+{
+    sync,     // as the save syncs its temporary: the board is being written
+    firstLook // at the first look at the file it writes: only what it checks has been read
+};
+
+/** Lands a host's restore in each save at that moment, on a host thread of its own, the
+    save's thread waiting until the host's call has returned (it returns at once: a
+    restore never waits for an edit). */
+class RestoreInASave
 {
 public:
-    RestoreAtSync (FarrowdeckAudioProcessor& p, const juce::MemoryBlock& block)
-        : hooks ({ {},
-                   [this, &p, block] (int fd)
-                   {
-                       if (! fileCalls::isSaveTemporary (fileCalls::pathOf (fd)))
-                           return;
-                       ++landed;
-                       std::thread host ([&p, &block] { restore (p, block); });
-                       host.join();
-                   },
-                   {} })
+    RestoreInASave (FarrowdeckAudioProcessor& p, const juce::MemoryBlock& block, Moment moment = Moment::sync,
+                    const juce::File& target = {})
+        : processor (p),
+          restored (block),
+          hooks (moment == Moment::sync ? atSync() : atFirstLook (target.getFullPathName().toStdString()))
     {
     }
 
-    int landed = 0;
+    std::atomic<int> landed { 0 };
 
 private:
+    void land()
+    {
+        ++landed;
+        std::thread host ([this] { restore (processor, restored); });
+        host.join();
+    }
+
+    fileCalls::Hooks atSync()
+    {
+        fileCalls::Hooks hooks;
+        hooks.beforeSync = [this] (int fd)
+        {
+            if (fileCalls::isSaveTemporary (fileCalls::pathOf (fd)))
+                land();
+        };
+        return hooks;
+    }
+
+    fileCalls::Hooks atFirstLook (const std::string& path)
+    {
+        fileCalls::Hooks hooks;
+        hooks.beforeLook = [this, path] (const std::string& looked)
+        {
+            if (looked == path && landed == 0)
+                land();
+        };
+        return hooks;
+    }
+
+    FarrowdeckAudioProcessor& processor;
+    const juce::MemoryBlock restored;
     fileCalls::ScopedHooks hooks;
 };
 
@@ -128,6 +160,7 @@ TEST_F (RestoreDuringSaves, ABoardSaveMakesTheRestoredPresetCurrentAfterwards)
         const char* why;
         ProjectPreset project;
         bool over; // "Save over" A, else a save as C
+        Moment moment = Moment::sync;
     };
     const Case cases[] = {
         { "Save over, a project of another file", ProjectPreset::ownFile, true },
@@ -135,6 +168,12 @@ TEST_F (RestoreDuringSaves, ABoardSaveMakesTheRestoredPresetCurrentAfterwards)
         { "Save over, a project of no preset", ProjectPreset::none, true },
         { "a save as, a project of another file", ProjectPreset::ownFile, false },
         { "a save as, a project of a factory board", ProjectPreset::factory, false },
+        // Between Save over's check that A is still current and its write of A.
+        { "Save over at its first look at A, a project of another file", ProjectPreset::ownFile, true,
+          Moment::firstLook },
+        { "Save over at its first look at A, a project of a factory board", ProjectPreset::factory, true,
+          Moment::firstLook },
+        { "Save over at its first look at A, a project of no preset", ProjectPreset::none, true, Moment::firstLook },
     };
 
     for (const auto& c : cases)
@@ -147,9 +186,9 @@ TEST_F (RestoreDuringSaves, ABoardSaveMakesTheRestoredPresetCurrentAfterwards)
         const auto restored = project (c.project);
 
         {
-            RestoreAtSync landing (p, restored.block);
+            RestoreInASave landing (p, restored.block, c.moment, target);
             EXPECT_TRUE (c.over ? p.savePresetOver ("A", a, error) : p.savePreset (target, error)) << c.why << error;
-            ASSERT_EQ (landing.landed, 1) << c.why;
+            ASSERT_EQ (landing.landed.load(), 1) << c.why;
         }
 
         EXPECT_EQ (target.loadFileAsString(), saving) << c.why << ": the board the save began with";
@@ -168,9 +207,9 @@ TEST_F (RestoreDuringSaves, APedalPresetSaveLeavesTheRestoredSlotItsPresetName)
         const auto restored = project (ProjectPreset::ownFile);
 
         {
-            RestoreAtSync landing (p, restored.block);
+            RestoreInASave landing (p, restored.block);
             EXPECT_TRUE (p.savePedalPreset (0, name, error)) << name << error;
-            ASSERT_EQ (landing.landed, 1) << name;
+            ASSERT_EQ (landing.landed.load(), 1) << name;
         }
 
         const auto saved = juce::parseXML (FarrowdeckAudioProcessor::getPedalPresetFolder (rodent).getChildFile (

@@ -1,3 +1,7 @@
+#include "tests/FileCalls.h"
+#include "tests/plugin/BoardPicture.h"
+#include "tests/plugin/state/HeldRestore.h"
+#include "tests/plugin/state/StateBlock.h"
 #include "tests/ui/Harness.h"
 #include "tests/ui/platform/FakeDesktop.h"
 
@@ -6,6 +10,9 @@
 #include "ui/board/PluginEditor.h"
 #include "ui/look/FitText.h"
 #include "ui/look/LookAndFeel.h"
+
+#include <atomic>
+#include <thread>
 
 namespace
 {
@@ -317,6 +324,78 @@ TEST_F (BoardPresetsTest, SaveOverChosenAfterAHostRestoredAnotherBoardWritesNoth
         EXPECT_EQ (a.loadFileAsString() != aBytes, k.writesA) << k.why;
         EXPECT_EQ (b.loadFileAsString(), bBytes) << k.why;
         EXPECT_EQ (liveA.loadFileAsString(), liveBytes) << k.why;
+    }
+    EXPECT_TRUE (dialogTitles().isEmpty());
+}
+
+TEST_F (BoardPresetsTest, SaveOverWhileAHostRestoreIsBeingAppliedSaysWhyAndWritesNothing)
+{
+    // A is current when the menu is made and when "Save over" is chosen; meanwhile a host
+    // thread is applying a restore, and has yet to give the board its preset.
+    juce::MemoryBlock project;
+    {
+        FarrowdeckAudioProcessor saved;
+        farrow::test::buildRichBoard (saved);
+        project = farrow::test::stateOf (saved);
+    }
+    processor.params[(size_t) farrow::slotParam (0, farrow::offDrive)]->setValueNotifyingHost (0.9f);
+    const auto menu = content.makePresetMenu();
+    const auto aBytes = a.loadFileAsString();
+
+    {
+        farrow::test::HeldRestore held (processor, project);
+        ASSERT_TRUE (held.isHeld());
+        ASSERT_TRUE (runMenuItem (menu, { "Save over \"A\"" }));
+    }
+
+    EXPECT_EQ (a.loadFileAsString(), aBytes);
+    ASSERT_EQ (dialogTitles(), juce::StringArray ("Preset not saved"));
+    EXPECT_EQ (findFirst<juce::TextEditor> (*findFirst<CustomMessageDialog> (editor))->getText(),
+               "Could not write " + a.getFullPathName() + ": " + FarrowdeckAudioProcessor::restoringNow);
+    EXPECT_EQ (processor.getPresetName(), "Bright") << "the project's";
+    EXPECT_EQ (processor.getPresetFile(), juce::File());
+}
+
+TEST_F (BoardPresetsTest, ARestoreThatLandsInAStepIsAppliedOnceTheStepHasLoaded)
+{
+    // The files in order: A, B, Bass/Subs/x. A is current when the user steps; as the
+    // step reads the presets folder, a host thread restores a project whose board was B,
+    // with values of its own. The step goes from A, and then the project's board and
+    // preset take over.
+    const auto b = folder.getChildFile ("B.farrowpreset");
+    juce::String error;
+    ASSERT_TRUE (processor.savePreset (b, error)) << error;
+    processor.params[(size_t) farrow::slotParam (0, farrow::offDrive)]->setValueNotifyingHost (0.9f);
+    const auto project = farrow::test::stateOf (processor);
+    const farrow::test::BoardPicture projectBoard (processor);
+    const auto bytes = [&] { return a.loadFileAsString() + "|" + b.loadFileAsString() + "|" + x.loadFileAsString(); };
+    const auto before = bytes();
+    const auto path = folder.getFullPathName().toStdString();
+
+    for (const int step : { 1, -1 })
+    {
+        ASSERT_TRUE (processor.loadPreset (a, error)) << error;
+        std::atomic<int> landed { 0 };
+        {
+            farrow::test::fileCalls::Hooks hooks;
+            hooks.beforeOpen = [&] (const std::string& opened, int)
+            {
+                if (opened != path || landed > 0)
+                    return;
+                ++landed;
+                std::thread host ([&] { farrow::test::restore (processor, project); });
+                host.join();
+            };
+            const farrow::test::fileCalls::ScopedHooks landing (hooks);
+            content.stepPreset (step);
+        }
+        ASSERT_EQ (landed.load(), 1) << step;
+
+        EXPECT_EQ (processor.getPresetFile(), b) << step << ": the project's";
+        EXPECT_EQ (processor.getPresetName(), "B") << step;
+        farrow::test::expectSameBoard (projectBoard, farrow::test::BoardPicture (processor),
+                                       ("step " + std::to_string (step)).c_str());
+        EXPECT_EQ (bytes(), before) << step;
     }
     EXPECT_TRUE (dialogTitles().isEmpty());
 }

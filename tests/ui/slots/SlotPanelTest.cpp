@@ -3,10 +3,13 @@
 
 #include "ui/slots/SlotPanel.h"
 #include "tests/FileCalls.h"
+#include "tests/plugin/state/HeldRestore.h"
 #include "tests/plugin/state/StateBlock.h"
 #include "tests/ui/Harness.h"
 #include "tests/ui/platform/FakeDesktop.h"
 
+#include <atomic>
+#include <optional>
 #include <thread>
 
 #include "plugin/files/FileWriter.h"
@@ -594,9 +597,10 @@ namespace
     TEST_F (SlotPanelTest, ARestoreThatLandsInASaveOverARenameOrADeleteLeavesTheSlotTheProjectsPreset)
     {
         // Mine is current and the board unlike either file when the user acts; in the
-        // middle of the act (as its file is renamed into place) a host thread restores a
-        // project whose slot holds Other. The act is done on Mine, and then the
-        // project's board and preset name take over.
+        // middle of the act a host thread restores a project whose slot holds Other:
+        // as Mine's file is renamed into place, or at the act's first look at Mine's
+        // file, between its check that Mine is still current and what it does to Mine.
+        // The act is done on Mine, and then the project's board and preset name take over.
         putPedal (rodent);
         const auto mine = userPreset ("Mine");
         userPreset ("Other");
@@ -606,62 +610,219 @@ namespace
         ScopedDesktop scoped (desktop);
         const auto drive = processor.params[(size_t) farrow::slotParam (0, farrow::offDrive)];
 
+        enum class Moment
+        {
+            rename,   // a rename of a file of ours
+            firstLook // the first look at Mine's file
+        };
         struct Case
         {
             const char* item;
             const char* typed;     // typed into the name entry the item opens, or none
             juce::String expected; // the name Mine has afterwards in the pedal's folder; none: trashed
+            Moment moment;
         };
         const Case cases[] = {
-            { "Save over \"Mine\"", nullptr, "Mine.farrowpedal" },
-            { "Rename \"Mine\"...", "Renamed", "Renamed.farrowpedal" },
-            { "Delete \"Mine\"", nullptr, {} },
+            { "Save over \"Mine\"", nullptr, "Mine.farrowpedal", Moment::rename },
+            { "Rename \"Mine\"...", "Renamed", "Renamed.farrowpedal", Moment::rename },
+            { "Delete \"Mine\"", nullptr, {}, Moment::rename },
+            { "Save over \"Mine\"", nullptr, "Mine.farrowpedal", Moment::firstLook },
+            { "Rename \"Mine\"...", "Renamed", "Renamed.farrowpedal", Moment::firstLook },
+            { "Delete \"Mine\"", nullptr, {}, Moment::firstLook },
         };
         for (const auto& c : cases)
         {
+            const auto what = juce::String (c.item) + (c.moment == Moment::rename ? " at a rename" : " at a look");
+            SCOPED_TRACE (what.toStdString());
+            if (! mine.existsAsFile())
+                userPreset ("Mine"); // trashed by the case before
+            desktop.trashed.clear();
             ASSERT_TRUE (runMenuItem (panel->makePresetMenu(), { "Mine" }));
             drive->setValueNotifyingHost (0.9f);
             const auto menu = panel->makePresetMenu();
             const auto held = mine.loadFileAsString();
 
-            int landed = 0;
+            std::atomic<int> landed { 0 };
+            const auto land = [&]
             {
-                const fileCalls::ScopedHooks hooks ({ {},
-                                                      {},
-                                                      [&] (const std::string& from, const std::string&)
-                                                      {
-                                                          if (! juce::String (from).contains ("farrow"))
-                                                              return;
-                                                          ++landed;
-                                                          std::thread host ([&] { restore (processor, project); });
-                                                          host.join();
-                                                      } });
-                ASSERT_TRUE (runMenuItem (menu, { c.item })) << c.item;
+                ++landed;
+                std::thread host ([&] { restore (processor, project); });
+                host.join();
+            };
+            fileCalls::Hooks hooks;
+            if (c.moment == Moment::rename)
+                hooks.beforeRename = [&] (const std::string& from, const std::string&)
+                {
+                    if (juce::String (from).contains ("farrow"))
+                        land();
+                };
+            else
+                hooks.beforeLook = [&, path = mine.getFullPathName().toStdString()] (const std::string& looked)
+                {
+                    if (looked == path && landed == 0)
+                        land();
+                };
+            {
+                // A typed name acts when it is typed: the item only opens the entry.
+                std::optional<fileCalls::ScopedHooks> landing;
+                if (c.typed == nullptr)
+                    landing.emplace (hooks);
+                ASSERT_TRUE (runMenuItem (menu, { c.item }));
                 if (c.typed != nullptr)
+                {
+                    landing.emplace (hooks);
                     typeName (c.typed);
+                }
             }
-            ASSERT_EQ (landed, 1) << c.item;
+            ASSERT_EQ (landed.load(), 1);
 
-            EXPECT_EQ (processor.getSlotPresetName (0), juce::String ("Other")) << c.item << ": the project's";
-            EXPECT_FLOAT_EQ (drive->getValue(), 0.25f) << c.item << ": the project's board";
+            EXPECT_EQ (processor.getSlotPresetName (0), juce::String ("Other")) << "the project's";
+            EXPECT_FLOAT_EQ (drive->getValue(), 0.25f) << "the project's board";
             const auto folder = mine.getParentDirectory();
             if (c.expected.isEmpty())
             {
-                EXPECT_FALSE (mine.exists()) << c.item;
+                EXPECT_FALSE (mine.exists());
                 EXPECT_EQ (desktop.trashed, juce::Array<juce::File> (mine));
             }
             else if (c.typed == nullptr)
             {
                 const auto saved = juce::parseXML (mine);
-                ASSERT_NE (saved, nullptr) << c.item;
-                EXPECT_NEAR (saved->getDoubleAttribute ("Drive"), 0.9, 1.0e-6) << c.item << ": the board saved over";
+                ASSERT_NE (saved, nullptr);
+                EXPECT_NEAR (saved->getDoubleAttribute ("Drive"), 0.9, 1.0e-6) << "the board saved over";
             }
             else
             {
-                EXPECT_EQ (folder.getChildFile (c.expected).loadFileAsString(), held) << c.item;
-                EXPECT_FALSE (mine.exists()) << c.item;
+                EXPECT_EQ (folder.getChildFile (c.expected).loadFileAsString(), held);
+                EXPECT_FALSE (mine.exists());
                 ASSERT_TRUE (folder.getChildFile (c.expected).moveFileTo (mine)); // Mine again for the next
             }
+            EXPECT_TRUE (folder.getChildFile ("Other.farrowpedal").existsAsFile()) << "the project's preset";
+            EXPECT_TRUE (messages.isEmpty()) << messages.joinIntoString ("\n");
+        }
+    }
+
+    TEST_F (SlotPanelTest, WhileAHostRestoreIsBeingAppliedTheItemsAndTheNameEntrySayWhyTheyDidNothing)
+    {
+        // Mine is current and the board unlike any file when the user acts; meanwhile a
+        // host thread is applying a restore of a project with a Comp in the slot, and
+        // has yet to give the slot its preset name.
+        putPedal (rodent);
+        const auto mine = userPreset ("Mine");
+        const auto other = userPreset ("Other");
+        const auto folder = mine.getParentDirectory();
+        juce::MemoryBlock project;
+        {
+            FarrowdeckAudioProcessor saved;
+            saved.choosePedal (0, comp);
+            saved.params[(size_t) farrow::numParams - 1]->setValueNotifyingHost (0.7f); // where the restore waits
+            saved.setSlotPresetName (0, "Crunchy");
+            project = stateOf (saved);
+        }
+        FakeDesktop desktop (home.home.getChildFile ("Trash"));
+        ScopedDesktop scoped (desktop);
+        const auto drive = processor.params[(size_t) farrow::slotParam (0, farrow::offDrive)];
+        const auto macro8 = processor.params[(size_t) farrow::numParams - 1];
+        const auto files = [root = folder.getParentDirectory()]
+        {
+            auto found = root.findChildFiles (juce::File::findFiles, true);
+            found.sort();
+            juce::String text;
+            for (const auto& file : found)
+                text << file.getFullPathName() << "=" << file.loadFileAsString() << "\n";
+            return text;
+        };
+
+        const juce::String why = FarrowdeckAudioProcessor::restoringNow;
+        struct Case
+        {
+            const char* item;
+            const char* typed; // typed into the name entry the item opens, or none
+            juce::String message;
+        };
+        const Case cases[] = {
+            { "Save over \"Mine\"", nullptr,
+              "Preset not saved: Could not write " + mine.getFullPathName() + ": " + why },
+            { "Rename \"Mine\"...", "Renamed", "Preset not renamed: Could not rename Mine.farrowpedal: " + why },
+            { "Delete \"Mine\"", nullptr, "Preset not deleted: Could not delete Mine.farrowpedal: " + why },
+            // Saved as a new name and as another preset's: the file of the pedal shown,
+            // which the name was typed for, though the slot holds the Comp by now.
+            { "Save as...", "Yours",
+              "Preset not saved: Could not write " + folder.getChildFile ("Yours.farrowpedal").getFullPathName() + ": "
+                  + why },
+            { "Save as...", "Other", "Preset not saved: Could not write " + other.getFullPathName() + ": " + why },
+            { "Save as...", "~", "Preset not saved: Could not save the preset: " + why }, // a name of no file
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.item) + " " + (c.typed != nullptr ? c.typed : ""));
+            putPedal (rodent);
+            ASSERT_TRUE (runMenuItem (panel->makePresetMenu(), { "Mine" }));
+            drive->setValueNotifyingHost (0.9f);
+            macro8->setValueNotifyingHost (0.0f); // as before the project came, so that its restore writes Macro8
+            const auto menu = panel->makePresetMenu();
+            const auto before = files();
+            messages.clear();
+
+            {
+                // A typed name acts when it is typed: the item only opens the entry.
+                std::optional<HeldRestore> held;
+                if (c.typed == nullptr)
+                    held.emplace (processor, project);
+                ASSERT_TRUE (runMenuItem (menu, { c.item }));
+                if (c.typed != nullptr)
+                {
+                    held.emplace (processor, project);
+                    typeName (c.typed);
+                }
+                EXPECT_TRUE (held->isHeld()) << "the restore ended before the act";
+            }
+
+            EXPECT_EQ (messages.joinIntoString ("\n"), c.message);
+            EXPECT_EQ (files(), before) << "nothing written, renamed or deleted";
+            EXPECT_TRUE (desktop.trashed.isEmpty() && desktop.deleted.isEmpty());
+            EXPECT_EQ (slotPedalId (processor, 0), comp) << "the project's board";
+            EXPECT_EQ (processor.getSlotPresetName (0), "Crunchy") << "and its preset name";
+        }
+    }
+
+    TEST_F (SlotPanelTest, ARestoreThatLandsInAStepIsAppliedOnceTheStepHasLoaded)
+    {
+        // The Rodent's list: Default, three factory presets, Mine, Other. Mine is current
+        // when the user steps; as the step reads the pedal's folder, a host thread
+        // restores a project whose slot holds Other, with a board of its own. The step
+        // goes from Mine, and then the project's board and preset name take over.
+        putPedal (rodent);
+        const auto mine = userPreset ("Mine");
+        const auto other = userPreset ("Other");
+        const auto drive = processor.params[(size_t) farrow::slotParam (0, farrow::offDrive)];
+        ASSERT_TRUE (runMenuItem (panel->makePresetMenu(), { "Other" }));
+        drive->setValueNotifyingHost (0.6f);
+        const auto project = stateOf (processor);
+        const auto bytes = mine.loadFileAsString() + "|" + other.loadFileAsString();
+        const auto folder = mine.getParentDirectory().getFullPathName().toStdString();
+
+        for (const int step : { 1, -1 })
+        {
+            ASSERT_TRUE (runMenuItem (panel->makePresetMenu(), { "Mine" }));
+            std::atomic<int> landed { 0 };
+            {
+                fileCalls::Hooks hooks;
+                hooks.beforeOpen = [&] (const std::string& path, int)
+                {
+                    if (path != folder || landed > 0)
+                        return;
+                    ++landed;
+                    std::thread host ([&] { restore (processor, project); });
+                    host.join();
+                };
+                const fileCalls::ScopedHooks landing (hooks);
+                panel->stepPedalPreset (step);
+            }
+            ASSERT_EQ (landed.load(), 1) << step;
+
+            EXPECT_EQ (processor.getSlotPresetName (0), "Other") << step << ": the project's";
+            EXPECT_FLOAT_EQ (drive->getValue(), 0.6f) << step << ": the project's board";
+            EXPECT_EQ (mine.loadFileAsString() + "|" + other.loadFileAsString(), bytes) << step;
             EXPECT_TRUE (messages.isEmpty()) << messages.joinIntoString ("\n");
         }
     }
