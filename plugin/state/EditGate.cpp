@@ -5,50 +5,37 @@ namespace farrow
 
 bool EditGate::beginEdit (WhileEditing reads)
 {
-    {
-        const std::lock_guard<std::mutex> guard (lock);
-        if (replacing)
-            return false;
-        if (edits > 0 || reads == WhileEditing::boardAsItStands || ! writeDocument)
-        {
-            ++edits;
-            return true;
-        }
-    }
-
-    // Written before anything changes, outside the lock (a host may read meanwhile).
-    // Edits come from the message thread alone, so no other edit begins in between.
-    auto before = writeBoardBefore();
-    if (before == nullptr)
-        return false;
-
-    const std::lock_guard<std::mutex> guard (lock);
-    ++edits;
-    ++editsKeeping;
-    boardBeforeEdit = std::move (before);
-    return true;
-}
-
-EditGate::Document EditGate::writeBoardBefore()
-{
     for (;;)
     {
-        uint64_t before = 0;
+        uint64_t replacements = 0;
         {
             const std::lock_guard<std::mutex> guard (lock);
             if (replacing)
-                return nullptr;
-            before = started;
+                return false;
+            if (edits > 0 || reads == WhileEditing::boardAsItStands || ! writeDocument)
+            {
+                ++edits;
+                return true;
+            }
+            replacements = started;
         }
 
-        auto board = writeDocument();
+        // Written before anything changes, outside the lock (a host may read meanwhile).
+        // Edits come from the message thread alone, so no other edit begins in between.
+        auto before = writeDocument();
 
-        // A replacement that ran meanwhile may have changed part of what was written.
+        // A replacement that began meanwhile may have changed part of what was written,
+        // or be under way now: written again, or the edit refused. The edit counts from
+        // the same look, so that no replacement starts between the two.
         const std::lock_guard<std::mutex> guard (lock);
         if (replacing)
-            return nullptr;
-        if (started == before)
-            return board;
+            return false;
+        if (started != replacements)
+            continue;
+        ++edits;
+        ++editsKeeping;
+        boardBeforeEdit = std::move (before);
+        return true;
     }
 }
 

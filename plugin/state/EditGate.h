@@ -124,11 +124,6 @@ private:
         calling thread holds the gate for replacing. */
     void applyParked();
 
-    /** The board as a host saves it now, while no replacement runs; message thread,
-        for an outermost edit that keeps the board from before it. Null when a
-        replacement began meanwhile and is still applied: the edit must not run. */
-    Document writeBoardBefore();
-
     mutable std::mutex lock;
     int edits = 0;
     bool replacing = false;
