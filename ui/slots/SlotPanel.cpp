@@ -339,12 +339,12 @@ void SlotPanel::saveOver (const OwnPreset& madeFor)
         // Checked and written with restores held out: a restore in between would
         // have this preset's file take another board's values.
         const FarrowdeckAudioProcessor::PresetHold hold (processor);
-        if (hold && ! isStillCurrent (processor, slot, madeFor))
-            return;
-        if (hold)
-            processor.savePedalPreset (slot, madeFor.name, error);
-        else
+        if (! hold)
             error = "Could not write " + madeFor.file.getFullPathName() + ": " + FarrowdeckAudioProcessor::restoringNow;
+        else if (! isStillCurrent (processor, slot, madeFor))
+            return;
+        else
+            processor.savePedalPreset (slot, madeFor.name, error);
     }
     report ("Preset not saved", error);
     refresh();
@@ -361,12 +361,12 @@ void SlotPanel::deletePreset (const OwnPreset& madeFor)
     juce::String error;
     {
         const FarrowdeckAudioProcessor::PresetHold hold (processor);
-        if (hold && ! isStillCurrent (processor, slot, madeFor))
-            return;
-        if (hold)
-            deleteSlotPreset (processor, slot, desktop(), error);
-        else
+        if (! hold)
             error = "Could not delete " + madeFor.file.getFileName() + ": " + FarrowdeckAudioProcessor::restoringNow;
+        else if (! isStillCurrent (processor, slot, madeFor))
+            return;
+        else
+            deleteSlotPreset (processor, slot, desktop(), error);
     }
     report ("Preset not deleted", error);
     refresh();
