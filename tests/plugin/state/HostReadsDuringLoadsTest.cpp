@@ -8,6 +8,7 @@
 #include "tests/PedalNamed.h"
 #include "tests/plugin/ProcessorFixture.h"
 #include "tests/plugin/TempHome.h"
+#include "tests/plugin/state/RestoreLanding.h"
 #include "tests/plugin/state/StateBlock.h"
 
 #include <atomic>
@@ -203,59 +204,21 @@ protected:
     }
 };
 
-/** Reads the state on a host thread of its own at the first parameter change of an
-    edit, while the edit's thread waits inside that change's notification for the
-    read to return. */
-class ReadLanding : private juce::AudioProcessorListener
-{
-public:
-    explicit ReadLanding (FarrowdeckAudioProcessor& processor) : p (processor) { p.addListener (this); }
-    ~ReadLanding() override
-    {
-        p.removeListener (this);
-        if (host.joinable())
-            host.join();
-    }
-
-    bool fired() const { return hasFired.load(); }
-    /** The read returned while the edit still waited: it never waits for the edit. */
-    bool returnedMeanwhile = false;
-    juce::MemoryBlock read;
-
-private:
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override
-    {
-        if (hasFired.exchange (true))
-            return;
-        host = std::thread (
-            [this]
-            {
-                read = stateOf (p);
-                returned = true;
-            });
-        returnedMeanwhile = waitFor ([this] { return returned.load(); });
-    }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-
-    FarrowdeckAudioProcessor& p;
-    std::atomic<bool> hasFired { false }, returned { false };
-    std::thread host;
-};
-
 TEST_F (HostReadsDuringLoads, AReadInTheMiddleOfALoadGetsTheBoardFromBeforeIt)
 {
     for (const auto& step : edits())
     {
         const auto before = stateOf (p);
         const auto beforeText = ReadBoard::of (before);
+        // Read on a host thread at the step's first parameter change, while the step waits.
         juce::MemoryBlock read;
         bool fired = false, returned = false;
         {
-            ReadLanding landing (p);
+            HostCallLanding landing (
+                p, [this, &read] { read = stateOf (p); }, Landing::onAHostThread);
             ASSERT_TRUE (step.run()) << step.what;
             fired = landing.fired();
-            returned = landing.returnedMeanwhile;
-            read = landing.read;
+            returned = landing.hostReturnedMeanwhile();
         }
         ASSERT_TRUE (fired) << step.what << ": changed no parameter";
         EXPECT_TRUE (returned) << step.what << ": the read waited for the message thread";

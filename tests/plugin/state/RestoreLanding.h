@@ -1,10 +1,11 @@
 #pragma once
 
-// A host's restore landing at a chosen moment of an edit: on the first parameter
-// change the edit makes, either on the edit's own thread from inside that change's
+// A host's call landing at a chosen moment of an edit: on the first parameter change
+// the edit makes, either on the edit's own thread from inside that change's
 // notification, or on a host thread of its own while the edit's thread waits inside
-// the notification for the host's call to return. The message thread is the test's;
-// the listener owns the host thread and what the host saw.
+// the notification for the host's call to return. The call is a restore
+// (RestoreLanding) or any other (HostCallLanding: a read of the state). The message
+// thread is the test's; the listener owns the host thread and what the host saw.
 
 #include "tests/MessageLoop.h"
 #include "tests/plugin/state/StateBlock.h"
@@ -23,33 +24,31 @@ enum class Landing
     onAHostThread    // on a host thread, while the edit waits in that notification
 };
 
-/** Restores a block at the first parameter change of a processor. A processor
+/** Makes a host's call at the first parameter change of a processor. A processor
     listener, so that it hears a change after the parameter's own listeners have.
     JUCE holds the parameter's listener lock meanwhile: a restore on the host thread
     that wrote that parameter there and then would wait for the edit, and the edit
     waits here for the restore. */
-class RestoreLanding : private juce::AudioProcessorListener
+class HostCallLanding : private juce::AudioProcessorListener
 {
 public:
-    RestoreLanding (FarrowdeckAudioProcessor& p, const juce::MemoryBlock& block, Landing where)
-        : processor (p), restored (block), landing (where)
+    HostCallLanding (FarrowdeckAudioProcessor& p, std::function<void()> call, Landing where)
+        : processor (p), hostCall (std::move (call)), landing (where)
     {
         processor.addListener (this);
     }
 
-    ~RestoreLanding() override
+    ~HostCallLanding() override
     {
         processor.removeListener (this);
         if (host.joinable())
             host.join();
     }
 
-    /** The change came, and with it the restore. */
+    /** The change came, and with it the call. */
     bool fired() const { return hasFired.load(); }
-    /** On a host thread: its restore returned while the edit still waited for it. */
+    /** On a host thread: its call returned while the edit still waited for it. */
     bool hostReturnedMeanwhile() const { return returnedMeanwhile; }
-    /** On a host thread: the state the host saved straight after its restore. */
-    juce::MemoryBlock hostSaved;
 
 private:
     void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override
@@ -59,15 +58,14 @@ private:
 
         if (landing == Landing::inANotification)
         {
-            restore (processor, restored);
+            hostCall();
             return;
         }
 
         host = std::thread (
             [this]
             {
-                restore (processor, restored);
-                hostSaved = stateOf (processor);
+                hostCall();
                 returned = true;
             });
 
@@ -79,12 +77,41 @@ private:
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
 
     FarrowdeckAudioProcessor& processor;
-    const juce::MemoryBlock restored;
+    const std::function<void()> hostCall;
     const Landing landing;
     std::atomic<bool> hasFired { false };
     std::atomic<bool> returned { false };
     bool returnedMeanwhile = false;
     std::thread host;
+};
+
+/** Restores a block at the first parameter change of a processor; on a host thread,
+    the host then saves the state at once. */
+class RestoreLanding
+{
+public:
+    RestoreLanding (FarrowdeckAudioProcessor& p, const juce::MemoryBlock& block, Landing where)
+        : restored (block),
+          landing (
+              p,
+              [this, &p, where]
+              {
+                  restore (p, restored);
+                  if (where == Landing::onAHostThread)
+                      hostSaved = stateOf (p);
+              },
+              where)
+    {
+    }
+
+    bool fired() const { return landing.fired(); }
+    bool hostReturnedMeanwhile() const { return landing.hostReturnedMeanwhile(); }
+    /** On a host thread: the state the host saved straight after its restore. */
+    juce::MemoryBlock hostSaved;
+
+private:
+    const juce::MemoryBlock restored;
+    HostCallLanding landing; // last: its host thread ends before the rest goes
 };
 
 } // namespace farrow::test
