@@ -190,4 +190,27 @@ TEST_F (TheEditGate, AnEditThatBeginsWhileAHostWritesTheBoardIsNotHalfInWhatItRe
     EXPECT_EQ (nameOf (gate.read()), "half of b") << "once the edit is done, the board it left";
 }
 
+TEST_F (TheEditGate, AnEditWritesTheBoardDownAgainWhenARestoreRanWhileItWasWritten)
+{
+    // The host restores board r while the edit is writing board a down, and is done
+    // before the write is: what was written is half a, half r. The edit writes the
+    // board again, and a host reading while it runs gets r whole.
+    gate.applyDocument = [this] (const juce::XmlElement& d) { board = d.getStringAttribute ("name"); };
+    gate.writeDocument = [this]
+    {
+        const auto firstHalf = board;
+        if (auto during = std::exchange (duringWrite, nullptr))
+            during();
+        const auto name = firstHalf == board ? board : "half " + firstHalf + ", half " + board;
+        return farrow::EditGate::Document (document (name.toRawUTF8()));
+    };
+    duringWrite = [this] { gate.replace (document ("r")); };
+
+    const farrow::EditGate::ScopedEdit edit (gate);
+    ASSERT_TRUE (edit) << "the restore was over before the edit counted itself in";
+    ASSERT_EQ (board, "r") << "the restore ran in the middle of the write";
+    board = "half of b";
+    EXPECT_EQ (nameOf (gate.read()), "r");
+}
+
 } // namespace
