@@ -104,6 +104,7 @@ protected:
         setBoard (0.7f, "Beta");
         p.setDepth (3, slotParam (0, farrow::offLevel), 0.5f);
         ASSERT_TRUE (p.savePedalPreset (0, "Yours", error)) << error;
+        setNorm (slotParam (0, farrow::offDrive), 0.95f); // so that loading Yours on board B changes it
         ASSERT_TRUE (b.getParentDirectory().createDirectory());
         ASSERT_TRUE (p.savePreset (b, error)) << error;
 

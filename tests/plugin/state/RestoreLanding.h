@@ -1,9 +1,11 @@
 #pragma once
 
 // A host's call landing at a chosen moment of an edit: on the first parameter change
-// the edit makes, either on the edit's own thread from inside that change's
-// notification, or on a host thread of its own while the edit's thread waits inside
-// the notification for the host's call to return. The call is a restore
+// the edit makes (the first write that moves a value; an edit may first write a
+// parameter with the value it already has, when nothing has changed yet), either on
+// the edit's own thread from inside that change's notification, or on a host thread
+// of its own while the edit's thread waits inside the notification for the host's
+// call to return. The call is a restore
 // (RestoreLanding) or any other (HostCallLanding: a read of the state). The message
 // thread is the test's; the listener owns the host thread and what the host saw.
 
@@ -14,6 +16,8 @@
 #include <chrono>
 #include <functional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace farrow::test
 {
@@ -24,7 +28,8 @@ enum class Landing
     onAHostThread    // on a host thread, while the edit waits in that notification
 };
 
-/** Makes a host's call at the first parameter change of a processor. A processor
+/** Makes a host's call at the first parameter change of a processor: the first
+    notification of a value other than the one the parameter had. A processor
     listener, so that it hears a change after the parameter's own listeners have.
     JUCE holds the parameter's listener lock meanwhile: a restore on the host thread
     that wrote that parameter there and then would wait for the edit, and the edit
@@ -35,6 +40,8 @@ public:
     HostCallLanding (FarrowdeckAudioProcessor& p, std::function<void()> call, Landing where)
         : processor (p), hostCall (std::move (call)), landing (where)
     {
+        for (auto* parameter : processor.getParameters())
+            values.push_back (parameter->getValue());
         processor.addListener (this);
     }
 
@@ -51,8 +58,13 @@ public:
     bool hostReturnedMeanwhile() const { return returnedMeanwhile; }
 
 private:
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
     {
+        // Until the call is made, only the edit's own thread writes parameters.
+        if (hasFired.load() || index < 0 || (size_t) index >= values.size())
+            return;
+        if (std::exchange (values[(size_t) index], value) == value)
+            return;
         if (hasFired.exchange (true))
             return;
 
@@ -79,6 +91,7 @@ private:
     FarrowdeckAudioProcessor& processor;
     const std::function<void()> hostCall;
     const Landing landing;
+    std::vector<float> values; // each parameter's value as last heard, until the call
     std::atomic<bool> hasFired { false };
     std::atomic<bool> returned { false };
     bool returnedMeanwhile = false;
