@@ -5,6 +5,8 @@
 #include "tests/plugin/ProcessorFixture.h"
 #include "tests/plugin/TempHome.h"
 
+#include <gtest/gtest-spi.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -519,6 +521,11 @@ TEST_F (RestoredPreset, AReferenceLongerThanAnyPathIsRefusedAtOnce)
     {
         farrow::test::limitThisProcess (rlim_t (512) << 20, 10);
         std::string wrong;
+        // GoogleTest keeps a death test's child quiet: a failed step is caught here and
+        // told with the rest, which the parent shows.
+        ::testing::TestPartResultArray failedSteps;
+        const ::testing::ScopedFakeTestPartResultReporter catcher (
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &failedSteps);
         for (const auto& reference : tooLong)
         {
             const auto what = std::to_string (reference.getNumBytesAsUTF8()) + " bytes: ";
@@ -530,8 +537,12 @@ TEST_F (RestoredPreset, AReferenceLongerThanAnyPathIsRefusedAtOnce)
             if (p.writeState (false)->hasAttribute ("presetFile"))
                 wrong += what + "kept in the project\n";
         }
-        if (HasFailure())
-            wrong += "a step failed (above)\n";
+        for (int i = 0; i < failedSteps.size(); ++i)
+        {
+            const auto& step = failedSteps.GetTestPartResult (i);
+            wrong += std::string ("a step failed at ") + (step.file_name() != nullptr ? step.file_name() : "?") + ":"
+                     + std::to_string (step.line_number()) + ": " + step.message() + "\n";
+        }
         std::fputs (wrong.c_str(), stderr);
         std::error_code ignored;
         std::filesystem::remove_all (home.getFullPathName().toStdString(), ignored); // the child's own home
