@@ -24,6 +24,8 @@
       release (nothing pumped in between); window.key (juce::KeyPress
       (juce::KeyPress::escapeKey)). Everything goes through JUCE's own handling:
       focus, mouse listeners, buttons, keys up the parents. Keep these tests few.
+      holdKeyPressInXlib (component, keysym) leaves a key press in Xlib's queue, where
+      JUCE's own wait for events does not see it.
 
     Menus (tests/ui/Menus.h), for functions that return a juce::PopupMenu
       describeMenu (menu): an outline ("# header", "Item [x]", "Item [disabled]", "--",

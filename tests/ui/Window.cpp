@@ -1,7 +1,7 @@
 // The one place the tests look at the X display itself. The X headers' macros (None,
 // Success, Bool) clash with GoogleTest's names, so this file includes neither
-// tests/ui/Window.h nor GoogleTest; it defines windowManagerRunning and
-// passOverWindowErrors declared there.
+// tests/ui/Window.h nor GoogleTest; it defines windowManagerRunning,
+// passOverWindowErrors and holdKeyPressInXlib declared there.
 
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
@@ -35,6 +35,33 @@ bool windowManagerRunning()
     if (data != nullptr)
         x->xFree (data);
     return status == Success && items == 1;
+}
+
+bool holdKeyPressInXlib (juce::Component& c, int keysym)
+{
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+    auto* peer = c.getPeer();
+    if (display == nullptr || peer == nullptr)
+        return false;
+
+    auto* x = juce::X11Symbols::getInstance();
+    const juce::XWindowSystemUtilities::ScopedXLock lock;
+    XEvent event {};
+    auto& key = event.xkey;
+    key.type = 2; // KeyPress, a name the X headers leave to juce::KeyPress here
+    key.display = display;
+    key.window = (::Window) (juce::pointer_sized_uint) peer->getNativeHandle();
+    key.root = x->xRootWindow (display, x->xDefaultScreen (display));
+    key.time = CurrentTime;
+    key.same_screen = True;
+    key.keycode = x->xKeysymToKeycode (display, (KeySym) keysym);
+    if (key.keycode == 0 || x->xSendEvent (display, key.window, True, KeyPressMask, &event) == 0)
+        return false;
+
+    // The server answers the request that waits after the press has come back, and
+    // Xlib reads everything before the answer in with it.
+    x->xSync (display, False);
+    return x->xEventsQueued (display, QueuedAlready) > 0;
 }
 
 } // namespace farrow::test

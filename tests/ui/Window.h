@@ -23,6 +23,12 @@ bool windowManagerRunning();
 /** Lets an X error about a window already gone pass, as a JUCE application does (tests/XErrors.h). */
 void passOverWindowErrors();
 
+/** Sends a press of a key (an X keysym) to the window of c as another program would,
+    then waits for the X server's answer to a request sent after it. The press has then
+    come back and Xlib holds it, with nothing left for JUCE to read on the display's
+    connection: JUCE's own wait for events does not see it. True when it is held so. */
+bool holdKeyPressInXlib (juce::Component& c, int keysym);
+
 /** EditorFixture for tests that open a TestWindow: skipped, with a note, where no
     window manager runs (outside scripts/test.sh and scripts/with-display.sh). */
 class WindowFixture : public EditorFixture

@@ -29,7 +29,11 @@ FarrowdeckAudioProcessorEditor::FarrowdeckAudioProcessorEditor (FarrowdeckAudioP
     : juce::AudioProcessorEditor (p), processor (p), content (p)
 {
     setLookAndFeel (&lookAndFeel->get());
-    content.onTick = [this] { syncTooltipWindow(); };
+    content.onTick = [this]
+    {
+        syncTooltipWindow();
+        orvo::host::handleWaitingWindowEvents();
+    };
     syncTooltipWindow();
     setWantsKeyboardFocus (true);
     addMouseListener (this, true);

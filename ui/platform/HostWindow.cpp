@@ -8,6 +8,12 @@
 #include <map>
 #include <vector>
 
+#if JUCE_LINUX || JUCE_BSD
+// The entry by which a host's run loop has JUCE handle a connection that has bytes to
+// read (JUCE's VST3 wrapper uses it); JUCE keeps the declaration among its own files.
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
+#endif
+
 namespace orvo::host
 {
 
@@ -282,6 +288,24 @@ bool isOnScreen (const juce::Component& c)
            && attributes.map_state == IsViewable;
 }
 
+void handleWaitingWindowEvents()
+{
+    auto* display = displayOrNull();
+    if (display == nullptr)
+        return;
+
+    int waiting = 0, connection = -1;
+    {
+        const juce::XWindowSystemUtilities::ScopedXLock lock;
+        waiting = x11().xEventsQueued (display, QueuedAlready); // reads nothing
+        connection = x11().xConnectionNumber (display);
+    }
+    // What JUCE runs when the connection has bytes to read: it handles every event
+    // Xlib holds, those read in now included.
+    if (waiting > 0)
+        juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (connection);
+}
+
 // A window is looked at once, when it is first followed: only one inside a host's
 // window gets hints from here. A window of the program's own (the Standalone's) has
 // the root as its parent then, before a window manager puts a frame around it, and
@@ -365,6 +389,8 @@ void watchWindows() {}
 bool isOnScreen (const juce::Component& c) { return c.getPeer() != nullptr; }
 
 bool passKeyToHost (juce::Component&) { return false; }
+
+void handleWaitingWindowEvents() {}
 
 void WindowSize::follow (unsigned long) {}
 

@@ -37,6 +37,13 @@
     On the screen. isOnScreen tells whether the window holding the editor is shown
     yet: the Standalone's editor keeps its size until then (PluginEditor.cpp says why).
 
+    Events that wait. JUCE handles window events when the display's connection has
+    bytes to read. A request that waits for its reply (a focus or pointer query of a
+    timer, a repaint) reads in whatever events came before the reply, and Xlib keeps
+    them; the connection then has nothing more to read, and those events wait until
+    another comes: a key typed into an open menu did nothing until the pointer moved.
+    handleWaitingWindowEvents, on every refresh of the board, has JUCE handle them.
+
     Message thread only, like every X call of the editor; X errors about a window
     that has just gone away are caught, not left to the host's error handler.
 */
@@ -58,6 +65,10 @@ bool passKeyToHost (juce::Component& embedded);
     window it lies in. False while c is on no window; true where this cannot be
     told (no X display). */
 bool isOnScreen (const juce::Component& c);
+
+/** Has JUCE handle the window events that Xlib has read in and keeps, if there are
+    any; JUCE's own wait for events would not see them. */
+void handleWaitingWindowEvents();
 
 /** Keeps the size hints of the window that holds an editor inside a host's window at
     the editor's size (largest and base size), as the editor is scaled in that window,

@@ -105,6 +105,25 @@ TEST_F (EditorWindow, APressAnywhereOnTheBoardBringsTheKeysBackSoEscapeAndUndoRe
     EXPECT_FLOAT_EQ (input.getValue(), start);
 }
 
+TEST_F (EditorWindow, AKeyThatXlibHoldsIsHandledAtTheBoardsNextRefresh)
+{
+    // A request that waits for the X server's answer (a timer asking where the focus
+    // is) reads in the events that came before the answer, and Xlib holds them: JUCE
+    // waits for the display's connection to have something to read, and a key typed
+    // into an open menu did nothing until the pointer moved.
+    TestWindow window (*editor);
+    auto& content = editor->content;
+    window.click ({ 8, 300 }); // bare board: the editor has the keyboard
+    ASSERT_TRUE (pumpMessagesUntil (hangMs, [&] { return editorHasFocus(); }));
+    content.colourPanel.setVisible (true);
+    pumpMessages (50); // what the click and the panel brought about is done with
+
+    constexpr int escapeKeysym = 0xff1b; // XK_Escape
+    ASSERT_TRUE (farrow::test::holdKeyPressInXlib (*editor, escapeKeysym));
+    ASSERT_TRUE (farrow::test::pumpTimerTicks (2, 33)) << "two refreshes of the board";
+    EXPECT_FALSE (content.colourPanel.isVisible()) << "Escape, held by Xlib, still closes the panel";
+}
+
 TEST_F (EditorWindow, AControlNeverKeepsTheKeyboardAnEntryDoes)
 {
     // Inside a window's component, as a plug-in wrapper holds it.
