@@ -3,23 +3,29 @@
 # on JACK's dummy driver, driven with the virtual display's pointer and keyboard
 # (xdotool) as a user would. Runs on ctest's virtual display with its window manager
 # (scripts/with-display.sh); HOME is a fresh folder of its own.
-#     check_jalv.sh <the .lv2 bundle> <plug-in URI> keys
-#         A drag on the Output knob gives the editor the keyboard; a value typed into
-#         the Input knob's entry reaches the plug-in (jalv's dump shows its patch:Set);
-#         a value typed into the colour panel's red box (Options > Colours...) changes
-#         the background colour (the preferences file shows it); then Ctrl+Q, jalv's
-#         own Quit, ends jalv.
-#     check_jalv.sh <the .lv2 bundle> <plug-in URI> size
+#     check_jalv.sh <the .lv2 bundle> <plug-in URI> keys <farrow_xprobe>
+#         A click on the Input knob's value opens its entry and gives the editor the
+#         keyboard; a value typed there reaches the plug-in (jalv's dump shows its
+#         patch:Set); a value typed into the colour panel's red box (Options >
+#         Colours...) changes the background colour (the preferences file shows it);
+#         then Ctrl+Q, jalv's own Quit, ends jalv.
+#     check_jalv.sh <the .lv2 bundle> <plug-in URI> size <farrow_xprobe>
 #         Options > Size > 115 %, then Options > Size > 75 %: the editor's window takes
 #         1470 x 713, then 958 x 465.
-# Every step waits for what it needs (a window, a value, an exit) and fails after a
-# minute without it; jalv and jackd are stopped, by their process ids, whatever the
-# outcome.
+#
+# A loaded machine may take its time over any step, so no step counts on another
+# having been quick: each waits for what it needs, as the display shows it
+# (farrow_xprobe, tests/host/xprobe). A click waits until a press at its point would
+# reach the editor's window; keys are typed only once what should take them is on
+# the screen (the entry open, the menu drawn) and the editor has the keyboard. No
+# step waits without a limit: each fails after a minute with what it saw, and jalv
+# and jackd are stopped, by their process ids, whatever the outcome.
 set -euo pipefail
 
 bundle=$1
 uri=$2
 case=$3
+probe=$4
 limit=60
 
 work=$(mktemp -d)
@@ -37,7 +43,11 @@ trap finish EXIT
 editor=
 fail() {
     echo "FAILED: $*"
-    [ -n "$editor" ] && echo "the editor's window: $(xwininfo -id "$editor" 2>/dev/null | grep -- -geometry || true)"
+    if [ -n "$editor" ]; then
+        echo "the editor's window: $(xwininfo -id "$editor" 2>/dev/null | grep -- -geometry || true)," \
+            "on the screen at $("$probe" at "$editor" || echo "nowhere: not shown")," \
+            "the keyboard's focus $("$probe" focused "$editor" || true)"
+    fi
     echo "--- jalv's output (last lines)"
     tail -n 40 "$work/jalv.log" 2>/dev/null || true
     echo "--- jackd's output"
@@ -45,17 +55,24 @@ fail() {
     exit 1
 }
 
+# What the last condition found, for the message of a wait that ran out.
+saw=
+
 # Runs a condition (a shell command) every tenth of a second until it holds; fails
-# with the message after the time limit.
+# with the message and what the condition saw after the time limit.
 wait_for() {
     local message=$1
     shift
     local start=$SECONDS
+    saw=
     until "$@"; do
-        [ $((SECONDS - start)) -lt "$limit" ] || fail "$message"
+        [ $((SECONDS - start)) -lt "$limit" ] || fail "$message${saw:+ (saw: $saw)}"
         sleep 0.1
     done
 }
+
+# xdotool, held to the time limit: none of its commands here waits for anything.
+x() { timeout "$limit" xdotool "$@" || fail "xdotool $* did not finish"; }
 
 export HOME=$work/home
 mkdir -p "$HOME"
@@ -88,63 +105,137 @@ find_editor() {
 }
 wait_for "no editor of 1278 x 620 in jalv's window" find_editor
 
-size_of() { xwininfo -id "$editor" | awk '/-geometry/ { sub(/[+-].*/, "", $2); print $2 }'; }
-has_size() { [ "$(size_of)" = "$1" ]; }
+# jalv's window goes to the top left of the screen, so that all of the editor is on
+# the screen at any of its sizes, however the window manager placed a window that
+# jalv may have shown before it knew the editor's size.
+x windowmove "$top" 0 0
+at_top_left() {
+    saw=$("$probe" at "$editor") || return 1
+    local at=($saw)
+    [ "${at[0]}" -ge 0 ] && [ "${at[0]}" -lt 50 ] && [ "${at[1]}" -ge 0 ] && [ "${at[1]}" -lt 100 ]
+}
+wait_for "jalv's window did not go to the top left of the screen" at_top_left
 
-# A point of the editor in design coordinates at the given scale.
-click() { xdotool mousemove --sync --window "$editor" "$1" "$2" click 1; }
+size_of() { xwininfo -id "$editor" | awk '/-geometry/ { sub(/[+-].*/, "", $2); print $2 }'; }
+has_size() {
+    saw=$(size_of)
+    [ "$saw" = "$1" ]
+}
+
+# Points of the editor are given in design coordinates; scale is the editor's now.
+scale=1
+pixels() { awk -v v="$1" -v s="$scale" 'BEGIN { printf "%d", v * s + 0.5 }'; }
+
+# The colour (RRGGBB) on the screen at a point of the editor.
+colour_at() { "$probe" colour "$editor" "$(pixels "$1")" "$(pixels "$2")" || true; }
+
+# Whether something is drawn over the board at a point (the first two arguments): the
+# screen shows another colour there than at a point (the last two) where the board
+# is drawn the same and nothing is drawn over it. Both the same while the board is
+# not drawn yet, or drawn anew at another size.
+drawn_at() {
+    local over board
+    over=$(colour_at "$1" "$2")
+    board=$(colour_at "$3" "$4")
+    saw="$over against $board"
+    [ -n "$over" ] && [ -n "$board" ] && [ "$over" != "$board" ]
+}
+
+# Whether the screen shows a light colour (each of red, green and blue at least c0)
+# at a point of the editor.
+light_at() {
+    saw=$(colour_at "$1" "$2")
+    [[ $saw =~ ^[c-f][0-9a-f][c-f][0-9a-f][c-f][0-9a-f]$ ]]
+}
+
+reaches() { saw=$("$probe" reaches "$editor" "$(pixels "$1")" "$(pixels "$2")"); }
+has_keyboard() { saw=$("$probe" focused "$editor"); }
+
+# A click at a point of the editor, once a press there reaches the editor's window.
+# The display moves the pointer before it presses, as it takes xdotool's requests in
+# order (xdotool's own wait for the move never ends when the pointer is there already).
+click() {
+    wait_for "a press at $1, $2 of the editor would not reach its window" reaches "$1" "$2"
+    x mousemove --window "$editor" "$(pixels "$1")" "$(pixels "$2")" click 1
+}
+
+# Keys go where the keyboard's focus is when the display takes them. A click moves
+# it about (the window manager gives it to jalv's window, GTK to a window of its own,
+# the editor takes it back as it handles the press): keys are typed once the click
+# has been handled, as the screen shows, and the editor has the keyboard.
+ready_for_keys() {
+    wait_for "the editor does not have the keyboard $1" has_keyboard
+}
+
+# Opens the Options menu with a click and waits until it is drawn: a point of it
+# (Colours...' row, right of its text, over slot 6) shows another colour than the
+# same point of slot 1.
+open_options() {
+    click 1227 25
+    wait_for "the Options menu did not open at the click on Options" drawn_at 1255 150 205 150
+    ready_for_keys "with its Options menu open"
+}
 
 # jalv's dump of the plug-in telling the editor's side a parameter's new value.
 told() { grep -A1 "farrowdeck:$1>" "$work/jalv.log" | grep -q "patch:value \"$2\""; }
 
 case $case in
 keys)
-    # The Input knob's value entry takes typing.
+    # The Input knob's value entry takes typing. It opens under the press, its
+    # outline along the top of the knob's value row (Low Keep's row beside it shows
+    # the board).
     click 70 601
-    xdotool type -- "-6"
-    xdotool key Return
+    wait_for "the click on the Input knob's value did not open its entry" drawn_at 70 593 180 593
+    ready_for_keys "with Input's entry open"
+    x type -- "-6"
+    x key Return
     wait_for "the value typed into Input did not reach the plug-in" told Input -6.0
 
     # Options > Colours..., by the keyboard of the menu (the version, Size, Tooltips,
-    # Colours...), which is open once the click has been handled. The choice's action
-    # is posted to the editor's message loop, and a press that came in the same batch
-    # of X events would be handled first: a moment lets it run. Nothing outside the
-    # editor shows the panel open; a press that came too early fails the check below.
-    click 1227 25
-    xdotool key Down Down Down Return
-    sleep 0.5
+    # Colours...). The choice's action runs after the menu has closed; the panel is
+    # open once its colour square shows white at its top left, where the board is dark.
+    open_options
+    x key Down Down Down Return
+    wait_for "Colours... did not open the colour panel" light_at 575 163
 
     # The colour selector's red box (the point tests/ui/board/EditorWindowTest.cpp
-    # finds it at) opens with its text, 13, selected: "fa" makes the background
-    # fa161b, which the preferences file holds half a second after the pick.
+    # finds it at) takes the keyboard with its text, 13, selected, and shows it with
+    # a light outline (the green box below shows the board's colour at the same
+    # point): "fa" makes the background fa161b, which the preferences file holds
+    # half a second after the pick.
     click 671 336
-    xdotool type -- "fa"
-    xdotool key Return
+    wait_for "the click on the colour panel's red box did not give it the keyboard" drawn_at 671 327 671 350
+    ready_for_keys "with the red box taking typing"
+    x type -- "fa"
+    x key Return
     preferences="$HOME/.config/Orvo Works/Farrowdeck/Preferences.settings"
     stored() { grep -qs 'name="backgroundColour" val="fffa161b"' "$preferences"; }
     wait_for "the red typed into the colour panel did not change the background colour" stored
 
-    # Ctrl+Q is jalv's Quit; the editor has no use for it.
-    xdotool keydown ctrl key q keyup ctrl
+    # Ctrl+Q is jalv's Quit; the editor has no use for it and passes it on.
+    ready_for_keys "for Ctrl+Q"
+    x keydown ctrl key q keyup ctrl
     wait_for "Ctrl+Q did not reach jalv: it is still running" bash -c "! kill -0 $jalv_pid 2>/dev/null"
     jalv_pid=
-    echo "jalv: the drag and the typed value reached the plug-in, the typed red the colour panel, and Ctrl+Q quit jalv"
+    echo "jalv: the typed value reached the plug-in, the typed red the colour panel, and Ctrl+Q quit jalv"
     ;;
 size)
-    # Options > Size > the item n places down (75, 90, 100, 115, 130, 150 %), by the
-    # keyboard of the menu, which is open once the click has been handled. jalv's
-    # window is moved so that Options is on the screen at any of these sizes.
+    # Options > Size > the item n places down from 75 % (75, 90, 100, 115, 130,
+    # 150 %), by the keyboard of the menus: Size's submenu opens to the left of the
+    # menu, over slot 5.
     choose_size() {
-        local scale=$1 items=$2
-        xdotool windowmove --sync "$top" -300 0
-        click "$(awk -v s="$scale" 'BEGIN { printf "%d", 1227 * s }')" "$(awk -v s="$scale" 'BEGIN { printf "%d", 25 * s }')"
-        xdotool key Down Right
-        for _ in $(seq "$items"); do xdotool key Down; done
-        xdotool key Return
+        local items=$1
+        open_options
+        x key Down Right
+        wait_for "Size's submenu did not open" drawn_at 1042 190 202 190
+        ready_for_keys "with Size's submenu open"
+        for _ in $(seq "$items"); do x key Down; done
+        x key Return
     }
-    choose_size 1 3
+    choose_size 3
     wait_for "Size 115 % did not give the editor 1470 x 713" has_size 1470x713
-    choose_size 1.15 0
+    scale=1.15
+    choose_size 0
     wait_for "Size 75 % after 115 % did not give the editor 958 x 465" has_size 958x465
     echo "jalv: Size 115 % gave 1470 x 713 and Size 75 % then 958 x 465"
     ;;
