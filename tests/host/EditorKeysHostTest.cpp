@@ -81,9 +81,8 @@ protected:
     {
         const double before = value ("Output");
         const auto knob = window->onScreen ({ 1208, 566 });
-        ASSERT_TRUE (
-            xdotool ({ "mousemove", "--sync", juce::String (knob.x), juce::String (knob.y), "mousedown", "1",
-                       "mousemove", "--sync", juce::String (knob.x), juce::String (knob.y - 40), "mouseup", "1" }));
+        ASSERT_TRUE (xdotool ({ "mousemove", juce::String (knob.x), juce::String (knob.y), "mousedown", "1",
+                                "mousemove", juce::String (knob.x), juce::String (knob.y - 40), "mouseup", "1" }));
         ASSERT_TRUE (pumpMessagesUntil (hangMs, [&] { return value ("Output") > before + 0.5; }));
     }
 
@@ -185,8 +184,10 @@ TEST_P (KeysInHostWindow, AKeyAnotherProgramSentToTheEditorIsNeverSentBackToTheH
     ASSERT_NE (editorWindow, 0u);
     ASSERT_NE (editorWindow, window->nativeWindow());
 
-    ASSERT_TRUE (xdotool ({ "windowfocus", "--sync", juce::String ((juce::uint64) window->nativeWindow()) }));
-    ASSERT_NE (focusedWindow(), editorWindow);
+    ASSERT_TRUE (xdotool ({ "windowfocus", juce::String ((juce::uint64) window->nativeWindow()) }));
+    ASSERT_TRUE (pumpMessagesUntil (hangMs, [&] { return focusedWindow() == window->nativeWindow(); }))
+        << "the host's window did not take the keyboard: it is with "
+        << juce::String::toHexString ((juce::int64) focusedWindow());
     window->forgetKeys();
     ASSERT_TRUE (xdotool ({ "key", "--window", juce::String ((juce::uint64) editorWindow), "F5" }));
 

@@ -204,9 +204,12 @@ inline bool xdotool (const juce::StringArray& args)
     return tool.waitForProcessToFinish (hangMs) && tool.getExitCode() == 0;
 }
 
+/** A click at a point of the screen. The display moves the pointer there before it
+    presses, as it takes xdotool's requests in order; xdotool's own wait for the move
+    (--sync) never ends when the pointer is there already. */
 inline bool clickAt (juce::Point<int> screen)
 {
-    return xdotool ({ "mousemove", "--sync", juce::String (screen.x), juce::String (screen.y), "click", "1" });
+    return xdotool ({ "mousemove", juce::String (screen.x), juce::String (screen.y), "click", "1" });
 }
 
 } // namespace farrow::host
