@@ -40,9 +40,17 @@ finish() {
 }
 trap finish EXIT
 
+top=
 editor=
 fail() {
     echo "FAILED: $*"
+    if [ -z "$editor" ] && [ -n "$jalv_pid" ]; then
+        local w
+        for w in $(xdotool search --onlyvisible --pid "$jalv_pid" --name '^Farrowdeck$' 2>/dev/null || true); do
+            echo "jalv's window $w holds:"
+            xwininfo -tree -id "$w" 2>/dev/null | grep -E '^ +0x' || true
+        done
+    fi
     if [ -n "$editor" ]; then
         echo "the editor's window: $(xwininfo -id "$editor" 2>/dev/null | grep -- -geometry || true)," \
             "on the screen at $("$probe" at "$editor" || echo "nowhere: not shown")," \
@@ -91,19 +99,20 @@ jalv_pid=$!
 
 # jalv's window is named after the plug-in; the editor's window is the innermost
 # window of the editor's size inside it (jalv's window holds a GTK plug that holds it).
-top=
-find_top() {
-    kill -0 "$jalv_pid" 2>/dev/null || fail "jalv ended before it showed the editor"
-    top=$(xdotool search --onlyvisible --pid "$jalv_pid" --name '^Farrowdeck$' 2>/dev/null | head -n1 || true)
-    [ -n "$top" ]
-}
-wait_for "jalv showed no window" find_top
-
+# Any shown window of jalv's with that name is looked into.
 find_editor() {
-    editor=$(xwininfo -tree -id "$top" | awk '/ 1278x620\+/ { id = $1 } END { print id }')
-    [ -n "$editor" ]
+    kill -0 "$jalv_pid" 2>/dev/null || fail "jalv ended before it showed the editor"
+    local w
+    for w in $(xdotool search --onlyvisible --pid "$jalv_pid" --name '^Farrowdeck$' 2>/dev/null || true); do
+        editor=$(xwininfo -tree -id "$w" 2>/dev/null | awk '/ 1278x620\+/ { id = $1 } END { print id }')
+        if [ -n "$editor" ]; then
+            top=$w
+            return 0
+        fi
+    done
+    return 1
 }
-wait_for "no editor of 1278 x 620 in jalv's window" find_editor
+wait_for "jalv showed no window holding an editor of 1278 x 620" find_editor
 
 # jalv's window goes to the top left of the screen, so that all of the editor is on
 # the screen at any of its sizes, however the window manager placed a window that
