@@ -114,16 +114,26 @@ find_editor() {
 }
 wait_for "jalv showed no window holding an editor of 1278 x 620" find_editor
 
-# jalv's window goes to the top left of the screen, so that all of the editor is on
-# the screen at any of its sizes, however the window manager placed a window that
-# jalv may have shown before it knew the editor's size.
-x windowmove "$top" 0 0
-at_top_left() {
+# All of the editor, at the largest size this check gives it, must be on the screen.
+# The window manager puts jalv's window in the middle of it, where it is; else the
+# window is moved to the top left until it stays there (GTK may move it back as it
+# lays its window out, so the move is made again at each look).
+largest=1
+[ "$case" = size ] && largest=1.15
+read -r screen_width screen_height < <(xwininfo -root | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }')
+fits_on_screen() {
     saw=$("$probe" at "$editor") || return 1
     local at=($saw)
-    [ "${at[0]}" -ge 0 ] && [ "${at[0]}" -lt 50 ] && [ "${at[1]}" -ge 0 ] && [ "${at[1]}" -lt 100 ]
+    awk -v x="${at[0]}" -v y="${at[1]}" -v s="$largest" -v w="$screen_width" -v h="$screen_height" \
+        'BEGIN { exit ! (x >= 0 && y >= 0 && x + 1278 * s <= w && y + 620 * s <= h) }'
 }
-wait_for "jalv's window did not go to the top left of the screen" at_top_left
+brought_onto_screen() {
+    fits_on_screen && return 0
+    timeout "$limit" xdotool windowmove "$top" 0 0 >/dev/null 2>&1 || true
+    return 1
+}
+wait_for "the editor at $largest of its size does not fit on the screen (${screen_width} x ${screen_height})" \
+    brought_onto_screen
 
 size_of() { xwininfo -id "$editor" | awk '/-geometry/ { sub(/[+-].*/, "", $2); print $2 }'; }
 has_size() {
