@@ -5,9 +5,9 @@
 // parameter with the value it already has, when nothing has changed yet), either on
 // the edit's own thread from inside that change's notification, or on a host thread
 // of its own while the edit's thread waits inside the notification for the host's
-// call to return. The call is a restore
-// (RestoreLanding) or any other (HostCallLanding: a read of the state). The message
-// thread is the test's; the listener owns the host thread and what the host saw.
+// call to return. The call is a restore (RestoreLanding) or any other
+// (HostCallLanding: a read of the state). The message thread is the test's; the
+// listener owns the host thread and what the host saw.
 
 #include "tests/MessageLoop.h"
 #include "tests/plugin/state/StateBlock.h"
