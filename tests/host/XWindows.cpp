@@ -1,5 +1,6 @@
-// The X windows inside a host's window, where they are shown, and the display's
-// keyboard focus, read through JUCE's table of Xlib functions.
+// The X windows inside a host's window (found through JUCE's table of Xlib
+// functions), where they are shown, and the display's keyboard focus (asked as
+// tests/host/XQueries.h does), all on the display JUCE opened, under its X lock.
 // The X headers' macros clash with GoogleTest's names, so this file includes neither
 // FarrowHost.h nor GoogleTest; it defines innermostWindowOfSize, shownAt, windowAt and
 // focusedWindow declared in tests/host/HostWindow.h. Test thread, which is the host's
@@ -8,6 +9,8 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include "tests/host/XQueries.h"
 
 #include <optional>
 
@@ -66,16 +69,9 @@ std::optional<juce::Point<int>> shownAt (unsigned long window)
         return std::nullopt;
 
     const juce::XWindowSystemUtilities::ScopedXLock lock;
-    auto& x11 = *juce::X11Symbols::getInstance();
-    XWindowAttributes attributes {};
-    if (x11.xGetWindowAttributes (d, (::Window) window, &attributes) == 0 || attributes.map_state != IsViewable)
-        return std::nullopt;
-
-    int x = 0, y = 0;
-    ::Window child = None;
-    if (x11.xTranslateCoordinates (d, (::Window) window, attributes.root, 0, 0, &x, &y, &child) == 0)
-        return std::nullopt;
-    return juce::Point<int> { x, y };
+    if (const auto at = xquery::shownAt (d, (::Window) window))
+        return juce::Point<int> { at->x, at->y };
+    return std::nullopt;
 }
 
 unsigned long windowAt (juce::Point<int> screen)
@@ -85,14 +81,7 @@ unsigned long windowAt (juce::Point<int> screen)
         return 0;
 
     const juce::XWindowSystemUtilities::ScopedXLock lock;
-    auto& x11 = *juce::X11Symbols::getInstance();
-    const auto root = x11.xRootWindow (d, x11.xDefaultScreen (d));
-    // Each step down names the topmost shown child of the window that holds the point.
-    ::Window at = root, child = None;
-    int x = 0, y = 0;
-    while (x11.xTranslateCoordinates (d, root, at, screen.x, screen.y, &x, &y, &child) != 0 && child != None)
-        at = child;
-    return (unsigned long) at;
+    return (unsigned long) xquery::windowAt (d, { screen.x, screen.y });
 }
 
 unsigned long focusedWindow()
@@ -102,10 +91,7 @@ unsigned long focusedWindow()
         return 0;
 
     const juce::XWindowSystemUtilities::ScopedXLock lock;
-    ::Window focus = None;
-    int revertTo = 0;
-    juce::X11Symbols::getInstance()->xGetInputFocus (d, &focus, &revertTo);
-    return (unsigned long) focus;
+    return (unsigned long) xquery::focusedWindow (d);
 }
 
 } // namespace farrow::host

@@ -18,7 +18,8 @@
 // Exits 2 on a usage error or without a display. A plain Xlib client, run on the
 // display of DISPLAY; it changes nothing there.
 
-#include <X11/Xlib.h>
+#include "tests/host/XQueries.h"
+
 #include <X11/Xutil.h>
 
 #include <cstdio>
@@ -28,57 +29,7 @@
 
 namespace
 {
-struct Point
-{
-    int x = 0, y = 0;
-};
-
-/** Where w's top left is on the screen while w is shown (mapped, and every window it
-    lies in too); nothing while it is not. */
-std::optional<Point> shownAt (Display* display, Window w)
-{
-    XWindowAttributes attributes {};
-    if (XGetWindowAttributes (display, w, &attributes) == 0 || attributes.map_state != IsViewable)
-        return std::nullopt;
-    Point at;
-    Window child = None;
-    if (XTranslateCoordinates (display, w, attributes.root, 0, 0, &at.x, &at.y, &child) == 0)
-        return std::nullopt;
-    return at;
-}
-
-/** The deepest shown window at a point of the screen: the one a press there reaches. */
-Window windowAt (Display* display, Point screen)
-{
-    const Window root = DefaultRootWindow (display);
-    Window at = root, child = None;
-    int x = 0, y = 0;
-    // Each step down names the topmost shown child of the window that holds the point.
-    while (XTranslateCoordinates (display, root, at, screen.x, screen.y, &x, &y, &child) != 0 && child != None)
-        at = child;
-    return at;
-}
-
-/** Whether inner is outer or lies inside it. */
-bool isInside (Display* display, Window inner, Window outer)
-{
-    const Window root = DefaultRootWindow (display);
-    for (Window w = inner; w != None && w != PointerRoot;)
-    {
-        if (w == outer)
-            return true;
-        if (w == root)
-            return false;
-        Window rootOfTree = None, parent = None, *children = nullptr;
-        unsigned int count = 0;
-        if (XQueryTree (display, w, &rootOfTree, &parent, &children, &count) == 0)
-            return false;
-        if (children != nullptr)
-            XFree (children);
-        w = parent;
-    }
-    return false;
-}
+using namespace farrow::host::xquery;
 
 bool readNumber (const char* text, long& value)
 {
@@ -148,9 +99,7 @@ int main (int argc, char** argv)
     }
     else if (std::strcmp (command, "focused") == 0)
     {
-        Window focus = None;
-        int revertTo = 0;
-        XGetInputFocus (display, &focus, &revertTo);
+        const Window focus = focusedWindow (display);
         std::printf ("0x%lx\n", (unsigned long) focus);
         status = isInside (display, focus, window) ? 0 : 1;
     }
