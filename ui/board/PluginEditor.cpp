@@ -221,7 +221,23 @@ void FarrowdeckAudioProcessorEditor::takeKeyboardFromControls()
 
 void FarrowdeckAudioProcessorEditor::mouseDown (const juce::MouseEvent&) { takeKeyboardFromControls(); }
 
-void FarrowdeckAudioProcessorEditor::focusOfChildComponentChanged (FocusChangeType) { takeKeyboardFromControls(); }
+// A text box that goes away with the keyboard gives it up to no one (a label's box
+// closed by Return or Escape, as the colour selector's boxes are), and Escape and the
+// undo keys would reach nobody: while the window has the system's keyboard, the editor
+// takes it back. (The window losing the keyboard is a change of another cause.)
+void FarrowdeckAudioProcessorEditor::focusOfChildComponentChanged (FocusChangeType cause)
+{
+    if (cause == focusChangedDirectly && juce::Component::getCurrentlyFocusedComponent() == nullptr)
+    {
+        if (auto* peer = getPeer(); peer != nullptr && peer->isFocused() && isShowing())
+        {
+            lastTextBox = nullptr; // the box, in its destructor
+            grabKeyboardFocus();
+        }
+        return;
+    }
+    takeKeyboardFromControls();
+}
 
 // A box that is there only while it is typed into (a label's editor, a ValueEntry,
 // which says itself whether it still is), else the last other box a press gave the

@@ -312,6 +312,61 @@ TEST_F (EditorWindow, ATextBoxKeepsTheKeysFromTheBoardAndTheHostWhoeverMadeIt)
     }
 }
 
+// A box that closes on Return gives the keyboard back to the editor: Escape, typed
+// next, closes the colour panel, as after any other press on the board. The colour
+// selector's boxes are a slider's label, whose text editor going away left the
+// keyboard with no one.
+TEST_F (EditorWindow, AfterReturnInATextBoxEscapeStillReachesTheEditor)
+{
+    EditorInHostWindow host (*editor);
+    auto& window = host.window;
+    auto& content = editor->content;
+    auto* type = processor.params[(size_t) farrow::slotParam (0, farrow::offType)];
+    type->setValueNotifyingHost (type->convertTo0to1 (1.0f)); // a pedal, whose presets can be named
+    content.slots[0]->refresh();
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> open;
+        const char* typed;
+    };
+    const Case cases[] = {
+        { "the colour selector's red box",
+          [&]
+          {
+              EXPECT_TRUE (farrow::test::runMenuItem (editor->makeOptionsMenu(), { "Colours..." }));
+              window.click (redBox);
+          },
+          "80" },
+        { "the Input knob's value entry",
+          [&] { window.click (editor->getLocalPoint (&content.inputKnob, juce::Point<int> (30, 78))); }, "-6" },
+        { "the macro rename entry",
+          [&] {
+              window.click ({ 522, 436 });
+          },
+          "Swell" },
+        { "the slot's preset name entry", [&] { content.slots[0]->beginPresetName (false); }, "Mine" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        c.open();
+        pumpMessages (50);
+        auto* box = dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent());
+        ASSERT_NE (box, nullptr) << "the box has the keyboard";
+        for (const auto letter : juce::String (c.typed))
+            window.key (juce::KeyPress ((int) letter, 0, letter));
+        window.key (juce::KeyPress (juce::KeyPress::returnKey));
+        pumpMessages (50);
+        EXPECT_TRUE (editorHasFocus());
+
+        content.colourPanel.setVisible (true);
+        EXPECT_TRUE (window.key (juce::KeyPress (juce::KeyPress::escapeKey)));
+        EXPECT_FALSE (content.colourPanel.isVisible());
+    }
+}
+
 // A text box that only shows text takes no typing, so it keeps no key: what it leaves
 // unused goes on as from the editor itself, Ctrl+Z to the board's undo and the rest
 // to the host. The board presets' name box turns read-only, and keeps the keyboard,
