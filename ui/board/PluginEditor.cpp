@@ -23,6 +23,22 @@ juce::TextEditor* typingBox (juce::Component* c)
     auto* box = dynamic_cast<juce::TextEditor*> (c);
     return box != nullptr && ! box->isReadOnly() ? box : nullptr;
 }
+
+/** Whether a label below c holds a text box it has let go of: Return or Escape closed
+    the box, which is going away. */
+bool holdsClosingLabelBox (juce::Component& c)
+{
+    auto* label = dynamic_cast<juce::Label*> (&c);
+    for (auto* child : c.getChildren())
+    {
+        if (label != nullptr && dynamic_cast<juce::TextEditor*> (child) != nullptr
+            && label->getCurrentTextEditor() != child)
+            return true;
+        if (holdsClosingLabelBox (*child))
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 FarrowdeckAudioProcessorEditor::FarrowdeckAudioProcessorEditor (FarrowdeckAudioProcessor& p)
@@ -221,13 +237,13 @@ void FarrowdeckAudioProcessorEditor::takeKeyboardFromControls()
 
 void FarrowdeckAudioProcessorEditor::mouseDown (const juce::MouseEvent&) { takeKeyboardFromControls(); }
 
-// A text box that goes away with the keyboard gives it up to no one (a label's box
-// closed by Return or Escape, as the colour selector's boxes are), and Escape and the
-// undo keys would reach nobody: while the window has the system's keyboard, the editor
-// takes it back. (The window losing the keyboard is a change of another cause.)
+// A label's text box (the colour selector's boxes) closed by Return or Escape gives the
+// keyboard up to no one as it goes away, and Escape and the undo keys would reach
+// nobody: while the window has the system's keyboard, the editor takes it back.
 void FarrowdeckAudioProcessorEditor::focusOfChildComponentChanged (FocusChangeType cause)
 {
-    if (cause == focusChangedDirectly && juce::Component::getCurrentlyFocusedComponent() == nullptr)
+    if (cause == focusChangedDirectly && juce::Component::getCurrentlyFocusedComponent() == nullptr
+        && holdsClosingLabelBox (*this))
     {
         if (auto* peer = getPeer(); peer != nullptr && peer->isFocused() && isShowing())
         {
